@@ -1,0 +1,85 @@
+# Helper functions that declare every target of the project the same way.
+
+# Applies the project's warning flags to `target`; warnings become errors when
+# ZEPH_WARNINGS_AS_ERRORS is on (the presets turn it on).
+function(zeph_set_warnings target)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+        if(ZEPH_WARNINGS_AS_ERRORS)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+endfunction()
+
+# zeph_add_subsystem(<name> SOURCES <src/...> HEADERS <include/ZephSelection/...> DEPENDS <subsystems>)
+#
+# Compiles the sources of one subsystem once, as position-independent objects with the
+# library's export macro active, and uses those objects twice: inside the shared library
+# ZephSelection, and in the internal static library zeph_<name> that tests and benchmarks
+# link to reach classes the shared library does not export. Public headers join the
+# shared library's header file set so that installation keeps their folders.
+function(zeph_add_subsystem name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;HEADERS;DEPENDS")
+    set(objects zeph_${name}_objects)
+    add_library(${objects} OBJECT ${ARG_SOURCES})
+    target_link_libraries(${objects} PUBLIC zeph_headers)
+    target_compile_definitions(${objects} PRIVATE ZephSelection_EXPORTS)
+    target_compile_features(${objects} PUBLIC cxx_std_20)
+    zeph_set_warnings(${objects})
+    foreach(dep IN LISTS ARG_DEPENDS)
+        target_link_libraries(${objects} PUBLIC zeph_${dep}_objects)
+    endforeach()
+
+    add_library(zeph_${name} STATIC $<TARGET_OBJECTS:${objects}>)
+    target_link_libraries(zeph_${name} PUBLIC zeph_headers)
+    foreach(dep IN LISTS ARG_DEPENDS)
+        target_link_libraries(zeph_${name} PUBLIC zeph_${dep})
+    endforeach()
+
+    target_sources(ZephSelection PRIVATE $<TARGET_OBJECTS:${objects}>)
+    if(ARG_HEADERS)
+        list(TRANSFORM ARG_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/ZephSelection/${name}/)
+        target_sources(ZephSelection PUBLIC
+            FILE_SET HEADERS
+            BASE_DIRS ${PROJECT_SOURCE_DIR}/include
+            FILES ${ARG_HEADERS})
+    endif()
+endfunction()
+
+# zeph_add_test(<name> SOURCES <files> LIBRARIES <targets>)
+#
+# A GoogleTest executable registered with CTest case by case. It links the shared test
+# support (recording stream, allocation failure control) ahead of the libraries under test.
+function(zeph_add_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE zeph_test_support ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE ZEPH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    zeph_set_warnings(${name})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zeph_add_benchmark(<name> SOURCES <files> LIBRARIES <targets>)
+function(zeph_add_benchmark name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark_main)
+    zeph_set_warnings(${name})
+endfunction()
+
+# zeph_add_fuzzer(<name> SOURCES <files> LIBRARIES <targets>)
+#
+# With ZEPH_BUILD_FUZZERS a libFuzzer binary; otherwise the same harness linked with a
+# small replay main and registered as a test that runs every file of fuzz/corpus/<name>.
+function(zeph_add_fuzzer name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    zeph_set_warnings(${name})
+    if(ZEPH_BUILD_FUZZERS)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        add_test(NAME ${name}.corpus COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    endif()
+endfunction()

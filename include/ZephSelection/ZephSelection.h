@@ -1,0 +1,9 @@
+#pragma once
+
+// Everything a host needs: include this header, or one subsystem header at a time.
+
+#include <ZephSelection/platform/FileStream.h>
+#include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/StatusException.h>
+#include <ZephSelection/platform/Stream.h>

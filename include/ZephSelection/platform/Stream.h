@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#ifdef _WIN32
+#include <objidl.h>
+#endif
+
+#include <ZephSelection/Export.h>
+#include <ZephSelection/platform/Status.h>
+
+namespace zeph {
+
+#ifdef _WIN32
+using ::IStream;
+using ::ULONG;
+#else
+/// An unsigned 32-bit count, as stream byte counts are given.
+using ULONG = std::uint32_t;
+
+/// A byte sink supplied by the host. Writing is the only stream operation the library uses;
+/// the library never takes ownership of a stream and never deletes one.
+class ZEPH_EXPORT IStream {
+public:
+    virtual ~IStream() = default;
+
+    /// Writes `size` bytes from `data` at the stream's position. When `written` is not null it
+    /// receives the number of bytes the stream accepted. Returns S_OK on success, a failure
+    /// status otherwise; a stream may accept fewer bytes than asked and still succeed.
+    virtual HRESULT Write(const void* data, ULONG size, ULONG* written) = 0;
+};
+#endif
+
+} // namespace zeph

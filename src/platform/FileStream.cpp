@@ -1,0 +1,39 @@
+#include <ZephSelection/platform/FileStream.h>
+
+namespace zeph {
+
+CFileStream::CFileStream(const char* path) noexcept
+    : file(path != nullptr ? std::fopen(path, "wb") : nullptr) {}
+
+CFileStream::~CFileStream() { Close(); }
+
+HRESULT CFileStream::Write(const void* data, ULONG size, ULONG* written) {
+    if (written != nullptr) {
+        *written = 0;
+    }
+    if (file == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (size == 0) {
+        return S_OK;
+    }
+    if (data == nullptr) {
+        return E_POINTER;
+    }
+    const std::size_t count = std::fwrite(data, 1, size, file);
+    if (written != nullptr) {
+        *written = static_cast<ULONG>(count);
+    }
+    return count == size ? S_OK : E_FAIL;
+}
+
+HRESULT CFileStream::Close() noexcept {
+    if (file == nullptr) {
+        return S_OK;
+    }
+    const int result = std::fclose(file);
+    file = nullptr;
+    return result == 0 ? S_OK : E_FAIL;
+}
+
+} // namespace zeph

@@ -1,0 +1,38 @@
+#include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/StatusException.h>
+
+namespace zeph {
+
+const char* StatusName(HRESULT status) noexcept {
+    switch (status) {
+    case S_OK:
+        return "S_OK";
+    case S_FALSE:
+        return "S_FALSE";
+    case E_FAIL:
+        return "E_FAIL";
+    case E_INVALIDARG:
+        return "E_INVALIDARG";
+    case E_POINTER:
+        return "E_POINTER";
+    case E_UNEXPECTED:
+        return "E_UNEXPECTED";
+    case E_OUTOFMEMORY:
+        return "E_OUTOFMEMORY";
+    case E_NOTIMPL:
+        return "E_NOTIMPL";
+    case CLASS_E_CLASSNOTAVAILABLE:
+        return "CLASS_E_CLASSNOTAVAILABLE";
+    default:
+        return nullptr;
+    }
+}
+
+CStatusException::CStatusException(HRESULT status) noexcept : status(status) {}
+
+const char* CStatusException::what() const noexcept {
+    const char* name = StatusName(status);
+    return name != nullptr ? name : "ZephSelection failure status";
+}
+
+} // namespace zeph

@@ -1,0 +1,46 @@
+#include <ZephSelection/platform/FileStream.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace zeph {
+namespace {
+
+TEST(FileStreamTest, WritesBytesToTheFileAndClosesIt) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "zeph_file_stream_test.bin";
+    {
+        CFileStream stream(path.c_str());
+        ASSERT_TRUE(stream.IsOpen());
+        ULONG written = 0;
+        EXPECT_EQ(stream.Write("abc", 3, &written), S_OK);
+        EXPECT_EQ(written, 3u);
+        EXPECT_EQ(stream.Write(nullptr, 2, &written), E_POINTER);
+        EXPECT_EQ(stream.Close(), S_OK);
+        EXPECT_FALSE(stream.IsOpen());
+        EXPECT_EQ(stream.Write("d", 1, &written), E_UNEXPECTED);
+        EXPECT_EQ(stream.Close(), S_OK);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "abc");
+    std::filesystem::remove(path);
+}
+
+TEST(FileStreamTest, UnopenablePathGivesAClosedStream) {
+    CFileStream stream("/nonexistent-folder-of-zeph/file.xml");
+    EXPECT_FALSE(stream.IsOpen());
+    ULONG written = 7;
+    EXPECT_EQ(stream.Write("a", 1, &written), E_UNEXPECTED);
+    EXPECT_EQ(written, 0u);
+    CFileStream nullPath(nullptr);
+    EXPECT_FALSE(nullPath.IsOpen());
+}
+
+} // namespace
+} // namespace zeph
