@@ -1,0 +1,400 @@
+#include "platform/NumberText.h"
+
+#include <bit>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <system_error>
+
+namespace zeph::detail {
+namespace {
+
+bool IsSpace(char16_t c) noexcept {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool IsDigit(char16_t c) noexcept {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsHexDigit(char16_t c) noexcept {
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+int HexValue(char16_t c) noexcept {
+    if (IsDigit(c)) {
+        return c - u'0';
+    }
+    return (c | 0x20) - u'a' + 10;
+}
+
+char16_t Lower(char16_t c) noexcept {
+    return (c >= u'A' && c <= u'Z') ? c + 0x20 : c;
+}
+
+// Matches the ASCII word `word` (lower case) at `p` without regard to case.
+bool MatchWord(const char16_t* p, const char16_t* last, const char* word) noexcept {
+    for (; *word != '\0'; ++p, ++word) {
+        if (p == last || Lower(*p) != static_cast<char16_t>(*word)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The C locale, pinned once, so that the rare conversions handed to the C runtime never
+// depend on the locale the host process has set.
+locale_t CLocale() noexcept {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+// Decimal texts longer than this are rewritten with their significant digits only. 767
+// significant digits decide the rounding of any double; the rest only tell whether the
+// value lies above the digits kept, which one trailing nonzero digit preserves.
+constexpr std::size_t kDirectLength = 96;
+constexpr std::size_t kKeptDigits = 800;
+constexpr std::size_t kTextCapacity = kKeptDigits + 40;
+
+// An exponent far outside any double's range, kept finite so that sums cannot overflow.
+constexpr long kExponentLimit = 100000000;
+
+long ClampExponent(long value) noexcept {
+    if (value > kExponentLimit) {
+        return kExponentLimit;
+    }
+    if (value < -kExponentLimit) {
+        return -kExponentLimit;
+    }
+    return value;
+}
+
+// Reads the digits of an exponent ([`p`, `end`) holds an optional sign and at least one digit),
+// saturating well outside the double range.
+long ReadExponent(const char16_t* p, const char16_t* end) noexcept {
+    bool negative = false;
+    if (*p == u'+' || *p == u'-') {
+        negative = *p == u'-';
+        ++p;
+    }
+    long value = 0;
+    for (; p != end; ++p) {
+        value = ClampExponent(value * 10 + (*p - u'0'));
+    }
+    return negative ? -value : value;
+}
+
+struct CMantissa {
+    const char16_t* first;  // first digit or point of the mantissa
+    const char16_t* last;   // one past the mantissa
+    const char16_t* exp;    // the exponent's sign or first digit, or null without an exponent
+    const char16_t* expEnd; // one past the exponent
+};
+
+// Writes `text` (an ASCII number) with its significant digits in normalised form into `out`:
+// "0.DDDD" (at most kKeptDigits digits, one extra '1' standing for dropped nonzero digits) and
+// the exponent, decimal ("e") for `hex` false, binary ("p", after "0x") for `hex` true.
+std::size_t Normalise(const CMantissa& m, bool hex, char* out) noexcept {
+    std::size_t n = 0;
+    if (hex) {
+        out[n++] = '0';
+        out[n++] = 'x';
+    }
+    out[n++] = '0';
+    out[n++] = '.';
+    long shift = 0; // digits of the integer part, less the leading zeros of the fraction
+    bool seenPoint = false;
+    bool sticky = false;
+    std::size_t kept = 0;
+    for (const char16_t* p = m.first; p != m.last; ++p) {
+        if (*p == u'.') {
+            seenPoint = true;
+            continue;
+        }
+        const bool zero = *p == u'0';
+        if (kept == 0 && zero) {
+            if (seenPoint) {
+                shift = ClampExponent(shift - 1);
+            }
+            continue;
+        }
+        if (!seenPoint) {
+            shift = ClampExponent(shift + 1);
+        }
+        if (kept < kKeptDigits) {
+            out[n++] = static_cast<char>(*p);
+            ++kept;
+        } else if (!zero) {
+            sticky = true;
+        }
+    }
+    if (kept == 0) {
+        out[n++] = '0';
+    }
+    if (sticky) {
+        out[n++] = '1';
+    }
+    long exponent = m.exp != nullptr ? ReadExponent(m.exp, m.expEnd) : 0;
+    exponent = ClampExponent(exponent + (hex ? shift * 4 : shift));
+    out[n++] = hex ? 'p' : 'e';
+    const std::to_chars_result r = std::to_chars(out + n, out + kTextCapacity - 1, exponent);
+    n = static_cast<std::size_t>(r.ptr - out);
+    out[n] = '\0';
+    return n;
+}
+
+// Converts the mantissa `m` (decimal or, for `hex`, hexadecimal without its "0x") to a double.
+double ConvertNumber(const CMantissa& m, bool hex) noexcept {
+    char text[kTextCapacity];
+    const char16_t* end = m.exp != nullptr ? m.expEnd : m.last;
+    const std::size_t length = static_cast<std::size_t>(end - m.first);
+    std::size_t n = 0;
+    if (length <= kDirectLength) {
+        if (hex) {
+            text[n++] = '0';
+            text[n++] = 'x';
+        }
+        for (const char16_t* p = m.first; p != end; ++p) {
+            text[n++] = static_cast<char>(*p);
+        }
+        text[n] = '\0';
+        if (!hex) {
+            double value = 0.0;
+            const std::from_chars_result r =
+                std::from_chars(text, text + n, value, std::chars_format::general);
+            if (r.ec == std::errc() && r.ptr == text + n) {
+                return value;
+            }
+        }
+    } else {
+        n = Normalise(m, hex, text);
+    }
+    // Hexadecimal texts and values outside the double range go to the C runtime, pinned to
+    // the C locale: overflow gives HUGE_VAL and underflow the correctly rounded subnormal or
+    // zero, exactly as strtod reports them.
+    return strtod_l(text, nullptr, CLocale());
+}
+
+// Scans digits (hexadecimal when `hex`) with an optional point; returns the end of the
+// mantissa, or `p` itself when it holds no digit.
+const char16_t* ScanMantissa(const char16_t* p, const char16_t* last, bool hex) noexcept {
+    const char16_t* q = p;
+    bool digits = false;
+    auto isDigit = [hex](char16_t c) { return hex ? IsHexDigit(c) : IsDigit(c); };
+    while (q != last && isDigit(*q)) {
+        ++q;
+        digits = true;
+    }
+    if (q != last && *q == u'.') {
+        ++q;
+        while (q != last && isDigit(*q)) {
+            ++q;
+            digits = true;
+        }
+    }
+    return digits ? q : p;
+}
+
+// Scans an exponent after its letter at `p`; returns its end, or `p` when no digit follows.
+const char16_t* ScanExponent(const char16_t* p, const char16_t* last) noexcept {
+    const char16_t* q = p;
+    if (q != last && (*q == u'+' || *q == u'-')) {
+        ++q;
+    }
+    if (q == last || !IsDigit(*q)) {
+        return p;
+    }
+    while (q != last && IsDigit(*q)) {
+        ++q;
+    }
+    return q;
+}
+
+// The quiet NaN with the payload given by "nan(chars)", read as strtoull base 0 reads it.
+double NanWithPayload(const char16_t* first, const char16_t* last) noexcept {
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    if (first == last) {
+        return nan;
+    }
+    unsigned base = 10;
+    const char16_t* p = first;
+    if (*p == u'0') {
+        base = 8;
+        if (last - p > 2 && Lower(p[1]) == u'x' && IsHexDigit(p[2])) {
+            base = 16;
+            p += 2;
+        }
+    }
+    std::uint64_t value = 0;
+    bool overflow = false;
+    for (; p != last; ++p) {
+        unsigned digit = 0;
+        if (IsDigit(*p)) {
+            digit = static_cast<unsigned>(*p - u'0');
+        } else if (IsHexDigit(*p)) {
+            digit = static_cast<unsigned>(HexValue(*p));
+        } else {
+            return nan;
+        }
+        if (digit >= base) {
+            return nan;
+        }
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
+            overflow = true;
+        } else {
+            value = value * base + digit;
+        }
+    }
+    if (overflow) {
+        value = std::numeric_limits<std::uint64_t>::max();
+    }
+    constexpr std::uint64_t kPayloadMask = (std::uint64_t{1} << 51) - 1;
+    const std::uint64_t payload = value & kPayloadMask;
+    if (payload == 0) {
+        return nan;
+    }
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(nan) | payload);
+}
+
+} // namespace
+
+std::size_t FormatDouble(double value, char16_t* buffer) noexcept {
+    char text[kNumberTextCapacity];
+    std::size_t n = 0;
+    if (std::isnan(value)) {
+        // printf spells every NaN "nan" or "-nan" after its sign bit, whatever its payload.
+        const char* spelling = std::signbit(value) ? "-nan" : "nan";
+        n = std::strlen(spelling);
+        std::memcpy(text, spelling, n);
+    } else {
+        const std::to_chars_result r =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+        n = static_cast<std::size_t>(r.ptr - text);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        buffer[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    }
+    return n;
+}
+
+std::size_t FormatInt32(std::int32_t value, char16_t* buffer) noexcept {
+    char text[kNumberTextCapacity];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    const std::size_t n = static_cast<std::size_t>(r.ptr - text);
+    for (std::size_t i = 0; i < n; ++i) {
+        buffer[i] = static_cast<char16_t>(text[i]);
+    }
+    return n;
+}
+
+double ParseDouble(const char16_t* first, const char16_t* last, std::size_t* consumed) noexcept {
+    const char16_t* p = first;
+    while (p != last && IsSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p != last && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    double value = 0.0;
+    const char16_t* end = nullptr;
+    if (MatchWord(p, last, "inf")) {
+        end = MatchWord(p + 3, last, "inity") ? p + 8 : p + 3;
+        value = std::numeric_limits<double>::infinity();
+    } else if (MatchWord(p, last, "nan")) {
+        end = p + 3;
+        value = std::numeric_limits<double>::quiet_NaN();
+        if (end != last && *end == u'(') {
+            const char16_t* q = end + 1;
+            while (q != last &&
+                   (IsDigit(*q) || (Lower(*q) >= u'a' && Lower(*q) <= u'z') || *q == u'_')) {
+                ++q;
+            }
+            if (q != last && *q == u')') {
+                value = NanWithPayload(end + 1, q);
+                end = q + 1;
+            }
+        }
+    } else {
+        bool hex = false;
+        CMantissa m{p, p, nullptr, nullptr};
+        if (last - p >= 2 && p[0] == u'0' && Lower(p[1]) == u'x') {
+            const char16_t* mantissaEnd = ScanMantissa(p + 2, last, true);
+            if (mantissaEnd != p + 2) {
+                hex = true;
+                m.first = p + 2;
+                m.last = mantissaEnd;
+            }
+        }
+        if (!hex) {
+            m.last = ScanMantissa(p, last, false);
+        }
+        if (m.last == m.first) {
+            if (consumed != nullptr) {
+                *consumed = 0;
+            }
+            return 0.0;
+        }
+        end = m.last;
+        const char16_t exponentLetter = hex ? u'p' : u'e';
+        if (end != last && Lower(*end) == exponentLetter) {
+            const char16_t* exponentEnd = ScanExponent(end + 1, last);
+            if (exponentEnd != end + 1) {
+                m.exp = end + 1;
+                m.expEnd = exponentEnd;
+                end = exponentEnd;
+            }
+        }
+        value = ConvertNumber(m, hex);
+    }
+    if (consumed != nullptr) {
+        *consumed = static_cast<std::size_t>(end - first);
+    }
+    return negative ? -value : value;
+}
+
+std::int32_t ParseInt32(const char16_t* first, const char16_t* last,
+                        std::size_t* consumed) noexcept {
+    const char16_t* p = first;
+    while (p != last && IsSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p != last && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    if (p == last || !IsDigit(*p)) {
+        if (consumed != nullptr) {
+            *consumed = 0;
+        }
+        return 0;
+    }
+    // Accumulated as a magnitude that saturates just past the 32-bit range; the rest of the
+    // digits are still consumed, as strtol consumes them.
+    constexpr std::int64_t kLimit = std::int64_t{1} << 32;
+    std::int64_t magnitude = 0;
+    for (; p != last && IsDigit(*p); ++p) {
+        if (magnitude < kLimit) {
+            magnitude = magnitude * 10 + (*p - u'0');
+        }
+    }
+    if (consumed != nullptr) {
+        *consumed = static_cast<std::size_t>(p - first);
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace zeph::detail

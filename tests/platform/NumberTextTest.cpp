@@ -1,0 +1,391 @@
+#include "platform/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zeph::detail {
+namespace {
+
+std::u16string Widen(const std::string& text) {
+    std::u16string wide;
+    for (const char c : text) {
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+    return wide;
+}
+
+std::string Printed(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::u16string Formatted(double value) {
+    char16_t buffer[kNumberTextCapacity];
+    return std::u16string(buffer, FormatDouble(value, buffer));
+}
+
+std::uint64_t Bits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double FromBits(std::uint64_t bits) {
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Doubles of every magnitude and kind that "%g" treats differently.
+std::vector<double> SampleDoubles() {
+    std::vector<double> values = {
+        0.0,
+        -0.0,
+        1.0,
+        -1.0,
+        999999.5,
+        999999.4,
+        9999995.0,
+        0.00001,
+        0.0001,
+        0.000099999951,
+        123456.5,
+        1234565.0,
+        1e-5,
+        1e21,
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max(),
+        -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN(),
+        FromBits(0x7ff0000000000001ull),
+        FromBits(0xfff8000000000123ull),
+    };
+    std::mt19937_64 random(20261222);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(FromBits(random()));
+    }
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    for (int exponent = -330; exponent <= 310; ++exponent) {
+        for (int i = 0; i < 40; ++i) {
+            const double value = unit(random) * std::pow(10.0, exponent);
+            values.push_back(value);
+            values.push_back(-value);
+        }
+        // Six significant digits that end in 5 sit on a rounding boundary of "%g".
+        values.push_back(std::strtod(("9.999995e" + std::to_string(exponent)).c_str(), nullptr));
+        values.push_back(std::strtod(("1.234565e" + std::to_string(exponent)).c_str(), nullptr));
+    }
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(
+            static_cast<double>(static_cast<std::int64_t>(random() % 20000001) - 10000000) /
+            std::pow(10.0, static_cast<int>(random() % 8)));
+    }
+    return values;
+}
+
+TEST(NumberTextTest, FormatDoubleMatchesPrintf) {
+    int mismatches = 0;
+    for (const double value : SampleDoubles()) {
+        const std::u16string expected = Widen(Printed(value));
+        const std::u16string actual = Formatted(value);
+        if (actual != expected && ++mismatches <= 10) {
+            ADD_FAILURE() << "bits " << std::hex << Bits(value) << ": printf gives "
+                          << Printed(value);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(NumberTextTest, FormatDoubleSpellsSpecialValues) {
+    const struct {
+        const char* name;
+        double value;
+        const char16_t* text;
+    } cases[] = {
+        {"negative zero", -0.0, u"-0"},
+        {"rounds up to a new digit", 999999.5, u"1e+06"},
+        {"small", 0.0001, u"0.0001"},
+        {"smaller", 0.00001, u"1e-05"},
+        {"infinity", std::numeric_limits<double>::infinity(), u"inf"},
+        {"negative infinity", -std::numeric_limits<double>::infinity(), u"-inf"},
+        {"nan", std::numeric_limits<double>::quiet_NaN(), u"nan"},
+        {"negative nan", -std::numeric_limits<double>::quiet_NaN(), u"-nan"},
+        {"largest", std::numeric_limits<double>::max(), u"1.79769e+308"},
+        {"subnormal", std::numeric_limits<double>::denorm_min(), u"4.94066e-324"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Formatted(c.value), c.text);
+    }
+}
+
+TEST(NumberTextTest, FormatInt32MatchesPrintf) {
+    const std::int32_t values[] = {0, 1, -1, 42, -3, 2147483647, -2147483647 - 1, 1000000};
+    for (const std::int32_t value : values) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%d", value);
+        char16_t buffer[kNumberTextCapacity];
+        const std::size_t n = FormatInt32(value, buffer);
+        EXPECT_EQ(std::u16string(buffer, n), Widen(expected)) << value;
+    }
+}
+
+// Texts from fragments of the number grammar, most of them partly valid.
+std::vector<std::string> SampleTexts() {
+    std::vector<std::string> texts = {
+        "12abc",
+        "abc",
+        " 1.5",
+        "1.23457e+006",
+        "-3",
+        "1e",
+        "1e+",
+        ".",
+        "-.5e-3x",
+        "0x1p3",
+        "infinity",
+        "nan(123)",
+        "1e400",
+        "1e-400",
+        "",
+        " ",
+        "+",
+        "-",
+        "+.e1",
+        "0x",
+        "0x.",
+        "0x.p1",
+        "0xg",
+        "0X1P-3",
+        "0x1.8p",
+        "0x1.8p+",
+        "0x.8",
+        "-0x1fffffffffffffp-1074",
+        "0x1p-1075",
+        "0x1p-1074",
+        "0x1.000001p-1074",
+        "0x1p1024",
+        "0x1.fffffffffffff8p1023",
+        "infin",
+        "INF",
+        "-Infinity",
+        "+iNfInItYx",
+        "nan",
+        "-nan",
+        "NaN(",
+        "nan()",
+        "nan(0x1f)",
+        "nan(abc)",
+        "nan(0)",
+        "nan(077)",
+        "nan(089)",
+        "nan(_)",
+        "nan(99999999999999999999999)",
+        "nan(0x)",
+        "nan(1 2)",
+        "\t\n\v\f\r 7",
+        "\x85"
+        "1",
+        "4.9406564584124654e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623158e308",
+        "1.7976931348623159e308",
+        "2.2250738585072011e-308",
+        "1e-320",
+        "-1e-330",
+        "0e999999999999999999999",
+        "1e-99999999999999999999",
+        "1e99999999999999999999",
+        "00000000000000000000000001",
+        "0.000000000000000000000001e24",
+        "123.456e-2.5",
+        "1..2",
+        "1.e3",
+        "1.e",
+        ".5",
+        "5.",
+        "-0",
+        "-0.0e0",
+        "1_000",
+        "9007199254740993",
+        "9007199254740992.5",
+        "1e+-3",
+        "1E+03",
+        "3e0010",
+    };
+    // Long digit runs, where only the first 800 digits and a sticky bit decide rounding.
+    const std::string halfway = "9007199254740993";
+    texts.push_back(halfway + std::string(1000, '0'));
+    texts.push_back(halfway + std::string(1000, '0') + "1");
+    texts.push_back(halfway + "." + std::string(2000, '0') + "1");
+    texts.push_back("0." + std::string(2000, '0') + "1e2000");
+    texts.push_back("0." + std::string(400, '0') + "1");
+    texts.push_back(std::string(400, '9') + "e-100");
+    texts.push_back(
+        "2.47032822920623272088284396434110686182529901307162382212792841250337753635104"
+        "375932649918180817996189898282347722858865463328355177969898199387398005390939"
+        "063150356595155702263922908583924491051844359318028499365361525003193704576782"
+        "492193656236698636584807570015857692699037063119282795585513329278343384093519"
+        "780155312465972635795746227664652728272200563740064854999770965994704540208281"
+        "662262378573934507363390079677619305775067401763246736009689513405355374585166"
+        "611342237666786041621596804619144672918403005300575308490487653917113865916462"
+        "395249126236538818796362393732804238910186723484976682350898633885879256283027"
+        "559956575244555072551893136908362547791869486679949683240497058210285131854513"
+        "962138377228261454376934125320985913276672363281255e-324");
+    texts.push_back("0x" + std::string(300, 'f') + "p-1000");
+    texts.push_back("0x0." + std::string(300, '0') + "1p1200");
+    texts.push_back("0x1" + std::string(13, '0') + "08" + std::string(300, '0') + "1");
+
+    const char* fragments[] = {"0",    "1",     "9",     "5",         "00",
+                               ".",    "e",     "E",     "+",         "-",
+                               "x",    "0x",    "p",     "a",         "f",
+                               " ",    "inf",   "nan",   "(",         ")",
+                               "e308", "e-308", "e-324", "123456789", "999999999999999999"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(fragments) - 1);
+    std::uniform_int_distribution<int> length(1, 8);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) {
+            text += fragments[pick(random)];
+        }
+        texts.push_back(text);
+    }
+    std::mt19937_64 bits(11);
+    for (int i = 0; i < 20000; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", FromBits(bits()));
+        texts.push_back(text);
+        std::snprintf(text, sizeof text, "%a", FromBits(bits()));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(NumberTextTest, ParseDoubleMatchesStrtod) {
+    int mismatches = 0;
+    for (const std::string& text : SampleTexts()) {
+        char* end = nullptr;
+        const double expected = std::strtod(text.c_str(), &end);
+        const std::u16string wide = Widen(text);
+        std::size_t consumed = 99;
+        const double actual = ParseDouble(wide.data(), wide.data() + wide.size(), &consumed);
+        const bool same = Bits(actual) == Bits(expected) &&
+                          consumed == static_cast<std::size_t>(end - text.c_str());
+        if (!same && ++mismatches <= 10) {
+            ADD_FAILURE() << "text \"" << text.substr(0, 80) << "\": strtod gives " << std::hexfloat
+                          << expected << " after " << end - text.c_str() << ", ours " << actual
+                          << " after " << consumed;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(NumberTextTest, ParseDoubleStopsAtTheEndOfTheRange) {
+    const std::u16string text = u"12345e10";
+    std::size_t consumed = 0;
+    EXPECT_EQ(ParseDouble(text.data(), text.data() + 3, &consumed), 123.0);
+    EXPECT_EQ(consumed, 3u);
+    EXPECT_EQ(ParseDouble(text.data(), text.data() + 6, &consumed), 12345.0);
+    EXPECT_EQ(consumed, 5u);
+    EXPECT_EQ(ParseDouble(text.data(), text.data(), &consumed), 0.0);
+    EXPECT_EQ(consumed, 0u);
+    const std::u16string infinity = u"infinity";
+    EXPECT_EQ(ParseDouble(infinity.data(), infinity.data() + 5, &consumed),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(consumed, 3u);
+    EXPECT_EQ(ParseDouble(text.data(), text.data() + text.size(), nullptr), 12345e10);
+}
+
+TEST(NumberTextTest, ParseDoubleEndsAtWideCodeUnits) {
+    // U+0131 and U+FF11 must not be taken for 'i' or '1' by a narrowing conversion.
+    const std::u16string cases[] = {u"1\u0131", u"\uFF11", u"\u01312", u"2e\uFF11"};
+    const double values[] = {1.0, 0.0, 0.0, 2.0};
+    const std::size_t lengths[] = {1, 0, 0, 1};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        std::size_t consumed = 99;
+        EXPECT_EQ(ParseDouble(cases[i].data(), cases[i].data() + cases[i].size(), &consumed),
+                  values[i]);
+        EXPECT_EQ(consumed, lengths[i]);
+    }
+}
+
+TEST(NumberTextTest, ParseInt32MatchesStrtolClamped) {
+    const char* texts[] = {"0",
+                           "42",
+                           "-3",
+                           " \t+17x",
+                           "abc",
+                           "",
+                           "-",
+                           "+",
+                           "- 1",
+                           "2147483647",
+                           "2147483648",
+                           "-2147483648",
+                           "-2147483649",
+                           "99999999999999999999999",
+                           "-99999999999999999999999",
+                           "007",
+                           "1.5",
+                           "0x10",
+                           "\n-8 "};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        char* end = nullptr;
+        errno = 0;
+        const long expected = std::strtol(text, &end, 10);
+        const long clamped = expected > INT32_MAX   ? INT32_MAX
+                             : expected < INT32_MIN ? INT32_MIN
+                                                    : expected;
+        const std::u16string wide = Widen(text);
+        std::size_t consumed = 99;
+        EXPECT_EQ(ParseInt32(wide.data(), wide.data() + wide.size(), &consumed), clamped);
+        EXPECT_EQ(consumed, static_cast<std::size_t>(end - text));
+    }
+}
+
+TEST(NumberTextTest, ResultsIgnoreTheHostLocale) {
+    const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"};
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const char* chosen = nullptr;
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    const std::u16string formatted = Formatted(1.5);
+    const std::u16string text = u"2.25e1";
+    std::size_t consumed = 0;
+    const double parsed = ParseDouble(text.data(), text.data() + text.size(), &consumed);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(formatted, u"1.5") << chosen;
+    EXPECT_EQ(parsed, 22.5);
+    EXPECT_EQ(consumed, text.size());
+}
+
+} // namespace
+} // namespace zeph::detail
