@@ -1,0 +1,227 @@
+#include <ZephSelection/geometry/PointStrip.h>
+
+#include "platform/Allocation.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace zeph {
+
+static_assert(sizeof(int) == 4, "point counts are 32-bit");
+
+namespace {
+
+constexpr std::size_t kPointBytes = 2 * sizeof(double);
+
+// Element offset of point `index`; computed in size_t so that 2 * index cannot overflow.
+constexpr std::size_t Element(int index) noexcept {
+    return 2 * static_cast<std::size_t>(index);
+}
+
+// Stores 0.0 in the points [`first`, `last`) so that no slot below the capacity is ever
+// left indeterminate: a range write that starts beyond the count exposes such slots.
+void Clear(double* buffer, int first, int last) noexcept {
+    if (first < last) {
+        std::memset(buffer + Element(first), 0,
+                    static_cast<std::size_t>(last - first) * kPointBytes);
+    }
+}
+
+} // namespace
+
+CPointStrip::CPointStrip() noexcept : CPointStrip(DefaultCapacity) {}
+
+CPointStrip::CPointStrip(int capacity) noexcept {
+    if (capacity > 0 && Resize(capacity)) {
+        Clear(buffer, 0, capacity);
+    }
+}
+
+CPointStrip::CPointStrip(const double* xy, int count) noexcept {
+    if (xy != nullptr && count > 0 && Resize(count)) {
+        std::memcpy(buffer, xy, static_cast<std::size_t>(count) * kPointBytes);
+        this->count = count;
+    }
+}
+
+CPointStrip::CPointStrip(CPointStrip&& other) noexcept
+    : count(std::exchange(other.count, 0)), capacity(std::exchange(other.capacity, 0)),
+      buffer(std::exchange(other.buffer, nullptr)) {}
+
+CPointStrip& CPointStrip::operator=(CPointStrip&& other) noexcept {
+    if (this != &other) {
+        detail::Release(buffer);
+        count = std::exchange(other.count, 0);
+        capacity = std::exchange(other.capacity, 0);
+        buffer = std::exchange(other.buffer, nullptr);
+    }
+    return *this;
+}
+
+CPointStrip::~CPointStrip() {
+    detail::Release(buffer);
+}
+
+bool CPointStrip::Resize(int points) noexcept {
+    if (points <= 0 ||
+        static_cast<std::size_t>(points) > std::numeric_limits<std::size_t>::max() / kPointBytes) {
+        return false;
+    }
+    void* grown = detail::Reallocate(buffer, static_cast<std::size_t>(points) * kPointBytes);
+    if (grown == nullptr) {
+        return false;
+    }
+    buffer = static_cast<double*>(grown);
+    capacity = points;
+    return true;
+}
+
+bool CPointStrip::Reserve(int count) noexcept {
+    if (count <= capacity - this->count) {
+        return true;
+    }
+    if (count > std::numeric_limits<int>::max() - this->count) {
+        return false;
+    }
+    const int oldCapacity = capacity;
+    if (!Resize(this->count + count)) {
+        return false;
+    }
+    Clear(buffer, oldCapacity, capacity);
+    return true;
+}
+
+bool CPointStrip::GetPoint(int index, double& x, double& y) const noexcept {
+    if (index < 0 || index >= count) {
+        x = MissingPointValue;
+        y = MissingPointValue;
+        return false;
+    }
+    x = buffer[Element(index)];
+    y = buffer[Element(index) + 1];
+    return true;
+}
+
+bool CPointStrip::SetPoint(int index, double x, double y) noexcept {
+    if (index < 0 || index >= count) {
+        return false;
+    }
+    buffer[Element(index)] = x;
+    buffer[Element(index) + 1] = y;
+    return true;
+}
+
+bool CPointStrip::AddPoint(double x, double y) noexcept {
+    return InsertPoint(count, x, y);
+}
+
+bool CPointStrip::InsertPoint(int index, double x, double y) noexcept {
+    if (index < 0 || index > count) {
+        return false;
+    }
+    if (count == capacity) {
+        if (capacity > std::numeric_limits<int>::max() - GrowthStep) {
+            return false;
+        }
+        const int oldCapacity = capacity;
+        if (!Resize(capacity + GrowthStep)) {
+            return false;
+        }
+        Clear(buffer, oldCapacity, capacity);
+    }
+    if (index < count) {
+        std::memmove(buffer + Element(index + 1), buffer + Element(index),
+                     static_cast<std::size_t>(count - index) * kPointBytes);
+    }
+    buffer[Element(index)] = x;
+    buffer[Element(index) + 1] = y;
+    ++count;
+    return true;
+}
+
+bool CPointStrip::RemovePoint(int index) noexcept {
+    if (index < 0 || index >= count) {
+        return false;
+    }
+    if (index < count - 1) {
+        std::memmove(buffer + Element(index), buffer + Element(index + 1),
+                     static_cast<std::size_t>(count - 1 - index) * kPointBytes);
+    }
+    --count;
+    return true;
+}
+
+int CPointStrip::FindPoint(double x, double y, int start) const noexcept {
+    if (start < 0 || start >= count) {
+        return -1;
+    }
+    for (int i = start; i < count; ++i) {
+        if (buffer[Element(i)] == x && buffer[Element(i) + 1] == y) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CPointStrip::GetPoints(double* xy, int count) const noexcept {
+    if (xy == nullptr) {
+        return false;
+    }
+    const int copied = count < this->count ? count : this->count;
+    if (copied > 0) {
+        std::memcpy(xy, buffer, static_cast<std::size_t>(copied) * kPointBytes);
+    }
+    return count == this->count;
+}
+
+bool CPointStrip::GetPoints(double* xy, int start, int count) const noexcept {
+    if (xy == nullptr || start < 0 || start >= this->count || count < 0 ||
+        count > this->count - start) {
+        return false;
+    }
+    if (count > 0) {
+        std::memcpy(xy, buffer + Element(start), static_cast<std::size_t>(count) * kPointBytes);
+    }
+    return true;
+}
+
+bool CPointStrip::SetPoints(const double* xy, int count) noexcept {
+    if (xy == nullptr || count < 0) {
+        return false;
+    }
+    if (count > capacity && !Resize(count)) {
+        return false;
+    }
+    if (count > 0) {
+        std::memmove(buffer, xy, static_cast<std::size_t>(count) * kPointBytes);
+    }
+    this->count = count;
+    return true;
+}
+
+bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
+    if (xy == nullptr || start < 0 || count < 0 ||
+        count > std::numeric_limits<int>::max() - start) {
+        return false;
+    }
+    const int end = start + count;
+    if (end > capacity) {
+        const int oldCapacity = capacity;
+        if (!Resize(end)) {
+            return false;
+        }
+        Clear(buffer, oldCapacity, start);
+    }
+    if (count > 0) {
+        std::memmove(buffer + Element(start), xy, static_cast<std::size_t>(count) * kPointBytes);
+    }
+    if (end > this->count) {
+        this->count = end;
+    }
+    return true;
+}
+
+} // namespace zeph
