@@ -1,0 +1,91 @@
+#pragma once
+
+#include <ZephSelection/Export.h>
+#include <ZephSelection/sets/ObjectSet.h>
+#include <ZephSelection/shapes/GeometryMemberObject.h>
+
+namespace zeph {
+
+class CTransformer;
+
+/// A set of selection shapes that together describe where to select. It owns its members;
+/// see `CObjectSet` for the ownership rules. Walk it with `CGeometrySetEnumerator`.
+class ZEPH_EXPORT CGeometrySet : public CObjectSet {
+public:
+    /// An empty set.
+    CGeometrySet() noexcept = default;
+
+    /// A set holding clones of `other`'s members in their order. Exhausted memory raises
+    /// `std::bad_alloc` and leaks nothing.
+    CGeometrySet(const CGeometrySet& other);
+
+    /// A set whose one member is `member` itself, not a clone; `member` must have been made
+    /// with `new`, and the set owns it from then on. When linking raises `std::bad_alloc`,
+    /// `member` stays the caller's.
+    explicit CGeometrySet(const CGeometryMemberObject& member);
+
+    /// Destroys every member.
+    ~CGeometrySet() override;
+
+    /// Destroys this set's members, then takes clones of `other`'s; assigning a set to itself
+    /// leaves it unchanged. Returns this set.
+    CGeometrySet& operator=(const CGeometrySet& other);
+
+    /// Takes `member` itself (made with `new`) into the set and returns true, unless a stored
+    /// member equals it: then returns false and `member` stays the caller's. When linking
+    /// raises `std::bad_alloc`, the member also stays the caller's.
+    bool Add(const CGeometryMemberObject& member);
+
+    /// Unlinks the first stored member equal to `member` without destroying it and returns
+    /// true: it belongs to the caller again (it may be `member` itself or another equal
+    /// object). Returns false when none is equal.
+    bool Remove(const CGeometryMemberObject& member);
+
+    /// The first member in enumeration order, still owned by the set. Throws
+    /// `std::out_of_range` when the set is empty.
+    const CGeometryMemberObject& First() const;
+
+    /// Adds clones of `other`'s members that have no equal here. See `CObjectSet::Union`.
+    void Union(const CGeometrySet& other);
+    /// Destroys the members without an equal in `other`. See `CObjectSet::Intersection`.
+    void Intersection(const CGeometrySet& other);
+    /// Destroys the members with an equal in `other`. See `CObjectSet::Difference`.
+    void Difference(const CGeometrySet& other);
+    /// Exclusive or with `other`. See `CObjectSet::Xor`.
+    void Xor(const CGeometrySet& other);
+
+    /// Performs `Union` (not `Intersection`): afterwards the set holds the members of either
+    /// set. Hosts rely on this mapping. Returns this set.
+    CGeometrySet& operator&=(const CGeometrySet& other);
+    /// Performs `Intersection` (not `Union`): afterwards the set holds only the members that
+    /// both sets have. Hosts rely on this mapping. Returns this set.
+    CGeometrySet& operator|=(const CGeometrySet& other);
+    /// Performs `Difference`. Returns this set.
+    CGeometrySet& operator-=(const CGeometrySet& other);
+    /// Performs `Xor`. Returns this set.
+    CGeometrySet& operator^=(const CGeometrySet& other);
+
+    /// Writes the set element named `name` ("GeometrySet" when null) with each shape's
+    /// element inside; see `CObjectSet::Serialize`.
+    HRESULT Serialize(IStream* stream, const char16_t* name) const override;
+
+    /// Reads a set element named `name` ("GeometrySet" when null) at the parser's current
+    /// node and adds its shapes after the members already held. Returns S_OK; E_FAIL when the
+    /// current node is not that start tag (parser unmoved) or a shape is malformed;
+    /// E_INVALIDARG for a node in the set that is neither a start tag nor the set's end tag;
+    /// E_UNEXPECTED for an element no shape kind claims; E_OUTOFMEMORY when a shape's points
+    /// cannot be stored; E_POINTER for a null `parser`. A shape equal to one already held is
+    /// destroyed and reading goes on. On every other exit the parser stands just past the
+    /// set's end tag (or at the end of the text); shapes read before a failure stay.
+    HRESULT Deserialize(CXmlParser* parser, const char16_t* name) override;
+
+    /// Sets the four values to the empty box, widens it by each member in turn, and returns
+    /// true when some member contributed a point; what the caller passed in is discarded.
+    virtual bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const;
+
+    /// Transforms each member in enumeration order through `transformer`; at the first member
+    /// that refuses, returns false, leaving earlier members transformed. True otherwise.
+    virtual bool Transform(CTransformer& transformer);
+};
+
+} // namespace zeph

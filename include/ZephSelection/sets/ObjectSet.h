@@ -1,0 +1,105 @@
+#pragma once
+
+#include <ZephSelection/Export.h>
+#include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/sets/MemberObject.h>
+#include <ZephSelection/sets/ObjectSetEnumerator.h>
+
+#include <vector>
+
+namespace zeph {
+
+class CXmlParser;
+
+/// Abstract base of the sets: an owning list of members in insertion order. Membership is
+/// decided by the members' `Equals`, called on the stored member with the probe as argument.
+/// The set destroys a member when it is emptied or destroyed and when a set operation removes
+/// it; `Remove` hands a member back without destroying it. Exhausted memory raises
+/// `std::bad_alloc`; the set then keeps the members linked before the failure.
+class ZEPH_EXPORT CObjectSet {
+public:
+    /// Destroys every member in enumeration order.
+    virtual ~CObjectSet();
+
+    /// The number of members.
+    long Count() const noexcept { return static_cast<long>(members.size()); }
+
+    /// True when the set holds no member.
+    bool IsEmpty() const noexcept { return members.empty(); }
+
+    /// Destroys every member in enumeration order and leaves the set empty.
+    void Empty() noexcept;
+
+    /// True when some stored member `m` gives `m.Equals(member)`.
+    bool Has(const CMemberObject& member) const;
+
+    /// A new enumerator over this set, before its first member, made with `new`; the caller
+    /// deletes it, before the set is destroyed.
+    CObjectSetEnumerator* Enumerate() const;
+
+    /// Writes the set element named `name` to `stream`: the start tag, each member's
+    /// `Serialize` in enumeration order, the end tag. The first failing member stops the
+    /// writing; its status is returned after the end tag. The body writes the element for
+    /// the concrete sets. Returns E_POINTER, writing nothing, when `stream` or `name` is null.
+    virtual HRESULT Serialize(IStream* stream, const char16_t* name) const = 0;
+
+    /// Reads a set element named `name` from `parser` into this set.
+    virtual HRESULT Deserialize(CXmlParser* parser, const char16_t* name) = 0;
+
+protected:
+    /// An empty set.
+    CObjectSet() noexcept = default;
+
+    /// An empty set, then `Copy(other)`.
+    CObjectSet(const CObjectSet& other);
+
+    CObjectSet& operator=(const CObjectSet&) = delete;
+
+    /// As the public `Has`; on true `*found` (which must not be null) receives the first
+    /// stored member that matched; on false it is left as it was.
+    bool Has(const CMemberObject& member, const CMemberObject** found) const;
+
+    /// Destroys this set's members, then links a clone of each member of `other` in its
+    /// order. Copying a set into itself leaves it unchanged.
+    void Copy(const CObjectSet& other);
+
+    /// Links `member` itself (made with `new`) at the end; the set owns it from then on. No
+    /// equality test: the caller must not pass an object the set already holds.
+    void Insert(const CMemberObject& member);
+
+    /// Unlinks the first stored member equal to `member` without destroying it (it belongs
+    /// to the caller again) and returns true; returns false when none is equal.
+    bool Remove(const CMemberObject& member);
+
+    /// Unlinks and destroys the first stored member equal to `member`, returning true; returns
+    /// false when none is equal.
+    bool Delete(const CMemberObject& member);
+
+    /// Adds a clone of each member of `other` that has no equal here (asked of this set's
+    /// members), in `other`'s order. `other` is never changed.
+    void Union(const CObjectSet& other);
+
+    /// Destroys each member that no member of `other` equals (asked of `other`'s members).
+    void Intersection(const CObjectSet& other);
+
+    /// Destroys each member that some member of `other` equals (asked of `other`'s members).
+    void Difference(const CObjectSet& other);
+
+    /// For each member of `other` in order: destroys the first member here that equals it,
+    /// or, when none does, adds a clone of it.
+    void Xor(const CObjectSet& other);
+
+private:
+    friend class CObjectSetEnumerator;
+
+    // Index of the first stored member equal to `probe`, or -1.
+    long Find(const CMemberObject& probe) const;
+    void UnlinkAt(long index) noexcept;
+    void DestroyAt(long index) noexcept;
+    void AppendClone(const CMemberObject& source);
+
+    std::vector<CMemberObject*> members;
+};
+
+} // namespace zeph
