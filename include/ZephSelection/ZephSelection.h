@@ -10,3 +10,16 @@
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/sets/GeometrySetEnumerator.h>
+#include <ZephSelection/sets/InstanceMemberObject.h>
+#include <ZephSelection/sets/InstanceSet.h>
+#include <ZephSelection/sets/MemberObject.h>
+#include <ZephSelection/sets/ObjectSet.h>
+#include <ZephSelection/sets/ObjectSetEnumerator.h>
+#include <ZephSelection/sets/SelectionCriteria.h>
+#include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryMemberObject.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
+#include <ZephSelection/shapes/GeometryPolyline.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <ZephSelection/Export.h>
+#include <ZephSelection/platform/Status.h>
+#include <ZephSelection/sets/MemberObject.h>
+
+namespace zeph {
+
+class CPointStrip;
+class CTessellationInfo;
+class CTransformer;
+class CXmlParser;
+
+/// The kind of a selection shape, as `CGeometryMemberObject::Type` reports it.
+enum GeometryType {
+    GeometryRectangle = 1,
+    GeometryPolyline = 2,
+    GeometryPolygon = 3,
+    GeometryCircle = 4,
+};
+
+/// Abstract base of the selection shapes: a region of the drawing, in drawing coordinates,
+/// that can be stored in a geometry set. Shapes compare exactly (no tolerance) and only with
+/// shapes of their own class.
+class ZEPH_EXPORT CGeometryMemberObject : public CMemberObject {
+public:
+    /// Sets up the dynamic type only.
+    CGeometryMemberObject() noexcept = default;
+    ~CGeometryMemberObject() override;
+
+    /// The kind's constant value, whatever the shape's values.
+    virtual GeometryType Type() const = 0;
+
+    /// Appends the points of the shape's outline to `strip` (owned by the caller), behind the
+    /// points it already holds. `info` carries the host's tessellation settings and may be
+    /// null. Returns false, leaving `strip` unchanged, only when the strip could not grow.
+    virtual bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const = 0;
+
+    /// Widens the box (`minX`, `minY`, `maxX`, `maxY`) to contain the shape: a bound is only
+    /// replaced by a strictly smaller minimum or strictly larger maximum. Returns true when the
+    /// shape contributed a point; otherwise the box is untouched.
+    virtual bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const = 0;
+
+    /// Replaces the shape's defining points by their images under `transformer`. Returns
+    /// false when the transformer refused a point; the shape may then be partly mapped.
+    virtual bool Transform(CTransformer& transformer) = 0;
+
+    /// Sets the four values to the empty box: minima DBL_MAX, maxima -DBL_MAX, so that the
+    /// first point that widens it sets all four.
+    static void InitBounds(double& minX, double& minY, double& maxX, double& maxY) noexcept;
+
+    /// Creates the shape whose element is the parser's current start tag, asking the kinds
+    /// in the order rectangle, circle, polyline, polygon, and returns the status of the
+    /// claiming kind's `CanDeserialize`: then `*member` holds a new shape (made with `new`,
+    /// owned by the caller whatever the status). E_POINTER when `parser` or `member` is null,
+    /// E_INVALIDARG when the current node is not a start tag, E_UNEXPECTED when no kind claims
+    /// it; `*member` and the parser are then unchanged.
+    static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+};
+
+} // namespace zeph
