@@ -23,3 +23,12 @@
 #include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryPolyline.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
+#include <ZephSelection/xml/XmlAttribute.h>
+#include <ZephSelection/xml/XmlAttributedNode.h>
+#include <ZephSelection/xml/XmlBeginElement.h>
+#include <ZephSelection/xml/XmlComment.h>
+#include <ZephSelection/xml/XmlEndElement.h>
+#include <ZephSelection/xml/XmlNode.h>
+#include <ZephSelection/xml/XmlParser.h>
+#include <ZephSelection/xml/XmlProcessingInstruction.h>
+#include <ZephSelection/xml/XmlTextElement.h>

@@ -1,0 +1,48 @@
+#include <ZephSelection/xml/XmlAttributedNode.h>
+
+#include <ZephSelection/platform/StatusException.h>
+
+namespace zeph {
+
+bool CXmlAttributedNode::HasAttributes() const noexcept {
+    if (start == nullptr) {
+        return false;
+    }
+    const char16_t after = start[nameEnd];
+    return after != u'>' && after != u'/';
+}
+
+CXmlAttribute& CXmlAttributedNode::Attributes() noexcept {
+    attribute.start = start == nullptr ? nullptr : start + nameEnd;
+    attribute.length = length - nameEnd;
+    return attribute;
+}
+
+bool CXmlAttributedNode::GetAttribute(const char16_t* name, std::u16string_view& value) {
+    if (name == nullptr) {
+        throw CStatusException(E_INVALIDARG);
+    }
+    if (!HasAttributes()) {
+        return false;
+    }
+    const std::u16string_view wanted(name);
+    CXmlAttribute& cursor = Attributes();
+    while (cursor.Next()) {
+        if (cursor.NameView() == wanted) {
+            value = cursor.ValueView();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CXmlAttributedNode::GetAttribute(const char16_t* name, std::u16string& value) {
+    std::u16string_view found;
+    if (!GetAttribute(name, found)) {
+        return false;
+    }
+    value.assign(found);
+    return true;
+}
+
+} // namespace zeph

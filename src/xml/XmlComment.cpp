@@ -1,0 +1,26 @@
+#include <ZephSelection/xml/XmlComment.h>
+
+#include "xml/XmlText.h"
+
+#include <ZephSelection/platform/StatusException.h>
+
+namespace zeph {
+
+CXmlComment::CXmlComment(const char16_t* text, std::int32_t& position) {
+    xmltext::CheckPosition(text, position);
+    start = text + position;
+    length = xmltext::CloseTag(text, position, Advance(start));
+}
+
+CXmlNodeType CXmlComment::Type() const {
+    return XmlNodeComment;
+}
+
+std::u16string CXmlComment::Text() const {
+    if (length < 7) {
+        throw CStatusException(E_INVALIDARG);
+    }
+    return std::u16string(start + 4, static_cast<std::size_t>(length - 7));
+}
+
+} // namespace zeph

@@ -1,0 +1,61 @@
+#include "xml/XmlElementWriter.h"
+
+#include <ZephSelection/platform/StatusException.h>
+
+#include <bit>
+#include <limits>
+#include <vector>
+
+namespace zeph {
+
+bool WriteText(IStream* stream, const char16_t* units, std::size_t count) {
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
+        (units == nullptr && count != 0)) {
+        throw CStatusException(E_INVALIDARG);
+    }
+    if (stream == nullptr) {
+        return false;
+    }
+    const ULONG bytes = static_cast<ULONG>(count * 2);
+    ULONG reported = 0;
+    static const char16_t nothing = 0;
+    const void* data = count == 0 ? &nothing : units;
+    if constexpr (std::endian::native == std::endian::little) {
+        stream->Write(data, bytes, &reported);
+    } else {
+        std::vector<unsigned char> swapped(bytes);
+        for (std::size_t i = 0; i < count; ++i) {
+            swapped[2 * i] = static_cast<unsigned char>(units[i] & 0xFF);
+            swapped[2 * i + 1] = static_cast<unsigned char>(units[i] >> 8);
+        }
+        stream->Write(swapped.data(), bytes, &reported);
+    }
+    return reported == bytes;
+}
+
+namespace {
+
+// A tag's write is never judged: a refused or partial tag goes unnoticed by design.
+void WriteTag(IStream* stream, const CFormatter& tag) {
+    static_cast<void>(WriteText(stream, tag.Data(), tag.Length()));
+}
+
+} // namespace
+
+CXmlElementWriter::CXmlElementWriter(IStream* stream, const char16_t* name,
+                                     const char16_t* attributes)
+    : stream(stream), endTag(u"</%s>", name) {
+    if (attributes != nullptr && attributes[0] != 0) {
+        WriteTag(stream, CFormatter(u"<%s %s>", name, attributes));
+    } else {
+        WriteTag(stream, CFormatter(u"<%s>", name));
+    }
+}
+
+CXmlElementWriter::~CXmlElementWriter() {
+    // The end tag was formatted with the start tag; its length was checked then, so writing
+    // it cannot raise.
+    WriteTag(stream, endTag);
+}
+
+} // namespace zeph

@@ -1,0 +1,91 @@
+#include <ZephSelection/xml/XmlParser.h>
+
+#include <ZephSelection/platform/StatusException.h>
+
+#include <new>
+#include <string_view>
+
+namespace zeph {
+
+namespace {
+
+// Measures before copying, so that a document too long for 32-bit positions is refused
+// without being copied.
+std::u16string CopyDocument(const char16_t* text) {
+    if (text == nullptr) {
+        return {};
+    }
+    const std::u16string_view document(text);
+    if (document.size() > CXmlParser::MaxLength) {
+        throw CStatusException(E_INVALIDARG);
+    }
+    return std::u16string(document);
+}
+
+CXmlTextElement MakeEmptyNode(const std::u16string& text) {
+    std::int32_t end = static_cast<std::int32_t>(text.size());
+    return CXmlTextElement(text.c_str(), end);
+}
+
+} // namespace
+
+CXmlParser::CXmlParser(const char16_t* text)
+    : text(CopyDocument(text)), emptyNode(MakeEmptyNode(this->text)) {
+    current = &emptyNode;
+}
+
+CXmlParser::~CXmlParser() {
+    DestroyCurrent();
+}
+
+void CXmlParser::DestroyCurrent() noexcept {
+    if (current != &emptyNode) {
+        current->~CXmlNode();
+        current = &emptyNode;
+    }
+}
+
+bool CXmlParser::Next() noexcept {
+    const char16_t* document = text.c_str();
+    const std::int32_t last = static_cast<std::int32_t>(text.size()) - 1;
+    for (;;) {
+        if (position >= last) {
+            return false;
+        }
+        position += 1;
+        DestroyCurrent();
+        const char16_t* at = document + position;
+        // The constructors cannot raise here: the text is never null and the position never
+        // negative or past the terminator.
+        if (at[0] != u'<') {
+            auto* node = new (storage) CXmlTextElement(document, position);
+            current = node;
+            if ((options & XmlOptionSkipWhitespaceText) != 0 && node->IsWhitespace()) {
+                continue;
+            }
+            return true;
+        }
+        switch (at[1]) {
+        case u'!':
+            current = new (storage) CXmlComment(document, position);
+            if ((options & XmlOptionSkipComments) != 0) {
+                continue;
+            }
+            return true;
+        case u'/':
+            current = new (storage) CXmlEndElement(document, position);
+            return true;
+        case u'?':
+            current = new (storage) CXmlProcessingInstruction(document, position);
+            if ((options & XmlOptionSkipProcessingInstructions) != 0) {
+                continue;
+            }
+            return true;
+        default:
+            current = new (storage) CXmlBeginElement(document, position);
+            return true;
+        }
+    }
+}
+
+} // namespace zeph
