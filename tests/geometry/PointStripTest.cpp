@@ -1,0 +1,582 @@
+#include <ZephSelection/geometry/PointStrip.h>
+
+#include "support/AllocationFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace zeph {
+namespace {
+
+using test::CAllocationFailure;
+using test::CScopedAllocationFailure;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The closed square (0, 0), (10, 0), (10, 10), (0, 10), (0, 0).
+const double kSquare[] = {0, 0, 10, 0, 10, 10, 0, 10, 0, 0};
+// The closed triangle (0, 0), (10, 10), (20, 0), (0, 0).
+const double kTriangle[] = {0, 0, 10, 10, 20, 0, 0, 0};
+
+std::vector<double> Points(const CPointStrip& strip) {
+    const double* xy = strip.AsArray();
+    return xy == nullptr ? std::vector<double>{}
+                         : std::vector<double>(xy, xy + 2 * static_cast<size_t>(strip.Count()));
+}
+
+CPointStrip Numbered(int count) {
+    CPointStrip strip;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(strip.AddPoint(i, 100 + i));
+    }
+    return strip;
+}
+
+TEST(PointStripTest, ConstructorsReserveAsDocumented) {
+    const double xy[] = {1, 2, 3, 4, 5, 6};
+    struct Row {
+        const char* name;
+        CPointStrip strip;
+        int capacity;
+        bool hasBuffer;
+        std::vector<double> points;
+    };
+    Row rows[] = {
+        {"default", CPointStrip(), 16, true, {}},
+        {"capacity 5", CPointStrip(5), 5, true, {}},
+        {"capacity 0", CPointStrip(0), 0, false, {}},
+        {"negative capacity", CPointStrip(-3), 0, false, {}},
+        {"array", CPointStrip(xy, 3), 3, true, {1, 2, 3, 4, 5, 6}},
+        {"array of 0", CPointStrip(xy, 0), 0, false, {}},
+        {"array of -1", CPointStrip(xy, -1), 0, false, {}},
+        {"null array", CPointStrip(nullptr, 3), 0, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.strip.Capacity(), row.capacity);
+        EXPECT_EQ(row.strip.AsArray() != nullptr, row.hasBuffer);
+        EXPECT_EQ(static_cast<const double*>(row.strip), row.strip.AsArray());
+        EXPECT_EQ(Points(row.strip), row.points);
+        EXPECT_EQ(row.strip.Count() * 2, static_cast<int>(row.points.size()));
+    }
+}
+
+TEST(PointStripTest, ConstructorsWithRefusedAllocationGiveUsableEmptyStrips) {
+    const double xy[] = {1, 2, 3, 4};
+    CScopedAllocationFailure refuse(0);
+    CPointStrip byDefault;
+    CPointStrip sized(8);
+    CPointStrip copied(xy, 2);
+    for (const CPointStrip* strip : {&byDefault, &sized, &copied}) {
+        EXPECT_EQ(strip->Count(), 0);
+        EXPECT_EQ(strip->Capacity(), 0);
+        EXPECT_EQ(strip->AsArray(), nullptr);
+    }
+    CAllocationFailure::Reset();
+    EXPECT_TRUE(byDefault.AddPoint(7, 8));
+    EXPECT_EQ(byDefault.Capacity(), 16);
+    EXPECT_EQ(Points(byDefault), (std::vector<double>{7, 8}));
+}
+
+TEST(PointStripTest, SinglePointsGrowInStepsAndReserveSizesExactly) {
+    CPointStrip strip;
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_TRUE(strip.AddPoint(i, -i));
+        EXPECT_EQ(strip.Capacity(), i < 16 ? 16 : 32);
+    }
+    ASSERT_TRUE(strip.SetPoints(Points(strip).data(), 10));
+    EXPECT_EQ(strip.Capacity(), 32);
+    const double* before = strip.AsArray();
+    EXPECT_TRUE(strip.Reserve(5));
+    EXPECT_TRUE(strip.Reserve(22));
+    EXPECT_TRUE(strip.Reserve(0));
+    EXPECT_TRUE(strip.Reserve(-5));
+    EXPECT_EQ(strip.Capacity(), 32);
+    EXPECT_EQ(strip.AsArray(), before);
+    EXPECT_TRUE(strip.Reserve(30));
+    EXPECT_EQ(strip.Capacity(), 40);
+    EXPECT_EQ(strip.Count(), 10);
+    {
+        // After a successful Reserve the appends need no allocation.
+        CScopedAllocationFailure refuse(0);
+        for (int i = 0; i < 30; ++i) {
+            EXPECT_TRUE(strip.AddPoint(i, i));
+        }
+        EXPECT_EQ(strip.Count(), 40);
+        EXPECT_FALSE(strip.AddPoint(0, 0)) << "full again, and growth is refused";
+    }
+}
+
+TEST(PointStripTest, IndexedAccessRejectsIndicesOutOfRange) {
+    CPointStrip strip = Numbered(3);
+    double x = 0;
+    double y = 0;
+    EXPECT_TRUE(strip.GetPoint(2, x, y));
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 102);
+    EXPECT_TRUE(strip.SetPoint(1, -5, -6));
+    for (int index : {-1, 3, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(index);
+        x = y = 0;
+        EXPECT_FALSE(strip.GetPoint(index, x, y));
+        EXPECT_EQ(x, 52685.0);
+        EXPECT_EQ(y, 52685.0);
+        EXPECT_FALSE(strip.SetPoint(index, 1, 1));
+        EXPECT_FALSE(strip.RemovePoint(index));
+    }
+    for (int index : {-1, 4, INT_MIN, INT_MAX}) {
+        EXPECT_FALSE(strip.InsertPoint(index, 1, 1)) << index;
+    }
+    EXPECT_EQ(Points(strip), (std::vector<double>{0, 100, -5, -6, 2, 102}));
+    CPointStrip empty(0);
+    EXPECT_FALSE(empty.GetPoint(0, x, y));
+    EXPECT_EQ(x, CPointStrip::MissingPointValue);
+}
+
+TEST(PointStripTest, InsertAndRemoveMoveTheTail) {
+    CPointStrip strip = Numbered(3);
+    EXPECT_TRUE(strip.InsertPoint(0, -1, -1));
+    EXPECT_TRUE(strip.InsertPoint(2, -2, -2));
+    EXPECT_TRUE(strip.InsertPoint(strip.Count(), -3, -3));
+    EXPECT_EQ(Points(strip), (std::vector<double>{-1, -1, 0, 100, -2, -2, 1, 101, 2, 102, -3, -3}));
+    EXPECT_TRUE(strip.RemovePoint(5));
+    EXPECT_TRUE(strip.RemovePoint(0));
+    EXPECT_TRUE(strip.RemovePoint(1));
+    EXPECT_EQ(Points(strip), (std::vector<double>{0, 100, 1, 101, 2, 102}));
+    EXPECT_EQ(strip.Capacity(), 16);
+
+    CPointStrip full = Numbered(16);
+    EXPECT_TRUE(full.InsertPoint(8, -8, -8));
+    EXPECT_EQ(full.Capacity(), 32);
+    EXPECT_EQ(full.Count(), 17);
+    double x = 0;
+    double y = 0;
+    EXPECT_TRUE(full.GetPoint(8, x, y));
+    EXPECT_EQ(x, -8);
+    EXPECT_TRUE(full.GetPoint(16, x, y));
+    EXPECT_EQ(x, 15);
+    while (full.Count() > 0) {
+        EXPECT_TRUE(full.RemovePoint(full.Count() - 1));
+    }
+    EXPECT_EQ(full.Capacity(), 32);
+    EXPECT_NE(full.AsArray(), nullptr);
+}
+
+TEST(PointStripTest, EmptyKeepsTheBuffer) {
+    CPointStrip strip = Numbered(20);
+    const double* before = strip.AsArray();
+    strip.Empty();
+    EXPECT_EQ(strip.Count(), 0);
+    EXPECT_EQ(strip.Capacity(), 32);
+    EXPECT_EQ(strip.AsArray(), before);
+}
+
+TEST(PointStripTest, FindPointMatchesExactlyFromStart) {
+    const double xy[] = {1, 1, 2, 2, 0.0, -0.0, 2, 2, kNaN, 3};
+    CPointStrip strip(xy, 5);
+    struct Row {
+        const char* name;
+        double x, y;
+        int start, expected;
+    };
+    const Row rows[] = {
+        {"first of two", 2, 2, 0, 1},
+        {"start on the first", 2, 2, 1, 1},
+        {"start just past it", 2, 2, 2, 3},
+        {"start past both", 2, 2, 4, -1},
+        {"start at count", 1, 1, 5, -1},
+        {"negative start", 1, 1, -1, -1},
+        {"no match", 1, 2, 0, -1},
+        {"zero matches negative zero", -0.0, 0.0, 0, 2},
+        {"NaN never matches", kNaN, 3, 0, -1},
+        {"near value does not match", std::nextafter(1.0, 2.0), 1, 0, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(strip.FindPoint(row.x, row.y, row.start), row.expected);
+    }
+    EXPECT_EQ(CPointStrip(0).FindPoint(0, 0, 0), -1);
+}
+
+TEST(PointStripTest, GetPointsCopiesTheFirstPoints) {
+    CPointStrip strip = Numbered(3);
+    struct Row {
+        const char* name;
+        int count;
+        bool expected;
+        int copied;
+    };
+    const Row rows[] = {
+        {"all", 3, true, 3},   {"more than held", 6, false, 3}, {"fewer than held", 2, false, 2},
+        {"none", 0, false, 0}, {"negative", -4, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<double> xy(12, -1);
+        EXPECT_EQ(strip.GetPoints(xy.data(), row.count), row.expected);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(xy[2 * i], i < row.copied ? i : -1) << i;
+        }
+    }
+    EXPECT_FALSE(strip.GetPoints(nullptr, 3));
+    double unused = -1;
+    EXPECT_TRUE(CPointStrip().GetPoints(&unused, 0));
+    EXPECT_EQ(unused, -1);
+}
+
+TEST(PointStripTest, GetPointsCopiesARangeOrNothing) {
+    CPointStrip strip = Numbered(3);
+    struct Row {
+        const char* name;
+        int start, count;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"whole", 0, 3, true},
+        {"tail", 1, 2, true},
+        {"empty range inside", 2, 0, true},
+        {"empty range at the end", 3, 0, false},
+        {"too long", 1, 3, false},
+        {"negative start", -1, 1, false},
+        {"negative count", 1, -1, false},
+        {"sum overflows", INT_MAX, INT_MAX, false},
+        {"start overflows the end", 2, INT_MAX, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<double> xy(8, -1);
+        EXPECT_EQ(strip.GetPoints(xy.data(), row.start, row.count), row.expected);
+        const int copied = row.expected ? row.count : 0;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(xy[2 * i], i < copied ? row.start + i : -1) << i;
+        }
+    }
+    double unused = -1;
+    EXPECT_FALSE(strip.GetPoints(nullptr, 0, 1));
+    EXPECT_FALSE(CPointStrip().GetPoints(&unused, 0, 0));
+}
+
+TEST(PointStripTest, SetPointsReplacesTheContent) {
+    const double xy[] = {1, 2, 3, 4, 5, 6};
+    CPointStrip strip = Numbered(4);
+    EXPECT_FALSE(strip.SetPoints(nullptr, 5));
+    EXPECT_FALSE(strip.SetPoints(xy, -1));
+    EXPECT_EQ(strip.Count(), 4);
+    EXPECT_TRUE(strip.SetPoints(xy, 3));
+    EXPECT_EQ(Points(strip), (std::vector<double>(xy, xy + 6)));
+    EXPECT_EQ(strip.Capacity(), 16);
+    EXPECT_TRUE(strip.SetPoints(xy, 0));
+    EXPECT_EQ(strip.Count(), 0);
+
+    std::vector<double> many(2 * 20, 7.5);
+    EXPECT_TRUE(strip.SetPoints(many.data(), 20));
+    EXPECT_EQ(strip.Capacity(), 20);
+    EXPECT_EQ(Points(strip), many);
+}
+
+TEST(PointStripTest, SetPointsWritesARange) {
+    const double xy[] = {-1, -2, -3, -4, -5, -6};
+    struct Row {
+        const char* name;
+        int start, count;
+        std::vector<double> expected;
+        int capacity;
+    };
+    const Row rows[] = {
+        {"overwrite and extend", 2, 3, {0, 100, 1, 101, -1, -2, -3, -4, -5, -6}, 5},
+        {"overwrite inside", 0, 1, {-1, -2, 1, 101, 2, 102, 3, 103}, 5},
+        {"nothing at the end", 4, 0, {0, 100, 1, 101, 2, 102, 3, 103}, 5},
+        {"beyond the count", 5, 1, {0, 100, 1, 101, 2, 102, 3, 103, 0, 0, -1, -2}, 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double start[] = {0, 100, 1, 101, 2, 102, 3, 103};
+        CPointStrip strip(5);
+        ASSERT_TRUE(strip.SetPoints(start, 4));
+        EXPECT_TRUE(strip.SetPoints(xy, row.start, row.count));
+        EXPECT_EQ(Points(strip), row.expected);
+        EXPECT_EQ(strip.Capacity(), row.capacity);
+    }
+
+    CPointStrip strip = Numbered(2);
+    EXPECT_FALSE(strip.SetPoints(nullptr, 0, 1));
+    EXPECT_FALSE(strip.SetPoints(xy, -1, 1));
+    EXPECT_FALSE(strip.SetPoints(xy, 0, -1));
+    CScopedAllocationFailure refuse(0);
+    EXPECT_FALSE(strip.SetPoints(xy, INT_MAX, 1));
+    EXPECT_EQ(CAllocationFailure::Requests(), 0u) << "an impossible size is never requested";
+    EXPECT_EQ(Points(strip), (std::vector<double>{0, 100, 1, 101}));
+}
+
+TEST(PointStripTest, PointsSkippedByARangeWriteKeepWhatTheyHeld) {
+    const double one[] = {9, 9};
+    CPointStrip strip = Numbered(4);
+    strip.Empty();
+    ASSERT_TRUE(strip.SetPoints(one, 2, 1));
+    EXPECT_EQ(Points(strip), (std::vector<double>{0, 100, 1, 101, 9, 9}));
+
+    CPointStrip fresh(3);
+    ASSERT_TRUE(fresh.SetPoints(one, 30, 1));
+    const std::vector<double> points = Points(fresh);
+    ASSERT_EQ(points.size(), 62u);
+    for (size_t i = 0; i < 60; ++i) {
+        EXPECT_EQ(points[i], 0.0) << i;
+    }
+}
+
+TEST(PointStripTest, MovingHandsOverTheBuffer) {
+    CPointStrip source = Numbered(3);
+    const double* buffer = source.AsArray();
+    CPointStrip moved(std::move(source));
+    EXPECT_EQ(moved.AsArray(), buffer);
+    EXPECT_EQ(moved.Count(), 3);
+    EXPECT_EQ(source.Count(), 0);
+    EXPECT_EQ(source.Capacity(), 0);
+    EXPECT_EQ(source.AsArray(), nullptr);
+    EXPECT_TRUE(source.AddPoint(1, 2));
+
+    CPointStrip target = Numbered(20);
+    target = std::move(moved);
+    EXPECT_EQ(target.AsArray(), buffer);
+    EXPECT_EQ(target.Capacity(), 16);
+    EXPECT_EQ(moved.AsArray(), nullptr);
+    CPointStrip& alias = target;
+    target = std::move(alias);
+    EXPECT_EQ(target.AsArray(), buffer);
+    EXPECT_EQ(target.Count(), 3);
+}
+
+// Every growing operation, run against a full strip whose next reallocation is refused.
+class PointStripRefusal {
+public:
+    PointStripRefusal() : strip(Numbered(16)) {}
+
+    void ExpectUnchanged() const {
+        EXPECT_EQ(strip.Count(), 16);
+        EXPECT_EQ(strip.Capacity(), 16);
+        EXPECT_EQ(strip.AsArray(), buffer);
+        EXPECT_EQ(Points(strip), points);
+    }
+
+    CPointStrip strip;
+    const double* buffer = strip.AsArray();
+    std::vector<double> points = Points(strip);
+};
+
+TEST(PointStripTest, RefusedGrowthLeavesTheStripAsItWas) {
+    const std::vector<double> xy(2 * 40, 1.0);
+    struct Row {
+        const char* name;
+        bool (*operation)(CPointStrip&, const double*);
+        bool possible;
+    };
+    const Row rows[] = {
+        {"AddPoint", [](CPointStrip& s, const double*) { return s.AddPoint(1, 1); }, true},
+        {"InsertPoint", [](CPointStrip& s, const double*) { return s.InsertPoint(3, 1, 1); }, true},
+        {"Reserve", [](CPointStrip& s, const double*) { return s.Reserve(1); }, true},
+        {"SetPoints", [](CPointStrip& s, const double* p) { return s.SetPoints(p, 40); }, true},
+        {"SetPoints range", [](CPointStrip& s, const double* p) { return s.SetPoints(p, 10, 7); },
+         true},
+        {"Reserve beyond int", [](CPointStrip& s, const double*) { return s.Reserve(INT_MAX); },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PointStripRefusal fixture;
+        {
+            CScopedAllocationFailure refuse(0);
+            EXPECT_FALSE(row.operation(fixture.strip, xy.data()));
+            EXPECT_EQ(CAllocationFailure::Requests(), row.possible ? 1u : 0u);
+        }
+        fixture.ExpectUnchanged();
+        EXPECT_EQ(row.operation(fixture.strip, xy.data()), row.possible);
+    }
+}
+
+TEST(PointStripTest, BoundsOnlyWidenTheBox) {
+    CPointStrip square(kSquare, 5);
+    double box[] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+    EXPECT_TRUE(square.Bounds(box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{0, 0, 10, 10}));
+
+    double wide[] = {-1, 2, 20, 5};
+    EXPECT_TRUE(square.Bounds(wide[0], wide[1], wide[2], wide[3]));
+    EXPECT_EQ(std::vector<double>(wide, wide + 4), (std::vector<double>{-1, 0, 20, 10}));
+
+    double untouched[] = {1, 2, 3, 4};
+    EXPECT_FALSE(CPointStrip().Bounds(untouched[0], untouched[1], untouched[2], untouched[3]));
+    EXPECT_EQ(std::vector<double>(untouched, untouched + 4), (std::vector<double>{1, 2, 3, 4}));
+}
+
+// Doubles x and adds 1 to y; refuses the point numbered `refuse` (counting from 0) and
+// records what the outputs held before each call.
+class CRecordingTransformer : public CTransformer {
+public:
+    explicit CRecordingTransformer(int refuse = -1) : refuse(refuse) {}
+
+    bool TransformPoint(double x, double y, double& outX, double& outY) override {
+        preloaded.push_back(outX);
+        preloaded.push_back(outY);
+        if (calls++ == refuse) {
+            return false;
+        }
+        outX = 2 * x;
+        outY = y + 1;
+        return true;
+    }
+
+    int refuse;
+    int calls = 0;
+    std::vector<double> preloaded;
+};
+
+TEST(PointStripTest, TransformMapsEveryPointUntilRefused) {
+    CPointStrip square(kSquare, 5);
+    CRecordingTransformer all;
+    EXPECT_TRUE(square.Transform(all));
+    EXPECT_EQ(Points(square), (std::vector<double>{0, 1, 20, 1, 20, 11, 0, 11, 0, 1}));
+    EXPECT_EQ(all.preloaded, (std::vector<double>(kSquare, kSquare + 10)));
+
+    CPointStrip partly(kSquare, 5);
+    CRecordingTransformer third(2);
+    EXPECT_FALSE(partly.Transform(third));
+    EXPECT_EQ(third.calls, 3);
+    EXPECT_EQ(Points(partly), (std::vector<double>{0, 1, 20, 1, 10, 10, 0, 10, 0, 0}));
+
+    CPointStrip empty;
+    CRecordingTransformer none(0);
+    EXPECT_TRUE(empty.Transform(none));
+    EXPECT_EQ(none.calls, 0);
+}
+
+TEST(PointStripTest, RelationshipToPointClassifiesAgainstTheOutline) {
+    const double open[] = {0, 0, 10, 0, 10, 10, 0, 10};
+    const double nanVertex[] = {0, 0, 10, 0, 10, 10, kNaN, 10, 0, 0};
+    const double one[] = {5, 5};
+    struct Row {
+        const char* name;
+        const double* xy;
+        int count;
+        double x, y;
+        CPointStrip::PointRelationship expected;
+    };
+    const Row rows[] = {
+        {"square centre", kSquare, 5, 5, 5, CPointStrip::PointInside},
+        {"right of the square", kSquare, 5, 15, 5, CPointStrip::PointOutside},
+        {"below the square", kSquare, 5, 5, -3, CPointStrip::PointOutside},
+        {"first vertex", kSquare, 5, 0, 0, CPointStrip::PointOnVertex},
+        {"opposite vertex", kSquare, 5, 10, 10, CPointStrip::PointOnVertex},
+        {"bottom edge", kSquare, 5, 5, 0, CPointStrip::PointOnEdge},
+        {"left edge", kSquare, 5, 0, 5, CPointStrip::PointOnEdge},
+        {"below the left edge", kSquare, 5, 0, -5, CPointStrip::PointOutside},
+        {"just above the bottom edge", kSquare, 5, 5, 0.4, CPointStrip::PointInside},
+        {"above the square", kSquare, 5, 5, 15, CPointStrip::PointOutside},
+        {"above the left edge", kSquare, 5, 0, 15, CPointStrip::PointOutside},
+        {"triangle band above", kTriangle, 4, 5, 5.3, CPointStrip::PointOnEdge},
+        {"triangle band below", kTriangle, 4, 5, 4.6, CPointStrip::PointOnEdge},
+        {"triangle band inclusive", kTriangle, 4, 5, 5.5, CPointStrip::PointOnEdge},
+        {"triangle inside", kTriangle, 4, 5, 4.4, CPointStrip::PointInside},
+        {"triangle outside", kTriangle, 4, 5, 5.6, CPointStrip::PointOutside},
+        {"below the apex", kTriangle, 4, 10, 5, CPointStrip::PointInside},
+        {"triangle base", kTriangle, 4, 12, 0, CPointStrip::PointOnEdge},
+        {"below the triangle", kTriangle, 4, 10, -1, CPointStrip::PointOutside},
+        {"open strip", open, 4, 5, 5, CPointStrip::PointUndetermined},
+        {"one point", one, 1, 5, 5, CPointStrip::PointOutside},
+        {"no points", nullptr, 0, 0, 0, CPointStrip::PointOutside},
+        {"NaN x", kSquare, 5, kNaN, 5, CPointStrip::PointOutside},
+        {"NaN y", kSquare, 5, 5, kNaN, CPointStrip::PointOutside},
+        {"segments with NaN not crossed", nanVertex, 5, 5, 5, CPointStrip::PointOutside},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPointStrip strip(row.xy, row.count);
+        EXPECT_EQ(strip.RelationshipToPoint(row.x, row.y), row.expected);
+    }
+}
+
+TEST(PointStripTest, IntersectsSegmentFindsTheFirstTouchedSegment) {
+    const double degenerate[] = {3, 3, 3, 3, 0, 0, 20, 20};
+    const double nanPoint[] = {0, 0, kNaN, 10, 20, 0, 0, 0};
+    const double diagonal[] = {-10, -10, 10, 10};
+    const double far[] = {-1e10, -1e10, 1e10, 1e10};
+    struct Row {
+        const char* name;
+        const double* xy;
+        int count;
+        double x1, y1, x2, y2;
+        int start;
+        bool hit;
+        int segment;
+        double x, y;
+    };
+    const Row rows[] = {
+        {"crossing", kTriangle, 4, 0, 10, 10, 0, 0, true, 0, 5, 5},
+        {"truncated, not rounded", kTriangle, 4, 0, 2.5, 20, 2.5, 0, true, 0, 2, 2},
+        {"from the next segment", kTriangle, 4, 0, 2.5, 20, 2.5, 1, true, 1, 17, 2},
+        {"from the last segment", kTriangle, 4, 0, 2.5, 20, 2.5, 2, false, 0, 0, 0},
+        {"point near a segment", kTriangle, 4, 3, 3.9, 3, 3.9, 0, true, 0, 3, 3},
+        {"point too far", kTriangle, 4, 3, 4.5, 3, 4.5, 0, false, 0, 0, 0},
+        {"collinear", kTriangle, 4, 2, 2, 4, 4, 0, true, 0, 0, 0},
+        {"touching the apex", kTriangle, 4, 10, 10, 15, 20, 0, true, 0, 10, 10},
+        {"negative truncated toward zero", diagonal, 2, -5, 0, 0, -5, 0, true, 0, -2, -2},
+        {"negative fraction gives zero", diagonal, 2, -1, 0.4, 0.4, -1, 0, true, 0, 0, 0},
+        {"boxes apart", kTriangle, 4, 30, 30, 40, 40, 0, false, 0, 0, 0},
+        {"start is the segment count", kTriangle, 4, 0, 10, 10, 0, 3, false, 0, 0, 0},
+        {"negative start", kTriangle, 4, 0, 10, 10, 0, -1, false, 0, 0, 0},
+        {"one point", kTriangle, 1, 0, 0, 0, 0, 0, false, 0, 0, 0},
+        {"degenerate segment skipped", degenerate, 4, 3, 3, 3, 3, 0, true, 1, 3, 3},
+        {"NaN query", kTriangle, 4, kNaN, 10, 10, 0, 0, false, 0, 0, 0},
+        {"NaN segment skipped", nanPoint, 4, 5, -5, 5, 5, 0, true, 2, 5, 0},
+        {"huge coordinates", far, 2, -1e10, 1e10, 1e10, -1e10, 0, true, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPointStrip strip(row.xy, row.count);
+        int segment = -7;
+        double x = -7;
+        double y = -7;
+        EXPECT_EQ(
+            strip.IntersectsSegment(row.x1, row.y1, row.x2, row.y2, &segment, &x, &y, row.start),
+            row.hit);
+        EXPECT_EQ(strip.IntersectsSegment(row.x1, row.y1, row.x2, row.y2, nullptr, nullptr, nullptr,
+                                          row.start),
+                  row.hit);
+        EXPECT_EQ(segment, row.hit ? row.segment : -7);
+        EXPECT_EQ(x, row.hit ? row.x : -7);
+        EXPECT_EQ(y, row.hit ? row.y : -7);
+        EXPECT_FALSE(x == 0 && std::signbit(x)) << "an integer has no negative zero";
+        EXPECT_FALSE(y == 0 && std::signbit(y)) << "an integer has no negative zero";
+    }
+}
+
+TEST(PointStripTest, IntersectionsBeyond32BitsKeepTheirTruncation) {
+    const double line[] = {-1e12, 3e10 + 0.75, 1e12, 3e10 + 0.75};
+    CPointStrip strip(line, 2);
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(strip.IntersectsSegment(-5e10 - 0.5, 0, -5e10 - 0.5, 1e11, nullptr, &x, &y));
+    EXPECT_EQ(x, -5e10);
+    EXPECT_EQ(y, 3e10);
+}
+
+TEST(PointStripTest, IntersectsSegmentWalksThroughEveryHit) {
+    CPointStrip square(kSquare, 5);
+    std::vector<int> segments;
+    int segment = -1;
+    while (square.IntersectsSegment(-1, 5, 11, 5, &segment, nullptr, nullptr, segment + 1)) {
+        segments.push_back(segment);
+    }
+    EXPECT_EQ(segments, (std::vector<int>{1, 3}));
+    double y = -1;
+    EXPECT_TRUE(square.IntersectsSegment(-1, 5, 11, 5, nullptr, nullptr, &y, 0));
+    EXPECT_EQ(y, 5);
+}
+
+} // namespace
+} // namespace zeph
