@@ -6,10 +6,13 @@
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/platform/FileStream.h>
+#include <ZephSelection/platform/Guid.h>
 #include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/platform/ModuleTypes.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/TypeLibrary.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/sets/InstanceMemberObject.h>

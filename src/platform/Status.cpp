@@ -23,6 +23,24 @@ const char* StatusName(HRESULT status) noexcept {
         return "E_NOTIMPL";
     case CLASS_E_CLASSNOTAVAILABLE:
         return "CLASS_E_CLASSNOTAVAILABLE";
+    case HRESULT_INSUFFICIENT_BUFFER:
+        return "HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)";
+    case HRESULT_REGISTRY_CORRUPT:
+        return "HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT)";
+    case HRESULT_REGISTRY_IO_FAILED:
+        return "HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED)";
+    case TYPE_E_INVDATAREAD:
+        return "TYPE_E_INVDATAREAD";
+    case TYPE_E_UNSUPFORMAT:
+        return "TYPE_E_UNSUPFORMAT";
+    case TYPE_E_REGISTRYACCESS:
+        return "TYPE_E_REGISTRYACCESS";
+    case TYPE_E_LIBNOTREGISTERED:
+        return "TYPE_E_LIBNOTREGISTERED";
+    case TYPE_E_ELEMENTNOTFOUND:
+        return "TYPE_E_ELEMENTNOTFOUND";
+    case TYPE_E_CANTLOADLIBRARY:
+        return "TYPE_E_CANTLOADLIBRARY";
     default:
         return nullptr;
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ZephSelection/Export.h>
+#include <ZephSelection/platform/Guid.h>
+#include <ZephSelection/platform/ModuleTypes.h>
+#include <ZephSelection/platform/Status.h>
+
+// The entry points of the library as an in-process component server, with C linkage so that
+// loaders and registration tools find them by name. Nothing handed across them needs
+// releasing by the caller: the module serves no objects.
+extern "C" {
+
+/// The library's entry function. Returns FALSE when `reason` is DLL_PROCESS_ATTACH and the
+/// module object failed to initialise at load, TRUE in every other case. `instance` and
+/// `reserved` are not used.
+ZEPH_EXPORT zeph::BOOL DllMain(zeph::HINSTANCE instance, zeph::DWORD reason, zeph::LPVOID reserved);
+
+/// Refuses every class: stores null in `*object` and returns CLASS_E_CLASSNOTAVAILABLE, for
+/// any `classId` and `interfaceId`; returns E_POINTER, touching nothing, when `object` is
+/// null.
+ZEPH_EXPORT zeph::HRESULT DllGetClassObject(zeph::REFCLSID classId, zeph::REFIID interfaceId,
+                                            zeph::LPVOID* object);
+
+/// S_OK when the module's lock count is zero (the library may be unloaded), else S_FALSE.
+ZEPH_EXPORT zeph::HRESULT DllCanUnloadNow();
+
+/// Registers the type library the library file carries (or, when the file carries none that
+/// loads, the ".tlb" file of the same name beside it) in the user's registry store, with the
+/// file's folder as help directory. Writes no class, AppID or category entries. Returns S_OK,
+/// HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) when the library's path takes 260 code units
+/// or more, E_FAIL when the ".tlb" path would not fit them, E_OUTOFMEMORY when memory runs
+/// out, otherwise the failure status of loading or registering.
+ZEPH_EXPORT zeph::HRESULT DllRegisterServer();
+
+/// Removes exactly the registration `DllRegisterServer` makes, found by the type library's
+/// GUID, version, locale and system kind. Returns S_OK, TYPE_E_REGISTRYACCESS when that
+/// library is not registered, or the failure statuses of `DllRegisterServer`.
+ZEPH_EXPORT zeph::HRESULT DllUnregisterServer();
+}
