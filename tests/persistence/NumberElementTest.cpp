@@ -1,0 +1,164 @@
+#include "persistence/NumberElement.h"
+
+#include "support/RecordingStream.h"
+
+#include <ZephSelection/xml/XmlParser.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace zeph {
+namespace {
+
+using test::CRecordingStream;
+using test::Narrow;
+using test::WriteBehaviour;
+
+TEST(NumberElementTest, WritesStartTagNumberAndEndTagAsThreePieces) {
+    CRecordingStream stream;
+    EXPECT_TRUE(WriteNumberElement(&stream, u"radius", 0.25));
+    ASSERT_EQ(stream.WriteCount(), 3u);
+    EXPECT_EQ(stream.PieceText(0), u"<radius>");
+    EXPECT_EQ(stream.PieceText(1), u"0.25");
+    EXPECT_EQ(stream.RequestedSize(1), 8u);
+    EXPECT_EQ(stream.PieceText(2), u"</radius>");
+}
+
+TEST(NumberElementTest, WritesNumbersAsPrintfG) {
+    const struct {
+        double value;
+        const char16_t* text;
+    } cases[] = {
+        {1234567, u"1.23457e+06"},
+        {999999.5, u"1e+06"},
+        {123456, u"123456"},
+        {0.0001, u"0.0001"},
+        {-0.0, u"-0"},
+        {3.14159265, u"3.14159"},
+        {10, u"10"},
+        {0.00001, u"1e-05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.text));
+        CRecordingStream stream;
+        EXPECT_TRUE(WriteNumberElement(&stream, u"x", c.value));
+        EXPECT_EQ(stream.Text(), u"<x>" + std::u16string(c.text) + u"</x>");
+    }
+}
+
+TEST(NumberElementTest, OnlyTheNumbersReportedCountDecides) {
+    const struct {
+        const char* name;
+        std::size_t write;
+        WriteBehaviour behaviour;
+        ULONG partBytes;
+        bool result;
+        const char16_t* text;
+    } cases[] = {
+        {"number refused", 1, WriteBehaviour::Refuse, 0, false, u"<x></x>"},
+        {"number taken in part", 1, WriteBehaviour::TakePart, 2, false, u"<x>1</x>"},
+        {"number count not reported", 1, WriteBehaviour::ReportNothing, 0, false, u"<x>1.5</x>"},
+        {"start tag refused", 0, WriteBehaviour::Refuse, 0, true, u"1.5</x>"},
+        {"end tag refused", 2, WriteBehaviour::Refuse, 0, true, u"<x>1.5"},
+        {"start tag count not reported", 0, WriteBehaviour::ReportNothing, 0, true, u"<x>1.5</x>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingStream stream;
+        stream.SetBehaviour(c.write, c.behaviour, c.partBytes);
+        EXPECT_EQ(WriteNumberElement(&stream, u"x", 1.5), c.result);
+        EXPECT_EQ(stream.WriteCount(), 3u) << "the end tag is written on every path";
+        EXPECT_EQ(stream.Text(), c.text);
+    }
+}
+
+TEST(NumberElementTest, StreamThatAcceptsNothingStillGetsEveryTag) {
+    CRecordingStream stream;
+    stream.SetDefaultBehaviour(WriteBehaviour::Refuse);
+    EXPECT_FALSE(WriteNumberElement(&stream, u"y", 2));
+    ASSERT_EQ(stream.WriteCount(), 3u);
+    EXPECT_EQ(stream.RequestedSize(0), 6u);
+    EXPECT_EQ(stream.RequestedSize(1), 2u);
+    EXPECT_EQ(stream.RequestedSize(2), 8u);
+}
+
+// Reads the element "x" from `document` after one step of a fresh parser, and reports where
+// the parser stands afterwards.
+struct ReadCase {
+    const char* name;
+    const char16_t* document;
+    bool result;
+    double value;
+    std::int32_t position; // index of the current node's last code unit afterwards
+    const char16_t* current;
+};
+
+class NumberElementReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(NumberElementReadTest, ReadsAndLeavesTheParserPastTheElement) {
+    const ReadCase& c = GetParam();
+    CXmlParser parser(c.document);
+    ASSERT_TRUE(parser.Next());
+    double value = -7.0;
+    EXPECT_EQ(ReadNumberElement(&parser, u"x", value), c.result);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(parser.Position(), c.position);
+    EXPECT_EQ(parser.Current().ContentsView(), c.current);
+}
+
+const ReadCase readCases[] = {
+    {"plain", u"<x>1.5</x><y>", true, 1.5, 12, u"<y>"},
+    {"trailing rest ignored", u"<x>12abc</x><y>", true, 12, 14, u"<y>"},
+    {"no number reads as zero", u"<x>abc</x><y>", true, 0, 12, u"<y>"},
+    {"leading white space", u"<x> 1.5</x><y>", true, 1.5, 13, u"<y>"},
+    {"three exponent digits", u"<x>1.23457e+006</x><y>", true, 1234570, 21, u"<y>"},
+    {"two exponent digits", u"<x>1.23457e+06</x><y>", true, 1234570, 20, u"<y>"},
+    {"negative", u"<x>-3</x><y>", true, -3, 11, u"<y>"},
+    {"end of text after the element", u"<x>2</x>", true, 2, 7, u"</x>"},
+    {"other name, unmoved", u"<y>1</y>", false, -7, 2, u"<y>"},
+    {"end tag, unmoved", u"</x><x>1</x>", false, -7, 3, u"</x>"},
+    {"text, unmoved", u"1<x>1</x>", false, -7, 0, u"1"},
+    {"no text", u"<x></x><y>", false, -7, 9, u"<y>"},
+    {"element instead of text", u"<x><z>1</z></x><y>", false, -7, 17, u"<y>"},
+    {"element after the text", u"<x>1<z/></x><y>", false, -7, 14, u"<y>"},
+    {"other end tag after the text", u"<x>1</z></x><y>", false, -7, 14, u"<y>"},
+    {"text ends the document", u"<x>1", false, -7, 3, u"1"},
+    {"no end tag", u"<x>1<y>", false, -7, 6, u"<y>"},
+    {"nested element of the same name", u"<x><x>1</x></x><y>", false, -7, 14, u"</x>"},
+    {"name compared exactly", u"<X>1</X>", false, -7, 2, u"<X>"},
+    {"empty-element tag takes the following text", u"<x/>5<y>", true, 5, 7, u"<y>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, NumberElementReadTest, testing::ValuesIn(readCases),
+                         [](const testing::TestParamInfo<ReadCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p != '\0'; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) {
+                                     name += *p;
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(NumberElementTest, WrittenNumbersReadBack) {
+    const double values[] = {0.0, -0.0, 1.5, -2, 1234567, 1e-300, 4.94066e-324, 1e308};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        CRecordingStream stream;
+        ASSERT_TRUE(WriteNumberElement(&stream, u"v", value));
+        const std::u16string document = stream.Text();
+        CXmlParser parser(document.c_str());
+        ASSERT_TRUE(parser.Next());
+        double read = 1;
+        ASSERT_TRUE(ReadNumberElement(&parser, u"v", read));
+        EXPECT_EQ(read, std::strtod(Narrow(stream.PieceText(1)).c_str(), nullptr));
+        EXPECT_EQ(std::signbit(read), std::signbit(value));
+    }
+}
+
+} // namespace
+} // namespace zeph
