@@ -8,8 +8,9 @@ bool CXmlAttributedNode::HasAttributes() const noexcept {
     if (start == nullptr) {
         return false;
     }
+    // A tag that the end of the text cuts off after its name has no attributes either.
     const char16_t after = start[nameEnd];
-    return after != u'>' && after != u'/';
+    return after != u'>' && after != u'/' && after != 0;
 }
 
 CXmlAttribute& CXmlAttributedNode::Attributes() noexcept {

@@ -15,8 +15,8 @@ public:
 
     CXmlNodeType Type() const override = 0;
 
-    /// True when the code unit after the name is neither ">" nor "/" (it may still hold no
-    /// well-formed attribute: "<a >" has attributes by this test).
+    /// True when the code unit after the name is neither ">" nor "/" nor the end of the text
+    /// (it may still hold no well-formed attribute: "<a >" has attributes by this test).
     bool HasAttributes() const noexcept;
 
     /// Places the node's cursor just after the name, on no attribute yet, and returns it; the

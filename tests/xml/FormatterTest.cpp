@@ -1,0 +1,113 @@
+#include "xml/Formatter.h"
+
+#include <ZephSelection/platform/StatusException.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace zeph {
+namespace {
+
+TEST(FormatterTest, FormatsLikePrintfInTheCLocale) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string expected;
+    };
+    const char16_t name[] = u"GeometrySet";
+    const Case cases[] = {
+        {"literal only", CFormatter(u"abc").ToString(), u"abc"},
+        {"empty format", CFormatter(u"").ToString(), u""},
+        {"string", CFormatter(u"<%s>", name).ToString(), u"<GeometrySet>"},
+        {"two strings", CFormatter(u"<%s %s>", u"p", u"xy=\"3\"").ToString(), u"<p xy=\"3\">"},
+        {"empty string", CFormatter(u"[%s]", u"").ToString(), u"[]"},
+        {"markup unchanged", CFormatter(u"<%s>", u"a<b&c").ToString(), u"<a<b&c>"},
+        {"non-ASCII unchanged", CFormatter(u"%s", u"\u00E9\U0001F600").ToString(),
+         u"\u00E9\U0001F600"},
+        {"integer", CFormatter(u"xy=\"%d\"", 3).ToString(), u"xy=\"3\""},
+        {"negative integer", CFormatter(u"%d", -42).ToString(), u"-42"},
+        {"smallest integer", CFormatter(u"%d", std::numeric_limits<std::int32_t>::min()).ToString(),
+         u"-2147483648"},
+        {"double", CFormatter(u"%g", 1.5).ToString(), u"1.5"},
+        {"six digits", CFormatter(u"%g", 123456789.0).ToString(), u"1.23457e+08"},
+        {"small", CFormatter(u"%g", 0.0001).ToString(), u"0.0001"},
+        {"negative zero", CFormatter(u"%g", -0.0).ToString(), u"-0"},
+        {"infinity", CFormatter(u"%g", std::numeric_limits<double>::infinity()).ToString(), u"inf"},
+        {"percent", CFormatter(u"100%%").ToString(), u"100%"},
+        {"mixed", CFormatter(u"%s=%d,%g;", u"k", 7, 2.25).ToString(), u"k=7,2.25;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text, c.expected);
+    }
+}
+
+TEST(FormatterTest, IgnoresTheHostLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous == nullptr ? "C" : previous;
+    bool changed = false;
+    for (const char* locale : {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "C.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, locale) != nullptr) {
+            changed = true;
+            break;
+        }
+    }
+    const std::u16string text = CFormatter(u"%g", 0.5).ToString();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(text, u"0.5");
+    if (!changed) {
+        GTEST_SKIP() << "no other locale is installed";
+    }
+}
+
+TEST(FormatterTest, LongTextsGrowWithoutTruncation) {
+    for (std::size_t size :
+         {CFormatter::InlineCapacity - 3, CFormatter::InlineCapacity - 2,
+          CFormatter::InlineCapacity - 1, CFormatter::InlineCapacity, std::size_t{100000}}) {
+        SCOPED_TRACE(size);
+        const std::u16string name(size, u'n');
+        const CFormatter text(u"<%s>%g", name.c_str(), 1e300);
+        const std::u16string expected = u"<" + name + u">1e+300";
+        EXPECT_EQ(text.ToString(), expected);
+        EXPECT_EQ(text.Length(), expected.size());
+        EXPECT_EQ(text.Data()[text.Length()], 0) << "the text is zero-terminated";
+    }
+}
+
+TEST(FormatterTest, RefusesWhatItCannotFormat) {
+    struct Case {
+        const char* name;
+        void (*format)();
+    };
+    const Case cases[] = {
+        {"null format", [] { CFormatter(static_cast<const char16_t*>(nullptr)); }},
+        {"null string", [] { CFormatter(u"%s", static_cast<const char16_t*>(nullptr)); }},
+        {"unknown conversion", [] { CFormatter(u"%x", 1); }},
+        {"width", [] { CFormatter(u"%5d", 1); }},
+        {"precision", [] { CFormatter(u"%.3g", 1.0); }},
+        {"lone percent", [] { CFormatter(u"50%"); }},
+        {"too few arguments", [] { CFormatter(u"%d %d", 1); }},
+        {"too many arguments", [] { CFormatter(u"%d", 1, 2); }},
+        {"argument without conversion", [] { CFormatter(u"x", 1); }},
+        {"integer for g", [] { CFormatter(u"%g", 1); }},
+        {"double for d", [] { CFormatter(u"%d", 1.0); }},
+        {"string for d", [] { CFormatter(u"%d", u"1"); }},
+        {"integer for s", [] { CFormatter(u"%s", 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.format();
+            ADD_FAILURE() << "the format was accepted";
+        } catch (const CStatusException& e) {
+            EXPECT_EQ(e.Status(), E_INVALIDARG);
+        }
+    }
+}
+
+} // namespace
+} // namespace zeph

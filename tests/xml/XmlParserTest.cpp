@@ -1,0 +1,218 @@
+#include <ZephSelection/platform/StatusException.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zeph {
+namespace {
+
+// One node as the tests compare it: its kind and its contents.
+struct Seen {
+    CXmlNodeType type;
+    std::u16string contents;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+    *out << seen.type << ":" << testing::PrintToString(seen.contents);
+}
+
+std::vector<Seen> Walk(const char16_t* text, std::uint32_t options) {
+    CXmlParser parser(text);
+    parser.SetOptions(options);
+    std::vector<Seen> seen;
+    while (parser.Next()) {
+        seen.push_back({parser.Current().Type(), parser.Current().Contents()});
+    }
+    EXPECT_FALSE(parser.Next()) << "the parser moved after reporting the end";
+    return seen;
+}
+
+struct WalkCase {
+    const char* name;
+    const char16_t* text;
+    std::uint32_t options;
+    std::vector<Seen> nodes;
+};
+
+TEST(XmlParserTest, WalksTheNodesTheOptionsKeep) {
+    const WalkCase cases[] = {
+        {"element with text",
+         u"<a>1</a>",
+         0,
+         {{XmlNodeBeginElement, u"<a>"}, {XmlNodeText, u"1"}, {XmlNodeEndElement, u"</a>"}}},
+        {"white space kept",
+         u"<a> <b/> </a>",
+         0,
+         {{XmlNodeBeginElement, u"<a>"},
+          {XmlNodeText, u" "},
+          {XmlNodeBeginElement, u"<b/>"},
+          {XmlNodeText, u" "},
+          {XmlNodeEndElement, u"</a>"}}},
+        {"white space skipped",
+         u"<a> <b/> </a>",
+         XmlOptionSkipWhitespaceText,
+         {{XmlNodeBeginElement, u"<a>"},
+          {XmlNodeBeginElement, u"<b/>"},
+          {XmlNodeEndElement, u"</a>"}}},
+        {"text with content is not skipped",
+         u"<a> x </a>",
+         XmlOptionSkipWhitespaceText,
+         {{XmlNodeBeginElement, u"<a>"}, {XmlNodeText, u" x "}, {XmlNodeEndElement, u"</a>"}}},
+        {"declaration kept",
+         u"<?xml version=\"1.0\"?><a/>",
+         0,
+         {{XmlNodeProcessingInstruction, u"<?xml version=\"1.0\"?>"},
+          {XmlNodeBeginElement, u"<a/>"}}},
+        {"declaration skipped",
+         u"<?xml version=\"1.0\"?><a/>",
+         XmlOptionSkipProcessingInstructions,
+         {{XmlNodeBeginElement, u"<a/>"}}},
+        {"document type kept",
+         u"<!DOCTYPE a><a/>",
+         0,
+         {{XmlNodeComment, u"<!DOCTYPE a>"}, {XmlNodeBeginElement, u"<a/>"}}},
+        {"document type skipped as a comment",
+         u"<!DOCTYPE a><a/>",
+         XmlOptionSkipComments,
+         {{XmlNodeBeginElement, u"<a/>"}}},
+        {"every kind skipped",
+         u"<?pi?> <!-- c --><a/>\n",
+         XmlOptionSkipWhitespaceText | XmlOptionSkipComments | XmlOptionSkipProcessingInstructions,
+         {{XmlNodeBeginElement, u"<a/>"}}},
+        {"unknown bits change nothing",
+         u"<a> </a>",
+         8 | 0x80000000u,
+         {{XmlNodeBeginElement, u"<a>"}, {XmlNodeText, u" "}, {XmlNodeEndElement, u"</a>"}}},
+        {"last code unit starts a node",
+         u"<a/>x",
+         0,
+         {{XmlNodeBeginElement, u"<a/>"}, {XmlNodeText, u"x"}}},
+        {"stray gt starts a text",
+         u"text>more",
+         0,
+         {{XmlNodeText, u"text"}, {XmlNodeText, u">more"}}},
+        {"comment ends at its first gt",
+         u"<!-- a > b -->",
+         0,
+         {{XmlNodeComment, u"<!-- a >"}, {XmlNodeText, u" b --"}, {XmlNodeText, u">"}}},
+        {"tag tail after slash",
+         u"<a/b>",
+         0,
+         {{XmlNodeBeginElement, u"<a/b"}, {XmlNodeText, u">"}}},
+        {"trailing lt is a cut-off start tag",
+         u"x<",
+         0,
+         {{XmlNodeText, u"x"}, {XmlNodeBeginElement, u"<"}}},
+        {"cut-off end tag",
+         u"<a></a",
+         0,
+         {{XmlNodeBeginElement, u"<a>"}, {XmlNodeEndElement, u"</a"}}},
+        {"lt cuts a tag short", u"<a<b>", 0, {{XmlNodeBeginElement, u"<a<b>"}}},
+        {"lt ends a start tag's attributes",
+         u"<a b<c>",
+         0,
+         {{XmlNodeBeginElement, u"<a b<"}, {XmlNodeText, u"c"}, {XmlNodeText, u">"}}},
+        {"lone lt", u"<", 0, {{XmlNodeBeginElement, u"<"}}},
+        {"empty", u"", 0, {}},
+        {"null", nullptr, 0, {}},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Walk(c.text, c.options), c.nodes);
+    }
+}
+
+TEST(XmlParserTest, PositionIsTheLastCodeUnitOfTheCurrentNode) {
+    CXmlParser parser(u"<a>1</a>");
+    EXPECT_EQ(parser.Position(), -1);
+    const std::int32_t expected[] = {2, 3, 7};
+    for (std::int32_t position : expected) {
+        ASSERT_TRUE(parser.Next());
+        EXPECT_EQ(parser.Position(), position);
+    }
+    EXPECT_FALSE(parser.Next());
+    EXPECT_EQ(parser.Position(), 7);
+}
+
+TEST(XmlParserTest, CurrentStaysOnTheLastNodeAtTheEnd) {
+    CXmlParser parser(u"x");
+    ASSERT_TRUE(parser.Next());
+    EXPECT_FALSE(parser.Next());
+    EXPECT_TRUE(parser.HasCurrent());
+    EXPECT_EQ(parser.Current().Type(), XmlNodeText);
+    EXPECT_EQ(parser.Current().Contents(), u"x");
+}
+
+TEST(XmlParserTest, SkippedNodeAtTheEndBecomesCurrent) {
+    CXmlParser parser(u"<a/>\n");
+    parser.SetOptions(XmlOptionSkipWhitespaceText);
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(parser.Current().Type(), XmlNodeBeginElement);
+    EXPECT_FALSE(parser.Next());
+    EXPECT_EQ(parser.Current().Type(), XmlNodeText);
+    EXPECT_EQ(parser.Current().Contents(), u"\n");
+}
+
+TEST(XmlParserTest, BeforeTheFirstNodeCurrentIsAnEmptyText) {
+    for (const char16_t* text : {u"<a/>", u"", static_cast<const char16_t*>(nullptr)}) {
+        SCOPED_TRACE(text == nullptr ? "null" : testing::PrintToString(std::u16string(text)));
+        CXmlParser parser(text);
+        EXPECT_FALSE(parser.HasCurrent());
+        EXPECT_EQ(parser.Current().Type(), XmlNodeText);
+        EXPECT_EQ(parser.Current().Length(), 0);
+        EXPECT_TRUE(static_cast<CXmlTextElement&>(parser.Current()).IsWhitespace());
+    }
+    CXmlParser empty(u"");
+    EXPECT_FALSE(empty.Next());
+    EXPECT_FALSE(empty.HasCurrent());
+}
+
+TEST(XmlParserTest, CopiesTheDocumentUpToItsFirstZero) {
+    std::u16string document = u"<a b=\"1\">";
+    document.push_back(0);
+    document += u"<c>";
+    CXmlParser parser(document.c_str());
+    document.assign(document.size(), u'?');
+    ASSERT_TRUE(parser.Next());
+    auto& tag = static_cast<CXmlBeginElement&>(parser.Current());
+    EXPECT_EQ(tag.Name(), u"a");
+    std::u16string value;
+    EXPECT_TRUE(tag.GetAttribute(u"b", value));
+    EXPECT_EQ(value, u"1");
+    EXPECT_FALSE(parser.Next());
+}
+
+TEST(XmlParserTest, NodesAreTheClassesTheirTypeNames) {
+    CXmlParser parser(u"<?xml?><!--c--><a x='1'>t</a>");
+    ASSERT_TRUE(parser.Next());
+    EXPECT_TRUE(static_cast<CXmlProcessingInstruction&>(parser.Current()).IsXml());
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(static_cast<CXmlComment&>(parser.Current()).Text(), u"c");
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(dynamic_cast<CXmlBeginElement&>(parser.Current()).Name(), u"a");
+    ASSERT_TRUE(parser.Next());
+    EXPECT_NE(dynamic_cast<CXmlTextElement*>(&parser.Current()), nullptr);
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(dynamic_cast<CXmlEndElement&>(parser.Current()).Name(), u"a");
+}
+
+TEST(XmlParserTest, OptionsApplyFromTheNextStep) {
+    CXmlParser parser(u"<a> <b/> </a>");
+    EXPECT_EQ(parser.Options(), 0u);
+    ASSERT_TRUE(parser.Next());
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(parser.Current().Contents(), u" ");
+    parser.SetOptions(XmlOptionSkipWhitespaceText | 16);
+    EXPECT_EQ(parser.Options(), XmlOptionSkipWhitespaceText | 16);
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(parser.Current().Contents(), u"<b/>");
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(parser.Current().Contents(), u"</a>");
+}
+
+} // namespace
+} // namespace zeph
