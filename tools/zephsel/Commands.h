@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zephsel {
+
+/// Runs the built-in example in the folder `outDir` (made when missing): builds a set of a
+/// circle, a rectangle and a polygon, prints its bounds, writes and reads back the document,
+/// tessellates, classifies a grid of points and writes the SVG picture. Returns the exit code.
+int RunDemo(const std::string& outDir);
+
+/// Prints each member of the document `file` with its kind and values, in document order, and
+/// the set's bounds; as one JSON object when `json`. Returns the exit code.
+int RunShow(const std::string& file, bool json);
+
+/// Prints the relationship of the point (`x`, `y`) to each member's tessellated outline.
+int RunHit(const std::string& file, const std::string& x, const std::string& y,
+           const std::optional<std::string>& tolerance);
+
+/// Writes an SVG picture of the document `file` to `out`, with the points `points` ("X,Y")
+/// drawn in the colour of their relationship to the members.
+int RunRender(const std::string& file, const std::string& out,
+              const std::vector<std::string>& points, const std::optional<std::string>& tolerance);
+
+/// Writes a document holding the shapes `shapes` (shape arguments) to `out`.
+int RunMake(const std::vector<std::string>& shapes, const std::string& out);
+
+/// Combines the documents `a` and `b` with `operation` ("union", "intersection",
+/// "difference" or "xor") and writes the result, named as `a`'s set, to `out`.
+int RunCombine(const std::string& operation, const std::string& a, const std::string& b,
+               const std::string& out);
+
+/// Loads the module `module` (default: the one beside the tool) and calls its registration
+/// entry point, or its unregistration entry point when `unregister`, printing the status.
+int RunRegister(const std::optional<std::string>& module, bool unregister);
+
+/// Prints the interfaces that the type library in `file` (default: the module beside the
+/// tool) describes.
+int RunTypelib(const std::optional<std::string>& file);
+
+} // namespace zephsel

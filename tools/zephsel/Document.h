@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ZephSelection/sets/GeometrySet.h>
+
+#include <string>
+
+namespace zephsel {
+
+/// Reads the selection document at `path` ("-" for standard input) and adds its shapes to
+/// `set`; returns the set element's name. White space, comments and processing instructions
+/// may stand before and after the set element. Throws a document error for a file that cannot
+/// be read or decoded, and for a document the library refuses, naming the status and the
+/// code-unit offset (counted from the start of the file) at which reading stopped.
+std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set);
+
+/// Writes `set` as a selection document with the set element `name` to `path` ("-" for
+/// standard output): UTF-16LE without byte-order mark. Nothing is written when the library
+/// refuses; throws a document error then, or when the file cannot be written.
+void SaveGeometrySet(const zeph::CGeometrySet& set, const std::u16string& name,
+                     const std::string& path);
+
+} // namespace zephsel

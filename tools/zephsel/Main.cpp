@@ -1,0 +1,160 @@
+#include "Commands.h"
+#include "ToolError.h"
+
+#include <ZephSelection/platform/StatusException.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <new>
+
+namespace {
+
+constexpr const char* kDocuments =
+    "Documents are UTF-16LE without byte-order mark, as the library writes them; a leading "
+    "byte-order mark (FF FE) is accepted on input and never written. Use - for standard input "
+    "or standard output where a file is expected.";
+
+constexpr const char* kExitCodes =
+    "Exit codes: 0 success, 1 a document or file error, 2 a usage error (an unknown option, a "
+    "missing operand, a malformed shape or point argument).";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace zephsel;
+
+    CLI::App app("zephsel: make, inspect, test, picture and combine selection documents, and "
+                 "register the ZephSelection module.",
+                 "zephsel");
+    app.set_version_flag("--version", "zephsel " ZEPHSEL_VERSION);
+    app.require_subcommand(1);
+    app.footer(std::string(kDocuments) + "\n" + kExitCodes);
+    std::function<int()> action;
+
+    std::string outDir = ".";
+    CLI::App* demo = app.add_subcommand(
+        "demo", "Run the library's typical path on a built-in example: a circle, a rectangle "
+                "and a polygon in a geometry set, its bounds, the selection document written "
+                "and read back, tessellation, a grid of classified points and an SVG picture.");
+    demo->add_option("--out", outDir, "Folder for zephsel-demo.xml and zephsel-demo.svg")
+        ->capture_default_str();
+    demo->callback([&] { action = [&] { return RunDemo(outDir); }; });
+
+    std::string file;
+    bool json = false;
+    CLI::App* show = app.add_subcommand(
+        "show", "Print each member with its kind and values, in document order, and the set's "
+                "bounds.");
+    show->add_option("FILE", file, "Selection document, or - for standard input")->required();
+    show->add_flag("--json", json, "Print one JSON object instead");
+    show->footer(kDocuments);
+    show->callback([&] { action = [&] { return RunShow(file, json); }; });
+
+    std::string x;
+    std::string y;
+    std::optional<std::string> tolerance;
+    const char* toleranceHelp =
+        "Chord tolerance for tessellating circles, in drawing units (default 0.5)";
+    CLI::App* hit = app.add_subcommand(
+        "hit", "Print the relationship of the point (X, Y) to each member's tessellated "
+               "outline: inside, outside, on edge, on vertex or undetermined (an open outline).");
+    hit->add_option("FILE", file, "Selection document, or - for standard input")->required();
+    hit->add_option("X", x, "x of the point")->required();
+    hit->add_option("Y", y, "y of the point")->required();
+    hit->add_option("--tolerance", tolerance, toleranceHelp);
+    hit->footer(kDocuments);
+    hit->callback([&] { action = [&] { return RunHit(file, x, y, tolerance); }; });
+
+    std::string out;
+    std::vector<std::string> points;
+    CLI::App* render = app.add_subcommand(
+        "render", "Write an SVG picture of the selection, y pointing up: each shape drawn from "
+                  "its tessellation, each given point in the colour of its strongest "
+                  "relationship to any member (on vertex, on edge, inside, undetermined, "
+                  "outside), and a legend.");
+    render->add_option("FILE", file, "Selection document, or - for standard input")->required();
+    render->add_option("-o,--output", out, "SVG file to write, or - for standard output")
+        ->required();
+    render->add_option("--point", points, "A test point X,Y (repeat for more)");
+    render->add_option("--tolerance", tolerance, toleranceHelp);
+    render->footer(kDocuments);
+    render->callback([&] { action = [&] { return RunRender(file, out, points, tolerance); }; });
+
+    std::vector<std::string> shapes;
+    CLI::App* make = app.add_subcommand(
+        "make", "Write a selection document holding the given shapes, in order.");
+    make->add_option("SHAPE", shapes,
+                     "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
+                     "vertices) or polyline:X,Y,X,Y,... (2 or more)")
+        ->required();
+    make->add_option("-o,--output", out, "Document to write, or - for standard output")->required();
+    make->footer(kDocuments);
+    make->callback([&] { action = [&] { return RunMake(shapes, out); }; });
+
+    std::string operation;
+    std::string first;
+    std::string second;
+    CLI::App* combine = app.add_subcommand(
+        "combine", "Combine two documents with a set operation and write the result, named as "
+                   "A's set. Members compare by value.");
+    combine->add_option("OPERATION", operation, "union, intersection, difference or xor")
+        ->required()
+        ->check(CLI::IsMember({"union", "intersection", "difference", "xor"}));
+    combine->add_option("A", first, "First document, or - for standard input")->required();
+    combine->add_option("B", second, "Second document, or - for standard input")->required();
+    combine->add_option("-o,--output", out, "Document to write, or - for standard output")
+        ->required();
+    combine->footer(kDocuments);
+    combine->callback([&] { action = [&] { return RunCombine(operation, first, second, out); }; });
+
+    std::optional<std::string> module;
+    const char* moduleHelp =
+        "The module to load (default: the ZephSelection library installed or built beside "
+        "this tool)";
+    const char* registryHelp =
+        "The registry is the folder named by the environment variable ZEPH_REGISTRY, by "
+        "default one in the user's data folder.";
+    CLI::App* registration = app.add_subcommand(
+        "register", "Load the module and call its registration entry point, which registers "
+                    "its type library; print the status.");
+    registration->add_option("MODULE", module, moduleHelp);
+    registration->footer(registryHelp);
+    registration->callback([&] { action = [&] { return RunRegister(module, false); }; });
+    CLI::App* unregistration = app.add_subcommand(
+        "unregister", "Load the module and call its unregistration entry point; print the "
+                      "status.");
+    unregistration->add_option("MODULE", module, moduleHelp);
+    unregistration->footer(registryHelp);
+    unregistration->callback([&] { action = [&] { return RunRegister(module, true); }; });
+
+    std::optional<std::string> library;
+    CLI::App* typelib = app.add_subcommand(
+        "typelib", "Print the interfaces that a type library describes, with their members.");
+    typelib->add_option("FILE", library,
+                        "A type library file, or a module carrying one (default: the module "
+                        "beside this tool)");
+    typelib->callback([&] { action = [&] { return RunTypelib(library); }; });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version requests end the run successfully; every other parse error is a
+        // usage error, whatever code the parser itself would give.
+        const int code = app.exit(error);
+        return code == 0 ? kExitSuccess : kExitUsage;
+    }
+    try {
+        return action();
+    } catch (const CToolError& error) {
+        std::fprintf(stderr, "zephsel: %s\n", error.what());
+        return error.ExitCode();
+    } catch (const zeph::CStatusException& error) {
+        std::fprintf(stderr, "zephsel: the library refused: %s\n", error.what());
+        return kExitDocument;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zephsel: out of memory\n");
+        return kExitDocument;
+    }
+}

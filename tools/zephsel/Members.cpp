@@ -1,0 +1,183 @@
+#include "Members.h"
+
+#include "Text.h"
+#include "ToolError.h"
+
+#include <ZephSelection/geometry/TessellationInfo.h>
+#include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
+#include <ZephSelection/shapes/GeometryPolyline.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>
+
+namespace zephsel {
+
+namespace {
+
+using zeph::CPointStrip;
+
+std::string Pair(double x, double y) {
+    return "(" + NumberText(x) + ", " + NumberText(y) + ")";
+}
+
+// The vertices of a polygon or polyline, x and y interleaved.
+template <typename Shape>
+std::vector<double> Vertices(const Shape& shape) {
+    std::vector<double> xy;
+    for (int i = 0; i < shape.PointCount(); ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        shape.GetPoint(i, x, y);
+        xy.push_back(x);
+        xy.push_back(y);
+    }
+    return xy;
+}
+
+std::vector<double> VerticesOf(const zeph::CGeometryMemberObject& member) {
+    if (member.Type() == zeph::GeometryPolygon) {
+        return Vertices(static_cast<const zeph::CGeometryPolygon&>(member));
+    }
+    return Vertices(static_cast<const zeph::CGeometryPolyline&>(member));
+}
+
+int Rank(CPointStrip::PointRelationship relationship) {
+    switch (relationship) {
+    case CPointStrip::PointOnVertex:
+        return 4;
+    case CPointStrip::PointOnEdge:
+        return 3;
+    case CPointStrip::PointInside:
+        return 2;
+    case CPointStrip::PointUndetermined:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeSpec& spec) {
+    const std::vector<double>& n = spec.numbers;
+    const int points = static_cast<int>(n.size() / 2);
+    switch (spec.kind) {
+    case ShapeKind::Circle:
+        return std::make_unique<zeph::CGeometryCircle>(n[0], n[1], n[2]);
+    case ShapeKind::Rectangle:
+        return std::make_unique<zeph::CGeometryRectangle>(n[0], n[1], n[2], n[3]);
+    case ShapeKind::Polygon: {
+        auto polygon = std::make_unique<zeph::CGeometryPolygon>(n.data(), points);
+        if (polygon->PointCount() == 0) {
+            throw DocumentError("out of memory for the polygon's vertices");
+        }
+        return polygon;
+    }
+    case ShapeKind::Polyline: {
+        auto polyline = std::make_unique<zeph::CGeometryPolyline>(n.data(), points);
+        if (polyline->PointCount() == 0) {
+            throw DocumentError("out of memory for the polyline's vertices");
+        }
+        return polyline;
+    }
+    }
+    return nullptr;
+}
+
+std::string KindName(const zeph::CGeometryMemberObject& member) {
+    switch (member.Type()) {
+    case zeph::GeometryCircle:
+        return "circle";
+    case zeph::GeometryRectangle:
+        return "rectangle";
+    case zeph::GeometryPolygon:
+        return "polygon";
+    case zeph::GeometryPolyline:
+        return "polyline";
+    }
+    return "shape";
+}
+
+std::string DescribeValues(const zeph::CGeometryMemberObject& member) {
+    switch (member.Type()) {
+    case zeph::GeometryCircle: {
+        const auto& circle = static_cast<const zeph::CGeometryCircle&>(member);
+        double x = 0.0;
+        double y = 0.0;
+        circle.GetCenter(x, y);
+        return "centre " + Pair(x, y) + ", radius " + NumberText(circle.GetRadius());
+    }
+    case zeph::GeometryRectangle: {
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        static_cast<const zeph::CGeometryRectangle&>(member).GetRectangle(x1, y1, x2, y2);
+        return "corners " + Pair(x1, y1) + " and " + Pair(x2, y2);
+    }
+    case zeph::GeometryPolygon:
+    case zeph::GeometryPolyline: {
+        const std::vector<double> xy = VerticesOf(member);
+        std::string text =
+            std::to_string(xy.size() / 2) + (xy.size() == 2 ? " vertex" : " vertices");
+        for (std::size_t i = 0; i < xy.size(); i += 2) {
+            text += (i == 0 ? ": " : " ") + Pair(xy[i], xy[i + 1]);
+        }
+        return text;
+    }
+    }
+    return "";
+}
+
+std::string DescribeJson(const zeph::CGeometryMemberObject& member) {
+    std::string json = "{\"kind\": " + JsonString(KindName(member));
+    switch (member.Type()) {
+    case zeph::GeometryCircle: {
+        const auto& circle = static_cast<const zeph::CGeometryCircle&>(member);
+        double x = 0.0;
+        double y = 0.0;
+        circle.GetCenter(x, y);
+        json += ", \"x\": " + JsonNumber(x) + ", \"y\": " + JsonNumber(y) +
+                ", \"radius\": " + JsonNumber(circle.GetRadius());
+        break;
+    }
+    case zeph::GeometryRectangle: {
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        static_cast<const zeph::CGeometryRectangle&>(member).GetRectangle(x1, y1, x2, y2);
+        json += ", \"x1\": " + JsonNumber(x1) + ", \"y1\": " + JsonNumber(y1) +
+                ", \"x2\": " + JsonNumber(x2) + ", \"y2\": " + JsonNumber(y2);
+        break;
+    }
+    case zeph::GeometryPolygon:
+    case zeph::GeometryPolyline: {
+        const std::vector<double> xy = VerticesOf(member);
+        json += ", \"points\": [";
+        for (std::size_t i = 0; i < xy.size(); i += 2) {
+            json += (i == 0 ? "[" : ", [") + JsonNumber(xy[i]) + ", " + JsonNumber(xy[i + 1]) + "]";
+        }
+        json += "]";
+        break;
+    }
+    }
+    return json + "}";
+}
+
+Outline Tessellate(const zeph::CGeometryMemberObject& member, double tolerance) {
+    Outline outline;
+    zeph::CTessellationInfo info;
+    info.chordTolerance = tolerance;
+    if (!member.Tessellate(outline.strip, &info)) {
+        throw DocumentError("out of memory while tessellating a " + KindName(member));
+    }
+    outline.closed = member.Type() != zeph::GeometryPolyline;
+    return outline;
+}
+
+CPointStrip::PointRelationship Strongest(CPointStrip::PointRelationship a,
+                                         CPointStrip::PointRelationship b) {
+    return Rank(b) > Rank(a) ? b : a;
+}
+
+} // namespace zephsel

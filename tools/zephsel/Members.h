@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ShapeArgument.h"
+
+#include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/shapes/GeometryMemberObject.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zephsel {
+
+/// A new shape with the values of `spec`, owned by the caller. Throws a document error when
+/// the library could not store a polygon's or polyline's vertices.
+std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeSpec& spec);
+
+/// "circle", "rectangle", "polygon" or "polyline" for `member`'s kind.
+std::string KindName(const zeph::CGeometryMemberObject& member);
+
+/// `member`'s defining values for people: "centre (1.5, -2), radius 0.25",
+/// "corners (0, 0) and (10, 5)", "3 vertices: (0, 0) (4, 0) (4, 3)".
+std::string DescribeValues(const zeph::CGeometryMemberObject& member);
+
+/// `member` as a JSON object: its kind and values ("x", "y", "radius"; "x1", "y1", "x2",
+/// "y2"; or "points" as [x, y] pairs).
+std::string DescribeJson(const zeph::CGeometryMemberObject& member);
+
+/// The outline of a member: its tessellation, and whether the outline is a closed ring.
+struct Outline {
+    zeph::CPointStrip strip;
+    bool closed = false;
+};
+
+/// Tessellates `member` with the chord tolerance `tolerance`. Throws a document error when
+/// the strip cannot grow.
+Outline Tessellate(const zeph::CGeometryMemberObject& member, double tolerance);
+
+/// The most telling of two relationships of one point to several outlines: on a vertex, then
+/// on an edge, inside, undetermined and outside.
+zeph::CPointStrip::PointRelationship Strongest(zeph::CPointStrip::PointRelationship a,
+                                               zeph::CPointStrip::PointRelationship b);
+
+/// The default chord tolerance for tessellating circles, in drawing units.
+inline constexpr double kDefaultTolerance = 0.5;
+
+} // namespace zephsel

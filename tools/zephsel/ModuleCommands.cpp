@@ -1,0 +1,144 @@
+#include "Commands.h"
+
+#include "ModuleLibrary.h"
+#include "Text.h"
+#include "ToolError.h"
+
+#include <ZephSelection/platform/Guid.h>
+#include <ZephSelection/platform/TypeLibrary.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace zephsel {
+
+namespace {
+
+std::string Hex(std::uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+std::string SystemName(zeph::SystemKind kind) {
+    switch (kind) {
+    case zeph::SystemWin16:
+        return "win16";
+    case zeph::SystemWin32:
+        return "win32";
+    case zeph::SystemMac:
+        return "mac";
+    case zeph::SystemWin64:
+        return "win64";
+    }
+    return "system " + std::to_string(static_cast<unsigned>(kind));
+}
+
+std::string TypeAttributes(const zeph::CTypeDescription& type) {
+    std::string text = type.kind == zeph::TypeKindDispatch ? "dispinterface" : "interface";
+    if (type.flags & zeph::TypeFlagDual) {
+        text += ", dual";
+    }
+    if (type.flags & zeph::TypeFlagOleAutomation) {
+        text += ", oleautomation";
+    }
+    if (type.flags & zeph::TypeFlagDispatchable) {
+        text += ", dispatchable";
+    }
+    return text;
+}
+
+std::string MemberAttributes(const zeph::CFunctionDescription& function) {
+    std::string text = "id(" + std::to_string(function.memberId) + ")";
+    switch (function.invokeKind) {
+    case zeph::InvokePropertyGet:
+        text += ", propget";
+        break;
+    case zeph::InvokePropertyPut:
+        text += ", propput";
+        break;
+    case zeph::InvokePropertyPutRef:
+        text += ", propputref";
+        break;
+    case zeph::InvokeFunction:
+        break;
+    }
+    if (function.flags & zeph::FunctionFlagRestricted) {
+        text += ", restricted";
+    }
+    if (function.flags & zeph::FunctionFlagHidden) {
+        text += ", hidden";
+    }
+    if (function.helpContext != 0) {
+        text += ", helpcontext(" + std::to_string(function.helpContext) + ")";
+    }
+    return text;
+}
+
+std::string ParameterText(const zeph::CTypeLibrary& library,
+                          const zeph::CParameterDescription& parameter) {
+    std::string flags;
+    const auto add = [&flags](const char* flag) {
+        flags += (flags.empty() ? "" : ", ") + std::string(flag);
+    };
+    if (parameter.flags & zeph::ParameterFlagIn) {
+        add("in");
+    }
+    if (parameter.flags & zeph::ParameterFlagOut) {
+        add("out");
+    }
+    if (parameter.flags & zeph::ParameterFlagRetval) {
+        add("retval");
+    }
+    return (flags.empty() ? "" : "[" + flags + "] ") + Utf8(library.ParameterTypeText(parameter)) +
+           " " + Utf8(parameter.name);
+}
+
+} // namespace
+
+int RunRegister(const std::optional<std::string>& module, bool unregister) {
+    const std::string path = module ? *module : DefaultModulePath();
+    const CModuleLibrary library(path);
+    const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    const zeph::HRESULT status = library.CallEntryPoint(entry);
+    if (zeph::FAILED(status)) {
+        throw DocumentError(std::string(entry) + " of '" + path +
+                            "' failed: " + StatusText(status));
+    }
+    std::cout << entry << " of '" << path << "': " << StatusText(status) << "\n";
+    return kExitSuccess;
+}
+
+int RunTypelib(const std::optional<std::string>& file) {
+    const std::string path = file ? *file : DefaultModulePath();
+    zeph::CTypeLibrary library;
+    const zeph::HRESULT status = zeph::LoadTypeLibrary(Utf16(path).c_str(), library);
+    if (zeph::FAILED(status)) {
+        throw DocumentError("cannot read a type library from '" + path +
+                            "': " + StatusText(status));
+    }
+    std::string out = "library " + Utf8(library.name) + " " + std::to_string(library.majorVersion) +
+                      "." + std::to_string(library.minorVersion) + " " +
+                      Utf8(zeph::GuidText(library.guid)) + ", locale " + Hex(library.locale, 4) +
+                      ", " + SystemName(library.systemKind) + "\n  \"" + Utf8(library.helpString) +
+                      "\"\n";
+    for (const zeph::CTypeDescription& type : library.types) {
+        out += "\n" + TypeAttributes(type) + " " + Utf8(type.name) + " " +
+               Utf8(zeph::GuidText(type.guid)) + " : " + Utf8(type.baseName) + "\n  \"" +
+               Utf8(type.docString) + "\", " + std::to_string(type.functions.size()) +
+               (type.functions.size() == 1 ? " member\n" : " members\n");
+        for (const zeph::CFunctionDescription& function : type.functions) {
+            std::string parameters;
+            for (const zeph::CParameterDescription& parameter : function.parameters) {
+                parameters += (parameters.empty() ? "" : ", ") + ParameterText(library, parameter);
+            }
+            out += "  slot " + std::to_string(function.vtableSlot) + "  [" +
+                   MemberAttributes(function) + "] " + Utf8(function.name) + "(" + parameters +
+                   ")\n      \"" + Utf8(function.helpString) + "\"\n";
+        }
+    }
+    std::cout << out;
+    return kExitSuccess;
+}
+
+} // namespace zephsel

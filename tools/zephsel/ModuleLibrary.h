@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ZephSelection/platform/Status.h>
+
+#include <string>
+
+namespace zephsel {
+
+/// A module loaded with the system's dynamic loader for as long as this object lives.
+class CModuleLibrary {
+public:
+    /// Loads the module at `path`. Throws a document error carrying the loader's message when
+    /// it cannot be loaded.
+    explicit CModuleLibrary(const std::string& path);
+    ~CModuleLibrary();
+
+    CModuleLibrary(const CModuleLibrary&) = delete;
+    CModuleLibrary& operator=(const CModuleLibrary&) = delete;
+
+    /// Calls the module's entry point `name`, which takes no argument and returns a status.
+    /// Throws a document error when the module does not export it.
+    zeph::HRESULT CallEntryPoint(const char* name) const;
+
+private:
+    std::string path;
+    void* handle;
+};
+
+/// The module that ships with this tool: the shared library in the library folder beside the
+/// tool's own folder once installed, or in the build folder the tool was built in. Throws a
+/// document error naming the places looked at when neither holds it.
+std::string DefaultModulePath();
+
+/// `status` as the tool prints it: its name and its value, "E_FAIL (0x80004005)", or the
+/// value alone when the status has no name.
+std::string StatusText(zeph::HRESULT status);
+
+} // namespace zephsel

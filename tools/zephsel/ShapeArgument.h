@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zephsel {
+
+/// The shape kinds a command line can describe.
+enum class ShapeKind { Circle, Rectangle, Polygon, Polyline };
+
+/// A shape as given on the command line, its numbers checked but no library object made yet.
+struct ShapeSpec {
+    ShapeKind kind;
+    /// circle: x, y, radius; rectangle: x1, y1, x2, y2; polygon and polyline: x and y of
+    /// each vertex in turn.
+    std::vector<double> numbers;
+};
+
+/// Reads a shape argument: "circle:X,Y,R", "rect:X1,Y1,X2,Y2", "polygon:X,Y,X,Y,..." (at
+/// least three vertices) or "polyline:X,Y,X,Y,..." (at least two). Numbers are decimal
+/// (an optional sign, digits, a point, an exponent), finite, read the same in every locale;
+/// a radius is not negative. Throws a usage error naming what is wrong otherwise.
+ShapeSpec ParseShapeArgument(std::string_view text);
+
+/// Reads a point argument "X,Y"; throws a usage error naming what is wrong otherwise.
+void ParsePointArgument(std::string_view text, double& x, double& y);
+
+/// Reads one finite decimal number; `what` names it in the usage error thrown otherwise.
+double ParseNumberArgument(std::string_view text, std::string_view what);
+
+/// Reads a chord tolerance: a finite number greater than zero; throws a usage error otherwise.
+double ParseToleranceArgument(std::string_view text);
+
+} // namespace zephsel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zephsel {
+
+/// `text` converted from UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8(std::u16string_view text);
+
+/// `text` converted from UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
+std::u16string Utf16(std::string_view text);
+
+/// The shortest decimal text that reads back as exactly `value` ("1.5", "-2", "1e+30",
+/// "inf", "nan"), independent of the process locale.
+std::string NumberText(double value);
+
+/// `value` with exactly `decimals` digits after the point, independent of the process
+/// locale; used for picture coordinates.
+std::string FixedText(double value, int decimals);
+
+/// `text` (UTF-8) as a JSON string literal, quotes included, with the characters JSON
+/// requires escaped.
+std::string JsonString(std::string_view text);
+
+/// A JSON number for `value`, or null for an infinite or not-a-number value, which JSON
+/// cannot express.
+std::string JsonNumber(double value);
+
+/// `text` with the five XML markup characters replaced by entity references, for SVG text
+/// and attribute values.
+std::string XmlEscaped(std::string_view text);
+
+} // namespace zephsel
