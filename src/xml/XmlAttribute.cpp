@@ -19,7 +19,7 @@ bool CXmlAttribute::Next() noexcept {
     if (*name == u'>' || *name == 0) {
         return false;
     }
-    const std::int32_t nameUnits = AdvanceOverName(name);
+    const std::int32_t nameUnits = xmltext::Name(name);
     const char16_t* p = xmltext::SkipSpace(name + nameUnits);
     if (*p != u'=') {
         return false;

@@ -7,14 +7,14 @@ namespace zeph {
 CXmlBeginElement::CXmlBeginElement(const char16_t* text, std::int32_t& position) {
     xmltext::CheckPosition(text, position);
     start = text + position;
-    nameEnd = AdvanceOverName(start);
+    nameEnd = xmltext::Name(start);
     const char16_t after = start[nameEnd];
     std::int64_t measured = nameEnd;
     if (after == u'/') {
         // The code unit after "/" is taken as the closing ">" without being examined.
         measured += 1;
     } else if (after != u'>') {
-        measured += Advance(start + nameEnd);
+        measured += xmltext::Run(start + nameEnd);
     }
     length = xmltext::CloseTag(text, position, measured);
 }

@@ -9,7 +9,7 @@ namespace zeph {
 CXmlComment::CXmlComment(const char16_t* text, std::int32_t& position) {
     xmltext::CheckPosition(text, position);
     start = text + position;
-    length = xmltext::CloseTag(text, position, Advance(start));
+    length = xmltext::CloseTag(text, position, xmltext::Run(start));
 }
 
 CXmlNodeType CXmlComment::Type() const {

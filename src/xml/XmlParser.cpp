@@ -9,17 +9,31 @@ namespace zeph {
 
 namespace {
 
+// The number of code units before the first zero. Testing four units per loop turn (each
+// only after the one before it was not zero, so nothing past the terminator is read) keeps
+// the measurement of a large document well below the cost of its copy.
+std::size_t TextLength(const char16_t* text) noexcept {
+    const char16_t* p = text;
+    while (p[0] != 0 && p[1] != 0 && p[2] != 0 && p[3] != 0) {
+        p += 4;
+    }
+    while (*p != 0) {
+        ++p;
+    }
+    return static_cast<std::size_t>(p - text);
+}
+
 // Measures before copying, so that a document too long for 32-bit positions is refused
 // without being copied.
 std::u16string CopyDocument(const char16_t* text) {
     if (text == nullptr) {
         return {};
     }
-    const std::u16string_view document(text);
-    if (document.size() > CXmlParser::MaxLength) {
+    const std::size_t length = TextLength(text);
+    if (length > CXmlParser::MaxLength) {
         throw CStatusException(E_INVALIDARG);
     }
-    return std::u16string(document);
+    return std::u16string(text, length);
 }
 
 CXmlTextElement MakeEmptyNode(const std::u16string& text) {
@@ -53,7 +67,9 @@ bool CXmlParser::Next() noexcept {
             return false;
         }
         position += 1;
-        DestroyCurrent();
+        // Nodes own nothing and their destructors do nothing, so the next node simply takes
+        // over the storage of the one before; this saves an indirect call on every step.
+        current = &emptyNode;
         const char16_t* at = document + position;
         // The constructors cannot raise here: the text is never null and the position never
         // negative or past the terminator.

@@ -14,11 +14,11 @@ CXmlProcessingInstruction::CXmlProcessingInstruction(const char16_t* text, std::
         length = xmltext::CloseTag(text, position, nameEnd);
         return;
     }
-    nameEnd = 2 + AdvanceOverName(start + 2);
+    nameEnd = 2 + xmltext::Name(start + 2);
     const char16_t after = start[nameEnd];
     std::int64_t measured = nameEnd;
     if (after != u'>' && after != u'/') {
-        measured += Advance(start + nameEnd);
+        measured += xmltext::Run(start + nameEnd);
     }
     length = xmltext::CloseTag(text, position, measured);
 }

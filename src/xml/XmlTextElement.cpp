@@ -7,7 +7,7 @@ namespace zeph {
 CXmlTextElement::CXmlTextElement(const char16_t* text, std::int32_t& position) {
     xmltext::CheckPosition(text, position);
     start = text + position;
-    length = Advance(start);
+    length = xmltext::Run(start);
     if (length > 0) {
         position += length - 1;
     }
