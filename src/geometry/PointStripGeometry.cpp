@@ -2,29 +2,78 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace zeph {
 
 namespace {
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Segments screened together. A block whose points all lie beyond one side of what is
+// looked for is passed over whole; the exact tests run, in segment order, only in the other
+// blocks. The screens have no branch in their loops, so they run close to load speed.
+constexpr int kBlock = 16;
+
+struct CBox {
+    double minX, minY, maxX, maxY;
+};
+
+struct CRange {
+    double min, max;
+};
+
+const double* PointAt(const double* buffer, int index) noexcept {
+    return buffer + 2 * static_cast<std::size_t>(index);
+}
+
+double Smaller(double value, double least) noexcept {
+    return value < least ? value : least;
+}
+
+double Larger(double value, double most) noexcept {
+    return value > most ? value : most;
+}
+
+// The range of one coordinate (`axis` 0 for x, 1 for y) over the kBlock + 1 points from
+// `xy`, the ends of kBlock segments. A NaN coordinate fails every comparison and never
+// enters the range, which is sound because a segment with one is never hit. Screening on
+// one axis halves the work per point; even and odd points run in two chains that do not
+// wait on each other.
+CRange BlockRange(const double* xy, int axis) noexcept {
+    CRange even{kInfinity, -kInfinity};
+    CRange odd = even;
+    for (int k = 0; k < kBlock; k += 2) {
+        const double* p = xy + 2 * k + axis;
+        even = {Smaller(p[0], even.min), Larger(p[0], even.max)};
+        odd = {Smaller(p[2], odd.min), Larger(p[2], odd.max)};
+    }
+    const double last = xy[2 * kBlock + axis];
+    return {Smaller(last, Smaller(even.min, odd.min)), Larger(last, Larger(even.max, odd.max))};
+}
+
+bool HasNaN(const double* p, const double* q) noexcept {
+    return std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(q[0]) || std::isnan(q[1]);
+}
+
 enum class Verdict { None, Vertex, Edge, Crossing };
 
-// Classifies T against the segment P-Q for the upward ray cast of RelationshipToPoint.
-// Every test is written so that a NaN coordinate falls through to None.
-Verdict SegmentVerdict(double tx, double ty, double px, double py, double qx, double qy) noexcept {
-    if (std::isnan(px) || std::isnan(py) || std::isnan(qx) || std::isnan(qy)) {
-        return Verdict::None;
-    }
-    const double minX = px < qx ? px : qx;
-    const double maxX = px < qx ? qx : px;
-    const double minY = py < qy ? py : qy;
-    const double maxY = py < qy ? qy : py;
-    if (ty > maxY || tx < minX || tx > maxX) {
+// Classifies T against the segment P-Q for the upward ray of RelationshipToPoint. A segment
+// with a NaN coordinate gives None.
+Verdict SegmentVerdict(double tx, double ty, const double* p, const double* q) noexcept {
+    const double px = p[0];
+    const double py = p[1];
+    const double qx = q[0];
+    const double qy = q[1];
+    // T above the segment or beside it. Both ends beyond one side is the same test for
+    // numbers; for a segment with a NaN, which gives None either way, it may go either way.
+    if ((py < ty && qy < ty) || (px > tx && qx > tx) || (px < tx && qx < tx) || HasNaN(p, q)) {
         return Verdict::None;
     }
     if ((tx == px && ty == py) || (tx == qx && ty == qy)) {
         return Verdict::Vertex;
     }
+    const double minY = py < qy ? py : qy;
     if (tx == px || tx == qx) {
         if (px == qx) {
             return ty >= minY ? Verdict::Edge : Verdict::None;
@@ -41,40 +90,37 @@ Verdict SegmentVerdict(double tx, double ty, double px, double py, double qx, do
     if (dv < -CPointStrip::EdgeBand) {
         return Verdict::Crossing;
     }
-    if (dv <= CPointStrip::EdgeBand) {
-        return Verdict::Edge;
-    }
-    return Verdict::None;
-}
-
-bool BothSameSign(double a, double b) noexcept {
-    return (a > 0 && b > 0) || (a < 0 && b < 0);
+    return dv <= CPointStrip::EdgeBand ? Verdict::Edge : Verdict::None;
 }
 
 double Cross(double ux, double uy, double vx, double vy) noexcept {
     return ux * vy - uy * vx;
 }
 
-// Whether the query A-B touches the strip segment P-Q. A segment with a NaN coordinate
-// never does; the query's own coordinates are checked once by the caller.
-bool SegmentsTouch(double ax, double ay, double bx, double by, double px, double py, double qx,
-                   double qy) noexcept {
-    if (std::isnan(px) || std::isnan(py) || std::isnan(qx) || std::isnan(qy)) {
-        return false;
-    }
-    const double queryMinX = ax < bx ? ax : bx;
-    const double queryMaxX = ax < bx ? bx : ax;
-    const double queryMinY = ay < by ? ay : by;
-    const double queryMaxY = ay < by ? by : ay;
-    if (queryMaxX < (px < qx ? px : qx) || queryMinX > (px < qx ? qx : px) ||
-        queryMaxY < (py < qy ? py : qy) || queryMinY > (py < qy ? qy : py)) {
+bool SameStrictSign(double a, double b) noexcept {
+    return (a > 0 && b > 0) || (a < 0 && b < 0);
+}
+
+// Whether the query A-B, whose box is `query`, touches the strip segment P-Q. A segment with
+// a NaN coordinate never does; the caller has ruled out NaN in the query.
+bool SegmentsTouch(const CBox& query, double ax, double ay, double bx, double by, const double* p,
+                   const double* q) noexcept {
+    const double px = p[0];
+    const double py = p[1];
+    const double qx = q[0];
+    const double qy = q[1];
+    // Boxes apart, written as both ends beyond one side of the query's box (see
+    // SegmentVerdict); boxes that only touch go on.
+    if ((px < query.minX && qx < query.minX) || (px > query.maxX && qx > query.maxX) ||
+        (py < query.minY && qy < query.minY) || (py > query.maxY && qy > query.maxY) ||
+        HasNaN(p, q)) {
         return false;
     }
     if (ax == bx && ay == by) {
         const double dx = qx - px;
         const double dy = qy - py;
         if (dx == 0 && dy == 0) {
-            // A degenerate strip segment has no line to measure against.
+            // A segment of zero length has no line to measure the distance from.
             return false;
         }
         const double e = std::fabs(dy) < std::fabs(dx) ? std::fabs((ax - px) / dx * dy + (py - ay))
@@ -83,24 +129,40 @@ bool SegmentsTouch(double ax, double ay, double bx, double by, double px, double
     }
     const double c1 = Cross(bx - ax, by - ay, px - ax, py - ay);
     const double c2 = Cross(bx - ax, by - ay, qx - ax, qy - ay);
-    if (c1 != 0 && c2 != 0 && BothSameSign(c1, c2)) {
+    if (SameStrictSign(c1, c2)) {
         return false;
     }
     const double d1 = Cross(qx - px, qy - py, ax - px, ay - py);
     const double d2 = Cross(qx - px, qy - py, bx - px, by - py);
-    if (d1 == 0 || d2 == 0) {
-        return true;
-    }
-    return (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
+    return d1 == 0 || d2 == 0 || (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
 }
 
-// Truncates toward zero and delivers the whole number as a double, as a conversion to a
-// 32-bit integer would for values in its range. Values beyond that range keep their own
-// truncation instead of overflowing the conversion; NaN and infinities pass through.
+// Truncates toward zero to a whole number, as a conversion to a 32-bit integer does for the
+// values it can hold. Beyond that range the value keeps its own truncation rather than
+// overflowing a conversion; NaN and infinities pass through.
 double Truncate(double value) noexcept {
     const double whole = std::trunc(value);
-    // An integer conversion has no negative zero.
+    // An integer has no negative zero.
     return whole == 0 ? 0.0 : whole;
+}
+
+// The crossing of the lines through A-B and P-Q; (0, 0) when they are parallel.
+void LineCrossing(double ax, double ay, double bx, double by, const double* p, const double* q,
+                  double& x, double& y) noexcept {
+    const double e1 = ay - by;
+    const double e2 = bx - ax;
+    const double g1 = -e1 * ax - e2 * ay;
+    const double f1 = p[1] - q[1];
+    const double f2 = q[0] - p[0];
+    const double g2 = -f1 * p[0] - f2 * p[1];
+    const double d = e1 * f2 - e2 * f1;
+    if (d == 0) {
+        x = 0;
+        y = 0;
+        return;
+    }
+    x = (g2 * e2 - g1 * f2) * (1 / d);
+    y = (g1 * f1 - g2 * e1) * (1 / d);
 }
 
 } // namespace
@@ -110,19 +172,18 @@ bool CPointStrip::Bounds(double& minX, double& minY, double& maxX, double& maxY)
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        const double x = buffer[2 * static_cast<std::size_t>(i)];
-        const double y = buffer[2 * static_cast<std::size_t>(i) + 1];
-        if (x < minX) {
-            minX = x;
+        const double* p = PointAt(buffer, i);
+        if (p[0] < minX) {
+            minX = p[0];
         }
-        if (x > maxX) {
-            maxX = x;
+        if (p[0] > maxX) {
+            maxX = p[0];
         }
-        if (y < minY) {
-            minY = y;
+        if (p[1] < minY) {
+            minY = p[1];
         }
-        if (y > maxY) {
-            maxY = y;
+        if (p[1] > maxY) {
+            maxY = p[1];
         }
     }
     return true;
@@ -130,14 +191,14 @@ bool CPointStrip::Bounds(double& minX, double& minY, double& maxX, double& maxY)
 
 bool CPointStrip::Transform(CTransformer& transformer) {
     for (int i = 0; i < count; ++i) {
-        double* point = buffer + 2 * static_cast<std::size_t>(i);
-        double x = point[0];
-        double y = point[1];
-        if (!transformer.TransformPoint(point[0], point[1], x, y)) {
+        double* p = buffer + 2 * static_cast<std::size_t>(i);
+        double x = p[0];
+        double y = p[1];
+        if (!transformer.TransformPoint(p[0], p[1], x, y)) {
             return false;
         }
-        point[0] = x;
-        point[1] = y;
+        p[0] = x;
+        p[1] = y;
     }
     return true;
 }
@@ -146,47 +207,48 @@ bool CPointStrip::IntersectsSegment(double x1, double y1, double x2, double y2, 
                                     double* intersectionX, double* intersectionY,
                                     int start) const noexcept {
     const int segments = count - 1;
-    if (segments < 1 || start < 0 || start >= segments) {
+    if (segments < 1 || start < 0 || start >= segments || std::isnan(x1) || std::isnan(y1) ||
+        std::isnan(x2) || std::isnan(y2)) {
         return false;
     }
-    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) {
-        return false;
-    }
-    for (int i = start; i < segments; ++i) {
-        const double* p = buffer + 2 * static_cast<std::size_t>(i);
-        if (!SegmentsTouch(x1, y1, x2, y2, p[0], p[1], p[2], p[3])) {
-            continue;
+    const CBox query{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1};
+    // Screen on the axis along which the query is narrower: it passes over more blocks.
+    const int axis = query.maxX - query.minX <= query.maxY - query.minY ? 0 : 1;
+    const double low = axis == 0 ? query.minX : query.minY;
+    const double high = axis == 0 ? query.maxX : query.maxY;
+    for (int i = start; i < segments;) {
+        const int blockEnd = segments - i >= kBlock ? i + kBlock : segments;
+        if (blockEnd - i == kBlock) {
+            const CRange range = BlockRange(PointAt(buffer, i), axis);
+            if (range.max < low || range.min > high) {
+                i = blockEnd;
+                continue;
+            }
         }
-        if (segmentIndex != nullptr) {
-            *segmentIndex = i;
-        }
-        if (intersectionX != nullptr || intersectionY != nullptr) {
-            double x = x1;
-            double y = y1;
-            if (x1 != x2 || y1 != y2) {
-                const double e1 = y1 - y2;
-                const double e2 = x2 - x1;
-                const double g1 = -e1 * x1 - e2 * y1;
-                const double f1 = p[1] - p[3];
-                const double f2 = p[2] - p[0];
-                const double g2 = -f1 * p[0] - f2 * p[1];
-                const double d = e1 * f2 - e2 * f1;
-                if (d == 0) {
-                    x = 0;
-                    y = 0;
-                } else {
-                    x = (g2 * e2 - g1 * f2) * (1 / d);
-                    y = (g1 * f1 - g2 * e1) * (1 / d);
+        for (; i < blockEnd; ++i) {
+            const double* p = PointAt(buffer, i);
+            const double* q = p + 2;
+            if (!SegmentsTouch(query, x1, y1, x2, y2, p, q)) {
+                continue;
+            }
+            if (segmentIndex != nullptr) {
+                *segmentIndex = i;
+            }
+            if (intersectionX != nullptr || intersectionY != nullptr) {
+                double x = x1;
+                double y = y1;
+                if (x1 != x2 || y1 != y2) {
+                    LineCrossing(x1, y1, x2, y2, p, q, x, y);
+                }
+                if (intersectionX != nullptr) {
+                    *intersectionX = Truncate(x);
+                }
+                if (intersectionY != nullptr) {
+                    *intersectionY = Truncate(y);
                 }
             }
-            if (intersectionX != nullptr) {
-                *intersectionX = Truncate(x);
-            }
-            if (intersectionY != nullptr) {
-                *intersectionY = Truncate(y);
-            }
+            return true;
         }
-        return true;
     }
     return false;
 }
@@ -197,24 +259,34 @@ CPointStrip::PointRelationship CPointStrip::RelationshipToPoint(double x, double
         return PointOutside;
     }
     int crossings = 0;
-    for (int i = 0; i < segments; ++i) {
-        const double* p = buffer + 2 * static_cast<std::size_t>(i);
-        switch (SegmentVerdict(x, y, p[0], p[1], p[2], p[3])) {
-        case Verdict::Vertex:
-            return PointOnVertex;
-        case Verdict::Edge:
-            return PointOnEdge;
-        case Verdict::Crossing:
-            ++crossings;
-            break;
-        case Verdict::None:
-            break;
+    for (int i = 0; i < segments;) {
+        const int blockEnd = segments - i >= kBlock ? i + kBlock : segments;
+        if (blockEnd - i == kBlock) {
+            const CRange range = BlockRange(PointAt(buffer, i), 0);
+            if (range.max < x || range.min > x) {
+                i = blockEnd;
+                continue;
+            }
+        }
+        for (; i < blockEnd; ++i) {
+            const double* p = PointAt(buffer, i);
+            switch (SegmentVerdict(x, y, p, p + 2)) {
+            case Verdict::Vertex:
+                return PointOnVertex;
+            case Verdict::Edge:
+                return PointOnEdge;
+            case Verdict::Crossing:
+                ++crossings;
+                break;
+            case Verdict::None:
+                break;
+            }
         }
     }
     if (crossings % 2 == 0) {
         return PointOutside;
     }
-    const double* last = buffer + 2 * static_cast<std::size_t>(count - 1);
+    const double* last = PointAt(buffer, count - 1);
     return last[0] == buffer[0] && last[1] == buffer[1] ? PointInside : PointUndetermined;
 }
 

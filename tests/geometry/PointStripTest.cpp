@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace zeph {
@@ -576,6 +577,109 @@ TEST(PointStripTest, IntersectsSegmentWalksThroughEveryHit) {
     double y = -1;
     EXPECT_TRUE(square.IntersectsSegment(-1, 5, 11, 5, nullptr, nullptr, &y, 0));
     EXPECT_EQ(y, 5);
+}
+
+// Long strips pass over blocks of segments without testing them one by one. A strip of one
+// segment is always tested directly, so these tests compare the long strip's answers with
+// those of its segments taken one at a time.
+class CSegmentwise {
+public:
+    explicit CSegmentwise(const std::vector<double>& xy) : xy(xy) {}
+
+    CPointStrip Segment(int i) const { return CPointStrip(xy.data() + 2 * i, 2); }
+    int Segments() const { return static_cast<int>(xy.size() / 2) - 1; }
+
+    CPointStrip::PointRelationship RelationshipToPoint(double x, double y) const {
+        int crossings = 0;
+        for (int i = 0; i < Segments(); ++i) {
+            switch (Segment(i).RelationshipToPoint(x, y)) {
+            case CPointStrip::PointOnVertex:
+                return CPointStrip::PointOnVertex;
+            case CPointStrip::PointOnEdge:
+                return CPointStrip::PointOnEdge;
+            case CPointStrip::PointUndetermined:
+                ++crossings;
+                break;
+            default:
+                break;
+            }
+        }
+        if (crossings % 2 == 0) {
+            return CPointStrip::PointOutside;
+        }
+        const bool closed = xy[0] == xy[xy.size() - 2] && xy[1] == xy[xy.size() - 1];
+        return closed ? CPointStrip::PointInside : CPointStrip::PointUndetermined;
+    }
+
+    int IntersectsSegment(double x1, double y1, double x2, double y2, int start, double& x,
+                          double& y) const {
+        for (int i = start; i < Segments(); ++i) {
+            if (Segment(i).IntersectsSegment(x1, y1, x2, y2, nullptr, &x, &y, 0)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+private:
+    const std::vector<double>& xy;
+};
+
+// A closed ring of `points` points on a coarse grid around a circle, so that queries on the
+// grid meet vertices, vertical and horizontal edges and band cases; every `nanEvery`-th
+// point (0: none) has a NaN coordinate.
+std::vector<double> GridRing(std::mt19937& random, int points, int nanEvery) {
+    std::uniform_int_distribution<int> jitter(-2, 2);
+    std::vector<double> xy;
+    for (int i = 0; i + 1 < points; ++i) {
+        const double angle = 2 * 3.141592653589793 * i / (points - 1);
+        xy.push_back(std::round(40 * std::cos(angle)) + jitter(random));
+        xy.push_back(std::round(25 * std::sin(angle)) + jitter(random) * 0.5);
+        if (nanEvery > 0 && i % nanEvery == nanEvery - 1) {
+            xy[xy.size() - 1 - (i % 2)] = kNaN;
+        }
+    }
+    xy.push_back(xy[0]);
+    xy.push_back(xy[1]);
+    return xy;
+}
+
+TEST(PointStripTest, LongStripsAnswerAsTheirSegmentsDo) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> grid(-90, 90);
+    for (const int points : {17, 18, 33, 100, 161}) {
+        for (const int nanEvery : {0, 7}) {
+            const std::vector<double> xy = GridRing(random, points, nanEvery);
+            const CSegmentwise segmentwise(xy);
+            CPointStrip strip(xy.data(), points);
+            std::uniform_int_distribution<int> anyStart(0, points - 2);
+            for (int query = 0; query < 400; ++query) {
+                const double x = grid(random) / 2.0;
+                const double y = grid(random) / 3.0;
+                SCOPED_TRACE(testing::Message() << points << " points, NaN every " << nanEvery
+                                                << ", query " << query << " at " << x << ", " << y);
+                ASSERT_EQ(strip.RelationshipToPoint(x, y), segmentwise.RelationshipToPoint(x, y));
+
+                const double x2 = query % 3 == 0 ? x : grid(random) / 2.0;
+                const double y2 = query % 3 == 0 ? y : grid(random) / 3.0;
+                const int start = anyStart(random);
+                double expectedX = 0;
+                double expectedY = 0;
+                const int expected =
+                    segmentwise.IntersectsSegment(x, y, x2, y2, start, expectedX, expectedY);
+                int segment = -1;
+                double hitX = 0;
+                double hitY = 0;
+                ASSERT_EQ(strip.IntersectsSegment(x, y, x2, y2, &segment, &hitX, &hitY, start),
+                          expected >= 0);
+                if (expected >= 0) {
+                    EXPECT_EQ(segment, expected);
+                    EXPECT_EQ(hitX, expectedX);
+                    EXPECT_EQ(hitY, expectedY);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
