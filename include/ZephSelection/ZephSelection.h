@@ -5,6 +5,7 @@
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>
+#include <ZephSelection/module/EntryPoints.h>
 #include <ZephSelection/platform/FileStream.h>
 #include <ZephSelection/platform/Guid.h>
 #include <ZephSelection/platform/MemoryStream.h>

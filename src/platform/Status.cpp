@@ -37,8 +37,6 @@ const char* StatusName(HRESULT status) noexcept {
         return "TYPE_E_REGISTRYACCESS";
     case TYPE_E_LIBNOTREGISTERED:
         return "TYPE_E_LIBNOTREGISTERED";
-    case TYPE_E_ELEMENTNOTFOUND:
-        return "TYPE_E_ELEMENTNOTFOUND";
     case TYPE_E_CANTLOADLIBRARY:
         return "TYPE_E_CANTLOADLIBRARY";
     default:

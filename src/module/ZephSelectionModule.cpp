@@ -1,0 +1,164 @@
+#include "module/ZephSelectionModule.h"
+
+#include "module/TypeLibraryDescription.h"
+#include "platform/ModulePath.h"
+#include "platform/RegistryStore.h"
+#include "platform/TypeLibraryRegistration.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+namespace zeph {
+
+namespace {
+
+// The class-object map: each entry would name a class and make its class object. The module
+// serves no class, so the map is empty and every request is refused.
+struct CClassMapEntry {
+    const CLSID* classId;
+    HRESULT (*getClassObject)(REFIID interfaceId, LPVOID* object);
+};
+constexpr std::array<CClassMapEntry, 0> kClassMap{};
+
+HRESULT OpenUserStore(detail::CRegistryStore& store) {
+    std::string folder;
+    const HRESULT status = detail::CRegistryStore::DefaultFolder(folder);
+    if (SUCCEEDED(status)) {
+        store = detail::CRegistryStore(std::move(folder));
+    }
+    return status;
+}
+
+} // namespace
+
+CZephSelectionModule::CZephSelectionModule() noexcept : libraryId(detail::kZephSelectionLibraryId) {
+    initFailed = FAILED(classMapSection.Init());
+}
+
+LONG CZephSelectionModule::Lock() noexcept {
+    return ++lockCount;
+}
+
+LONG CZephSelectionModule::Unlock() noexcept {
+    return --lockCount;
+}
+
+LONG CZephSelectionModule::GetLockCount() const noexcept {
+    return lockCount.load();
+}
+
+BOOL CZephSelectionModule::DllMain(DWORD reason) noexcept {
+    return reason == DLL_PROCESS_ATTACH && initFailed ? FALSE : TRUE;
+}
+
+HRESULT CZephSelectionModule::DllGetClassObject(REFCLSID classId, REFIID interfaceId,
+                                                LPVOID* object) noexcept {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    classMapSection.Lock();
+    const auto entry = std::find_if(kClassMap.begin(), kClassMap.end(),
+                                    [&](const CClassMapEntry& e) { return *e.classId == classId; });
+    const HRESULT status = entry != kClassMap.end() ? entry->getClassObject(interfaceId, object)
+                                                    : CLASS_E_CLASSNOTAVAILABLE;
+    classMapSection.Unlock();
+    return status;
+}
+
+HRESULT CZephSelectionModule::DllCanUnloadNow() const noexcept {
+    return GetLockCount() == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT CZephSelectionModule::FindTypeLibrary(const void* addressInModule, std::u16string& path,
+                                              CTypeLibrary& library) {
+    char16_t buffer[kMaxPath];
+    DWORD error = ERROR_SUCCESS;
+    const DWORD length = detail::ModuleFileName(addressInModule, buffer, kMaxPath, error);
+    if (length == 0) {
+        // A failure without an error code must still be reported as a failure.
+        return error != ERROR_SUCCESS ? HRESULT_FROM_WIN32(error) : E_FAIL;
+    }
+    if (length == kMaxPath) {
+        return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+    }
+
+    HRESULT status = LoadTypeLibrary(buffer, library);
+    if (FAILED(status)) {
+        // The extension is the file name's last "." onwards; a "." in a folder name is not.
+        std::size_t nameStart = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (buffer[i] == u'\\' || buffer[i] == u'/' || buffer[i] == u':') {
+                nameStart = i + 1;
+            }
+        }
+        std::size_t extension = length;
+        for (std::size_t i = length; i > nameStart; --i) {
+            if (buffer[i - 1] == u'.') {
+                extension = i - 1;
+                break;
+            }
+        }
+        constexpr std::u16string_view kTlb = u".tlb";
+        if (extension + kTlb.size() + 1 > kMaxPath) {
+            return E_FAIL;
+        }
+        kTlb.copy(buffer + extension, kTlb.size());
+        buffer[extension + kTlb.size()] = u'\0';
+        status = LoadTypeLibrary(buffer, library);
+        if (FAILED(status)) {
+            return status;
+        }
+    }
+    path = buffer;
+    return S_OK;
+}
+
+std::u16string CZephSelectionModule::HelpDirectory(const std::u16string& path) {
+    const std::size_t last = path.find_last_of(u"\\/:");
+    return last == std::u16string::npos ? std::u16string() : path.substr(0, last + 1);
+}
+
+HRESULT CZephSelectionModule::DllRegisterServer() noexcept {
+    try {
+        std::u16string path;
+        CTypeLibrary library;
+        HRESULT status = FindTypeLibrary(this, path, library);
+        if (FAILED(status)) {
+            return status;
+        }
+        detail::CRegistryStore store{std::string()};
+        status = OpenUserStore(store);
+        if (FAILED(status)) {
+            return status;
+        }
+        const std::u16string helpDirectory = HelpDirectory(path);
+        return detail::RegisterTypeLibrary(store, library, path.c_str(), helpDirectory.c_str());
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CZephSelectionModule::DllUnregisterServer() noexcept {
+    try {
+        std::u16string path;
+        CTypeLibrary library;
+        HRESULT status = FindTypeLibrary(this, path, library);
+        if (FAILED(status)) {
+            return status;
+        }
+        detail::CRegistryStore store{std::string()};
+        status = OpenUserStore(store);
+        if (FAILED(status)) {
+            return status;
+        }
+        return detail::UnregisterTypeLibrary(store, library.guid, library.majorVersion,
+                                             library.minorVersion, library.locale,
+                                             library.systemKind);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+} // namespace zeph

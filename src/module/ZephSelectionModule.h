@@ -1,0 +1,86 @@
+#pragma once
+
+#include <ZephSelection/platform/Guid.h>
+#include <ZephSelection/platform/ModuleTypes.h>
+#include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/TypeLibrary.h>
+
+#include "platform/CriticalSection.h"
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+namespace zeph {
+
+/// The library's module as a component server: its type library's identifier, its lock
+/// count, its class-object map (empty: the library serves no class) and whether it
+/// initialised. The library makes one when it is loaded and destroys it when it is unloaded;
+/// the entry points forward to that one.
+class CZephSelectionModule {
+public:
+    /// Code units the module's file path may take, terminator included.
+    static constexpr std::size_t kMaxPath = 260;
+
+    /// Makes the module with a lock count of zero; a failure to initialise its lock sets the
+    /// initialisation failure flag instead of raising.
+    CZephSelectionModule() noexcept;
+
+    CZephSelectionModule(const CZephSelectionModule&) = delete;
+    CZephSelectionModule& operator=(const CZephSelectionModule&) = delete;
+
+    /// The GUID of the type library the module carries.
+    const GUID& LibraryId() const noexcept { return libraryId; }
+
+    /// True when the module could not initialise at load.
+    bool InitFailed() const noexcept { return initFailed; }
+
+    /// Raises the lock count by one, atomically, and returns the new count.
+    LONG Lock() noexcept;
+
+    /// Lowers the lock count by one, atomically, and returns the new count.
+    LONG Unlock() noexcept;
+
+    /// The current lock count.
+    LONG GetLockCount() const noexcept;
+
+    /// FALSE for DLL_PROCESS_ATTACH when the module failed to initialise, TRUE otherwise.
+    BOOL DllMain(DWORD reason) noexcept;
+
+    /// Refuses every class, as the entry point of the same name documents.
+    HRESULT DllGetClassObject(REFCLSID classId, REFIID interfaceId, LPVOID* object) noexcept;
+
+    /// S_OK when the lock count is zero, else S_FALSE.
+    HRESULT DllCanUnloadNow() const noexcept;
+
+    /// Registers the module's type library in the user's registry store, as the entry point
+    /// of the same name documents.
+    HRESULT DllRegisterServer() noexcept;
+
+    /// Unregisters the module's type library, as the entry point of the same name documents.
+    HRESULT DllUnregisterServer() noexcept;
+
+    /// Finds the type library of the module file that contains `addressInModule`: loads it
+    /// from that file's path, or, when that fails, from the path with its file name's
+    /// extension replaced by ".tlb". Fills `path` with the path that loaded and `library`
+    /// with the library. Returns HRESULT_FROM_WIN32 of the system's error when the path
+    /// cannot be had (E_FAIL when there is none), HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)
+    /// when it takes `kMaxPath` code units or more, E_FAIL when the ".tlb" path would not fit
+    /// `kMaxPath`, otherwise the status of the second load. Raises `std::bad_alloc` when
+    /// memory runs out.
+    static HRESULT FindTypeLibrary(const void* addressInModule, std::u16string& path,
+                                   CTypeLibrary& library);
+
+    /// The help folder of `path`: its text up to and including the last "\", "/" or ":",
+    /// empty when it has none.
+    static std::u16string HelpDirectory(const std::u16string& path);
+
+private:
+    GUID libraryId;
+    std::atomic<LONG> lockCount{0};
+    // Guards the class-object map, which requests for class objects search.
+    detail::CCriticalSection classMapSection;
+    bool initFailed = false;
+};
+
+} // namespace zeph
