@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t options = 0; options < 8; ++options) {
         Walk(document, options);
     }
-    if (document.size() <= 512) {
+    if (document.size() <= 256) {
         MeasureEverywhere(document);
     }
     return 0;

@@ -2,9 +2,11 @@
 
 #include <ZephSelection/platform/StatusException.h>
 
+#include "HeapCounter.h"
 #include "support/RecordingStream.h"
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,6 +161,49 @@ TEST(XmlElementWriterTest, LongNamesAreWrittenWhole) {
     { const CXmlElementWriter writer(&stream, name.c_str(), u"k=\"v\""); }
     const std::vector<std::u16string> expected = {u"<" + name + u" k=\"v\">", u"</" + name + u">"};
     EXPECT_EQ(Pieces(stream), expected);
+}
+
+// Counts bytes without storing them, so that it allocates nothing itself.
+class CCountingStream : public IStream {
+public:
+    HRESULT Write(const void*, ULONG size, ULONG* written) override {
+        bytes += size;
+        ++writes;
+        if (written != nullptr) {
+            *written = size;
+        }
+        return S_OK;
+    }
+    std::size_t bytes = 0;
+    std::size_t writes = 0;
+};
+
+TEST(XmlElementWriterTest, TagsAndNumbersAllocateNothing) {
+    CCountingStream stream;
+    bool written = false;
+    const test::CHeapCounter counter;
+    {
+        const CXmlElementWriter set(&stream, u"GeometrySet");
+        const CXmlElementWriter strip(&stream, u"p", u"xy=\"1\"");
+        const CXmlElementWriter x(&stream, u"x");
+        written = WriteFormatted(&stream, u"%g", -1.2345678e-300) &&
+                  WriteFormatted(&stream, u"%d", -2147483647);
+    }
+    const std::size_t allocations = counter.Allocations();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(stream.writes, 8u);
+}
+
+TEST(XmlElementWriterTest, RefusedLongTagPassesOutAndWritesNothing) {
+    const std::u16string name(500, u'n');
+    CCountingStream stream;
+    {
+        const test::CHeapCounter counter(0);
+        EXPECT_THROW(CXmlElementWriter(&stream, name.c_str()), std::bad_alloc);
+        EXPECT_THROW(WriteFormatted(&stream, u"%s", name.c_str()), std::bad_alloc);
+    }
+    EXPECT_EQ(stream.writes, 0u);
 }
 
 } // namespace

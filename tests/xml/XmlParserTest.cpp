@@ -1,7 +1,17 @@
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "HeapCounter.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -213,6 +223,98 @@ TEST(XmlParserTest, OptionsApplyFromTheNextStep) {
     ASSERT_TRUE(parser.Next());
     EXPECT_EQ(parser.Current().Contents(), u"</a>");
 }
+
+TEST(XmlParserTest, StepsAllocateNothing) {
+    std::u16string document = u"<?xml version=\"1.0\"?><!-- c --><GeometrySet>";
+    for (int i = 0; i < 100; ++i) {
+        document += u"<p xy=\"1\"> <x>1.5</x><y>-2</y></p>";
+    }
+    document += u"</GeometrySet>";
+    CXmlParser parser(document.c_str());
+    parser.SetOptions(XmlOptionSkipWhitespaceText);
+    const test::CHeapCounter counter;
+    std::size_t nodes = 0;
+    while (parser.Next()) {
+        ++nodes;
+    }
+    const std::size_t allocations = counter.Allocations();
+    EXPECT_EQ(nodes, 4u + 100 * 8);
+    EXPECT_EQ(allocations, 0u);
+}
+
+TEST(XmlParserTest, RefusedCopyPassesOutOfTheConstructor) {
+    const std::u16string document(1000, u'x');
+    const test::CHeapCounter counter(0);
+    EXPECT_THROW(CXmlParser parser(document.c_str()), std::bad_alloc);
+}
+
+#ifdef __linux__
+// A document of 2^31 "a" code units, more than the parser accepts, built from one 64 MiB
+// block mapped again and again and followed by a zero page, so that it costs 64 MiB of memory
+// instead of 4 GiB.
+class CHugeDocument {
+public:
+    static constexpr std::size_t BlockBytes = std::size_t{64} << 20;
+    static constexpr std::size_t Blocks = 64;
+    static constexpr std::size_t Units = Blocks * BlockBytes / 2;
+
+    CHugeDocument() {
+        static_assert(Units > CXmlParser::MaxLength);
+        void* region =
+            mmap(nullptr, Reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (region == MAP_FAILED) {
+            return;
+        }
+        base = static_cast<char*>(region);
+        const int file = memfd_create("document", 0);
+        if (file < 0) {
+            return;
+        }
+        void* block = ftruncate(file, BlockBytes) == 0
+                          ? mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
+                          : MAP_FAILED;
+        bool mapped = block != MAP_FAILED;
+        if (mapped) {
+            std::fill_n(static_cast<char16_t*>(block), BlockBytes / 2, u'a');
+            munmap(block, BlockBytes);
+        }
+        for (std::size_t i = 0; i < Blocks && mapped; ++i) {
+            mapped = mmap(base + i * BlockBytes, BlockBytes, PROT_READ, MAP_SHARED | MAP_FIXED,
+                          file, 0) != MAP_FAILED;
+        }
+        close(file);
+        if (mapped) {
+            text = reinterpret_cast<const char16_t*>(base);
+        }
+    }
+    ~CHugeDocument() {
+        if (base != nullptr) {
+            munmap(base, Reserved);
+        }
+    }
+    CHugeDocument(const CHugeDocument&) = delete;
+    CHugeDocument& operator=(const CHugeDocument&) = delete;
+
+    const char16_t* text = nullptr;
+
+private:
+    static constexpr std::size_t Reserved = Blocks * BlockBytes + 4096;
+    char* base = nullptr;
+};
+
+TEST(XmlParserTest, RefusesADocumentTooLongForItsPositions) {
+    CHugeDocument document;
+    if (document.text == nullptr) {
+        GTEST_SKIP() << "the document could not be mapped";
+    }
+    try {
+        CXmlParser parser(document.text);
+        FAIL() << "a document of 2^31 code units was accepted";
+    } catch (const CStatusException& e) {
+        EXPECT_EQ(e.Status(), E_INVALIDARG);
+    }
+}
+#endif
 
 } // namespace
 } // namespace zeph

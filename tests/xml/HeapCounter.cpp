@@ -1,0 +1,50 @@
+#include "HeapCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+thread_local bool counting = false;
+thread_local std::size_t allocations = 0;
+thread_local std::size_t allowed = 0;
+
+} // namespace
+
+namespace zeph::test {
+
+CHeapCounter::CHeapCounter(std::size_t successes) noexcept {
+    counting = true;
+    allocations = 0;
+    allowed = successes;
+}
+
+CHeapCounter::~CHeapCounter() {
+    counting = false;
+}
+
+std::size_t CHeapCounter::Allocations() const noexcept {
+    return allocations;
+}
+
+} // namespace zeph::test
+
+void* operator new(std::size_t size) {
+    if (counting) {
+        if (allocations++ >= allowed) {
+            throw std::bad_alloc();
+        }
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
