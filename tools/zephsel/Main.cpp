@@ -35,9 +35,12 @@ int main(int argc, char** argv) {
 
     std::string outDir = ".";
     CLI::App* demo = app.add_subcommand(
-        "demo", "Run the library's typical path on a built-in example: a circle, a rectangle "
-                "and a polygon in a geometry set, its bounds, the selection document written "
-                "and read back, tessellation, a grid of classified points and an SVG picture.");
+        "demo", "Walk the library's typical path on a built-in example; write a selection "
+                "document and an SVG picture");
+    demo->footer("A circle, a rectangle and a polygon go into a geometry set; the tool prints "
+                 "the set's bounds, writes the selection document, reads it back into a new "
+                 "set, tessellates each member, classifies a grid of test points against each "
+                 "ring and draws the shapes and the classified points.");
     demo->add_option("--out", outDir, "Folder for zephsel-demo.xml and zephsel-demo.svg")
         ->capture_default_str();
     demo->callback([&] { action = [&] { return RunDemo(outDir); }; });
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     bool json = false;
     CLI::App* show = app.add_subcommand(
         "show", "Print each member with its kind and values, in document order, and the set's "
-                "bounds.");
+                "bounds");
     show->add_option("FILE", file, "Selection document, or - for standard input")->required();
     show->add_flag("--json", json, "Print one JSON object instead");
     show->footer(kDocuments);
@@ -58,33 +61,35 @@ int main(int argc, char** argv) {
     const char* toleranceHelp =
         "Chord tolerance for tessellating circles, in drawing units (default 0.5)";
     CLI::App* hit = app.add_subcommand(
-        "hit", "Print the relationship of the point (X, Y) to each member's tessellated "
-               "outline: inside, outside, on edge, on vertex or undetermined (an open outline).");
+        "hit", "Print the relationship of a point to each member's tessellated outline");
     hit->add_option("FILE", file, "Selection document, or - for standard input")->required();
     hit->add_option("X", x, "x of the point")->required();
     hit->add_option("Y", y, "y of the point")->required();
     hit->add_option("--tolerance", tolerance, toleranceHelp);
-    hit->footer(kDocuments);
+    hit->footer(std::string("A relationship is inside, outside, on edge, on vertex, or "
+                            "undetermined for a point inside an open outline (a polyline).\n") +
+                kDocuments);
     hit->callback([&] { action = [&] { return RunHit(file, x, y, tolerance); }; });
 
     std::string out;
     std::vector<std::string> points;
     CLI::App* render = app.add_subcommand(
-        "render", "Write an SVG picture of the selection, y pointing up: each shape drawn from "
-                  "its tessellation, each given point in the colour of its strongest "
-                  "relationship to any member (on vertex, on edge, inside, undetermined, "
-                  "outside), and a legend.");
+        "render", "Write an SVG picture of the selection and of classified test points");
     render->add_option("FILE", file, "Selection document, or - for standard input")->required();
     render->add_option("-o,--output", out, "SVG file to write, or - for standard output")
         ->required();
     render->add_option("--point", points, "A test point X,Y (repeat for more)");
     render->add_option("--tolerance", tolerance, toleranceHelp);
-    render->footer(kDocuments);
+    render->footer(std::string("The picture has y pointing up and draws each shape from its "
+                               "tessellation, each point in the colour of its strongest "
+                               "relationship to any member (on vertex, on edge, inside, "
+                               "undetermined, outside), and a legend.\n") +
+                   kDocuments);
     render->callback([&] { action = [&] { return RunRender(file, out, points, tolerance); }; });
 
     std::vector<std::string> shapes;
-    CLI::App* make = app.add_subcommand(
-        "make", "Write a selection document holding the given shapes, in order.");
+    CLI::App* make =
+        app.add_subcommand("make", "Write a selection document holding the given shapes, in order");
     make->add_option("SHAPE", shapes,
                      "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
                      "vertices) or polyline:X,Y,X,Y,... (2 or more)")
@@ -97,8 +102,7 @@ int main(int argc, char** argv) {
     std::string first;
     std::string second;
     CLI::App* combine = app.add_subcommand(
-        "combine", "Combine two documents with a set operation and write the result, named as "
-                   "A's set. Members compare by value.");
+        "combine", "Combine two documents with a set operation and write the result");
     combine->add_option("OPERATION", operation, "union, intersection, difference or xor")
         ->required()
         ->check(CLI::IsMember({"union", "intersection", "difference", "xor"}));
@@ -106,7 +110,9 @@ int main(int argc, char** argv) {
     combine->add_option("B", second, "Second document, or - for standard input")->required();
     combine->add_option("-o,--output", out, "Document to write, or - for standard output")
         ->required();
-    combine->footer(kDocuments);
+    combine->footer(std::string("Members compare by value; the result keeps the name of A's "
+                                "set element.\n") +
+                    kDocuments);
     combine->callback([&] { action = [&] { return RunCombine(operation, first, second, out); }; });
 
     std::optional<std::string> module;
@@ -118,20 +124,19 @@ int main(int argc, char** argv) {
         "default one in the user's data folder.";
     CLI::App* registration = app.add_subcommand(
         "register", "Load the module and call its registration entry point, which registers "
-                    "its type library; print the status.");
+                    "its type library");
     registration->add_option("MODULE", module, moduleHelp);
     registration->footer(registryHelp);
     registration->callback([&] { action = [&] { return RunRegister(module, false); }; });
-    CLI::App* unregistration = app.add_subcommand(
-        "unregister", "Load the module and call its unregistration entry point; print the "
-                      "status.");
+    CLI::App* unregistration =
+        app.add_subcommand("unregister", "Load the module and call its unregistration entry point");
     unregistration->add_option("MODULE", module, moduleHelp);
     unregistration->footer(registryHelp);
     unregistration->callback([&] { action = [&] { return RunRegister(module, true); }; });
 
     std::optional<std::string> library;
-    CLI::App* typelib = app.add_subcommand(
-        "typelib", "Print the interfaces that a type library describes, with their members.");
+    CLI::App* typelib =
+        app.add_subcommand("typelib", "Print the interfaces that a type library describes");
     typelib->add_option("FILE", library,
                         "A type library file, or a module carrying one (default: the module "
                         "beside this tool)");
@@ -140,6 +145,18 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
+        // A first word that names no subcommand would otherwise be reported as a missing one.
+        if (argc > 1 && argv[1][0] != '-' && error.get_exit_code() != 0) {
+            bool known = false;
+            for (const CLI::App* subcommand : app.get_subcommands({})) {
+                known = known || subcommand->get_name() == argv[1];
+            }
+            if (!known) {
+                std::fprintf(stderr, "zephsel: unknown subcommand '%s'; see zephsel --help\n",
+                             argv[1]);
+                return kExitUsage;
+            }
+        }
         // Help and version requests end the run successfully; every other parse error is a
         // usage error, whatever code the parser itself would give.
         const int code = app.exit(error);
