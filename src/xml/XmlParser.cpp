@@ -49,13 +49,8 @@ CXmlParser::CXmlParser(const char16_t* text)
 }
 
 CXmlParser::~CXmlParser() {
-    DestroyCurrent();
-}
-
-void CXmlParser::DestroyCurrent() noexcept {
     if (current != &emptyNode) {
         current->~CXmlNode();
-        current = &emptyNode;
     }
 }
 

@@ -55,7 +55,7 @@ public:
     CXmlNode& Current() noexcept { return *current; }
 
     /// True once `Next` has reached a node (passed-over nodes included).
-    bool HasCurrent() const noexcept { return current != EmptyNode(); }
+    bool HasCurrent() const noexcept { return current != &emptyNode; }
 
     /// The option bits, as last set; bits other than the named options are kept and ignored.
     std::uint32_t Options() const noexcept { return options; }
@@ -75,15 +75,13 @@ private:
         std::max({alignof(CXmlTextElement), alignof(CXmlBeginElement), alignof(CXmlEndElement),
                   alignof(CXmlComment), alignof(CXmlProcessingInstruction)});
 
-    const CXmlNode* EmptyNode() const noexcept { return &emptyNode; }
-    void DestroyCurrent() noexcept;
-
     std::u16string text;
     std::int32_t position = -1;
     CXmlNode* current;
     std::uint32_t options = 0;
     // Every step measures its node in place here: walking a document allocates nothing.
     alignas(StorageAlignment) unsigned char storage[StorageSize];
+    // What `Current` shows before the first step: an empty text at the end of the copy.
     CXmlTextElement emptyNode;
 };
 
