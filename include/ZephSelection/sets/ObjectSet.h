@@ -60,6 +60,10 @@ protected:
     /// stored member that matched; on false it is left as it was.
     bool Has(const CMemberObject& member, const CMemberObject** found) const;
 
+    /// The member at `index` in enumeration order, still owned by the set. Throws
+    /// `std::out_of_range` for an index outside 0 .. `Count()` - 1.
+    CMemberObject& Member(long index) const;
+
     /// Destroys this set's members, then links a clone of each member of `other` in its
     /// order. Copying a set into itself leaves it unchanged.
     void Copy(const CObjectSet& other);
@@ -93,8 +97,12 @@ protected:
 private:
     friend class CObjectSetEnumerator;
 
-    // Index of the first stored member equal to `probe`, or -1.
+    // Index of the first stored member m with m.Equals(probe), or -1.
     long Find(const CMemberObject& probe) const;
+    // True when some member o of `other` gives o.Equals(member).
+    static bool HeldBy(const CObjectSet& other, const CMemberObject& member);
+    // Destroys each member whose being held by `other` differs from `keepHeld`.
+    void KeepWhere(const CObjectSet& other, bool keepHeld);
     void UnlinkAt(long index) noexcept;
     void DestroyAt(long index) noexcept;
     void AppendClone(const CMemberObject& source);

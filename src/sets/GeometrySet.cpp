@@ -1,0 +1,169 @@
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include "persistence/XmlElementReader.h"
+
+#include <stdexcept>
+
+namespace zeph {
+
+namespace {
+
+// Owns a shape handed out by a reader until the set takes it, so that neither a refused
+// shape nor an exception leaks it.
+struct CPendingShape {
+    CGeometryMemberObject* shape = nullptr;
+
+    CPendingShape() = default;
+    CPendingShape(const CPendingShape&) = delete;
+    CPendingShape& operator=(const CPendingShape&) = delete;
+    ~CPendingShape() { delete shape; }
+};
+
+const CGeometryMemberObject& AsShape(const CMemberObject& member) {
+    // A geometry set links only shapes: `Add`, the one-member constructor, clones of shapes
+    // and the reader.
+    return static_cast<const CGeometryMemberObject&>(member);
+}
+
+} // namespace
+
+CGeometrySet::CGeometrySet(const CGeometrySet& other) : CObjectSet(other) {}
+
+CGeometrySet::CGeometrySet(const CGeometryMemberObject& member) {
+    Insert(member);
+}
+
+CGeometrySet::~CGeometrySet() = default;
+
+CGeometrySet& CGeometrySet::operator=(const CGeometrySet& other) {
+    Copy(other);
+    return *this;
+}
+
+bool CGeometrySet::Add(const CGeometryMemberObject& member) {
+    if (Has(member)) {
+        return false;
+    }
+    Insert(member);
+    return true;
+}
+
+bool CGeometrySet::Remove(const CGeometryMemberObject& member) {
+    return CObjectSet::Remove(member);
+}
+
+const CGeometryMemberObject& CGeometrySet::First() const {
+    if (IsEmpty()) {
+        throw std::out_of_range("CGeometrySet::First: the set is empty");
+    }
+    return AsShape(Member(0));
+}
+
+void CGeometrySet::Union(const CGeometrySet& other) {
+    CObjectSet::Union(other);
+}
+
+void CGeometrySet::Intersection(const CGeometrySet& other) {
+    CObjectSet::Intersection(other);
+}
+
+void CGeometrySet::Difference(const CGeometrySet& other) {
+    CObjectSet::Difference(other);
+}
+
+void CGeometrySet::Xor(const CGeometrySet& other) {
+    CObjectSet::Xor(other);
+}
+
+CGeometrySet& CGeometrySet::operator&=(const CGeometrySet& other) {
+    CObjectSet::Union(other);
+    return *this;
+}
+
+CGeometrySet& CGeometrySet::operator|=(const CGeometrySet& other) {
+    CObjectSet::Intersection(other);
+    return *this;
+}
+
+CGeometrySet& CGeometrySet::operator-=(const CGeometrySet& other) {
+    CObjectSet::Difference(other);
+    return *this;
+}
+
+CGeometrySet& CGeometrySet::operator^=(const CGeometrySet& other) {
+    CObjectSet::Xor(other);
+    return *this;
+}
+
+bool CGeometrySet::Bounds(double& minX, double& minY, double& maxX, double& maxY) const {
+    CGeometryMemberObject::InitBounds(minX, minY, maxX, maxY);
+    bool contributed = false;
+    const long count = Count();
+    for (long i = 0; i < count; ++i) {
+        if (AsShape(Member(i)).Bounds(minX, minY, maxX, maxY)) {
+            contributed = true;
+        }
+    }
+    return contributed;
+}
+
+bool CGeometrySet::Transform(CTransformer& transformer) {
+    const long count = Count();
+    for (long i = 0; i < count; ++i) {
+        auto& shape = static_cast<CGeometryMemberObject&>(Member(i));
+        if (!shape.Transform(transformer)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+HRESULT CGeometrySet::Serialize(IStream* stream, const char16_t* name) const {
+    return CObjectSet::Serialize(stream, name != nullptr ? name : u"GeometrySet");
+}
+
+HRESULT CGeometrySet::Deserialize(CXmlParser* parser, const char16_t* name) {
+    if (parser == nullptr) {
+        return E_POINTER;
+    }
+    if (name == nullptr) {
+        name = u"GeometrySet";
+    }
+    CXmlElementReader reader(parser, name);
+    CXmlNode* startTag = nullptr;
+    if (!reader.Enter(&startTag)) {
+        return E_FAIL;
+    }
+    const bool hasContent = !static_cast<CXmlBeginElement*>(startTag)->IsEmpty();
+    parser->Next();
+    if (!hasContent) {
+        return S_OK;
+    }
+    for (;;) {
+        if (reader.AtEnd()) {
+            return S_OK;
+        }
+        if (parser->Current().Type() != XmlNodeBeginElement) {
+            return E_INVALIDARG;
+        }
+        const std::int32_t before = parser->Position();
+        CPendingShape pending;
+        const HRESULT status = CGeometryMemberObject::CanDeserialize(parser, &pending.shape);
+        if (FAILED(status)) {
+            return status;
+        }
+        // A shape equal to one already held is dropped (the pending holder destroys it) and
+        // the rest of the set is still read.
+        if (Add(*pending.shape)) {
+            pending.shape = nullptr;
+        }
+        // Every successful step of the parser moves it on; a shape read that left it in place
+        // met the end of the text inside the set, and reading it again would never end.
+        if (parser->Position() == before) {
+            return E_FAIL;
+        }
+    }
+}
+
+} // namespace zeph

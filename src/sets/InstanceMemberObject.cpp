@@ -1,0 +1,7 @@
+#include <ZephSelection/sets/InstanceMemberObject.h>
+
+namespace zeph {
+
+CInstanceMemberObject::~CInstanceMemberObject() = default;
+
+} // namespace zeph

@@ -1,0 +1,70 @@
+#include <ZephSelection/sets/InstanceSet.h>
+
+namespace zeph {
+
+CInstanceSet::CInstanceSet(const CInstanceSet& other) : CObjectSet(other) {}
+
+CInstanceSet::~CInstanceSet() = default;
+
+CInstanceSet& CInstanceSet::operator=(const CInstanceSet& other) {
+    Copy(other);
+    return *this;
+}
+
+bool CInstanceSet::Add(const CInstanceMemberObject& member) {
+    if (Has(member)) {
+        return false;
+    }
+    Insert(member);
+    return true;
+}
+
+bool CInstanceSet::Remove(const CInstanceMemberObject& member) {
+    return CObjectSet::Remove(member);
+}
+
+void CInstanceSet::Union(const CInstanceSet& other) {
+    CObjectSet::Union(other);
+}
+
+void CInstanceSet::Intersection(const CInstanceSet& other) {
+    CObjectSet::Intersection(other);
+}
+
+void CInstanceSet::Difference(const CInstanceSet& other) {
+    CObjectSet::Difference(other);
+}
+
+void CInstanceSet::Xor(const CInstanceSet& other) {
+    CObjectSet::Xor(other);
+}
+
+CInstanceSet& CInstanceSet::operator&=(const CInstanceSet& other) {
+    CObjectSet::Union(other);
+    return *this;
+}
+
+CInstanceSet& CInstanceSet::operator|=(const CInstanceSet& other) {
+    CObjectSet::Intersection(other);
+    return *this;
+}
+
+CInstanceSet& CInstanceSet::operator-=(const CInstanceSet& other) {
+    CObjectSet::Difference(other);
+    return *this;
+}
+
+CInstanceSet& CInstanceSet::operator^=(const CInstanceSet& other) {
+    CObjectSet::Xor(other);
+    return *this;
+}
+
+HRESULT CInstanceSet::Serialize(IStream* stream, const char16_t* name) const {
+    return CObjectSet::Serialize(stream, name != nullptr ? name : u"InstanceSet");
+}
+
+HRESULT CInstanceSet::Deserialize(CXmlParser*, const char16_t*) {
+    return E_NOTIMPL;
+}
+
+} // namespace zeph

@@ -1,0 +1,149 @@
+#include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/geometry/TessellationInfo.h>
+#include <ZephSelection/geometry/Transformer.h>
+#include <ZephSelection/shapes/GeometryCircle.h>
+
+#include "shapes/ShapeElement.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace zeph {
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+constexpr double TwoPi = 6.283185307179586;
+constexpr double DefaultChordTolerance = 0.5;
+constexpr int MinimumChords = 4;
+constexpr int MaximumChords = 128;
+
+double Magnitude(double value) noexcept {
+    return value < 0.0 ? -value : value;
+}
+
+// With n chords the largest distance between a chord and its arc is about
+// radius * pi^2 / (2 n^2), so n = pi * sqrt(radius / (2 t)) keeps it near t. The comparisons
+// are arranged so that a NaN, negative or infinite quotient lands inside the limits before
+// any conversion to an integer happens.
+int ChordCount(double radius, double tolerance) noexcept {
+    const double chords = Pi * std::sqrt(radius / (2.0 * tolerance));
+    if (!(chords >= MinimumChords)) {
+        return MinimumChords;
+    }
+    if (chords >= MaximumChords) {
+        return MaximumChords;
+    }
+    return static_cast<int>(chords);
+}
+
+} // namespace
+
+CGeometryCircle::CGeometryCircle(double x, double y, double radius) noexcept
+    : centerX(x), centerY(y), radius(Magnitude(radius)) {}
+
+CGeometryCircle::~CGeometryCircle() = default;
+
+void CGeometryCircle::GetCenter(double& x, double& y) const noexcept {
+    x = centerX;
+    y = centerY;
+}
+
+void CGeometryCircle::SetCenter(double x, double y) noexcept {
+    centerX = x;
+    centerY = y;
+}
+
+void CGeometryCircle::SetRadius(double newRadius) noexcept {
+    radius = Magnitude(newRadius);
+}
+
+bool CGeometryCircle::Equals(const CMemberObject& other) const {
+    if (&other == this) {
+        return true;
+    }
+    const auto* circle = dynamic_cast<const CGeometryCircle*>(&other);
+    return circle != nullptr && centerX == circle->centerX && centerY == circle->centerY &&
+           radius == circle->radius;
+}
+
+CMemberObject& CGeometryCircle::Clone() const {
+    return *new CGeometryCircle(centerX, centerY, radius);
+}
+
+HRESULT CGeometryCircle::Serialize(IStream* stream) const {
+    if (stream == nullptr) {
+        return E_POINTER;
+    }
+    const CNumberField fields[] = {{u"x", centerX}, {u"y", centerY}, {u"radius", radius}};
+    return WriteNumberGroup(stream, u"c", fields, std::size(fields));
+}
+
+HRESULT CGeometryCircle::Deserialize(CXmlParser* parser) {
+    if (parser == nullptr) {
+        return E_POINTER;
+    }
+    const CNumberTarget targets[] = {{u"x", &centerX}, {u"y", &centerY}, {u"radius", &radius}};
+    const HRESULT status = ReadNumberGroup(parser, u"c", targets, std::size(targets));
+    radius = Magnitude(radius);
+    return status;
+}
+
+bool CGeometryCircle::Tessellate(CPointStrip& strip, CTessellationInfo* info) const {
+    const double tolerance = info != nullptr ? info->chordTolerance : DefaultChordTolerance;
+    const int chords = ChordCount(radius, tolerance);
+    if (!strip.Reserve(chords + 1)) {
+        return false;
+    }
+    const double step = TwoPi / chords;
+    // The angle is accumulated by repeated addition rather than computed as i * step: hosts
+    // compare rings point for point, and the two differ in the last bits.
+    double angle = 0.0;
+    for (int i = 0; i < chords; ++i) {
+        strip.AddPoint(centerX + radius * std::cos(angle), centerY + radius * std::sin(angle));
+        angle += step;
+    }
+    // The closing point is the first one computed directly, so the ring closes exactly.
+    strip.AddPoint(centerX + radius, centerY);
+    return true;
+}
+
+bool CGeometryCircle::Bounds(double& minX, double& minY, double& maxX, double& maxY) const {
+    if (centerX - radius < minX) {
+        minX = centerX - radius;
+    }
+    if (centerX + radius > maxX) {
+        maxX = centerX + radius;
+    }
+    if (centerY - radius < minY) {
+        minY = centerY - radius;
+    }
+    if (centerY + radius > maxY) {
+        maxY = centerY + radius;
+    }
+    return true;
+}
+
+bool CGeometryCircle::Transform(CTransformer& transformer) {
+    double newX = 0.0;
+    double newY = 0.0;
+    if (!transformer.TransformPoint(centerX, centerY, newX, newY)) {
+        return false;
+    }
+    double edgeX = 0.0;
+    double edgeY = 0.0;
+    if (!transformer.TransformPoint(centerX + radius, centerY, edgeX, edgeY)) {
+        return false;
+    }
+    // The radius is measured along x alone: exact for uniform scaling, not for rotation.
+    centerX = newX;
+    centerY = newY;
+    radius = Magnitude(edgeX - newX);
+    return true;
+}
+
+HRESULT CGeometryCircle::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
+    return ClaimElement<CGeometryCircle>(parser, member, u"c");
+}
+
+} // namespace zeph

@@ -1,0 +1,171 @@
+#include <ZephSelection/shapes/GeometryPolygon.h>
+
+#include "shapes/ShapeElement.h"
+#include "shapes/Vertices.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+
+namespace zeph {
+
+CGeometryPolygon::CGeometryPolygon(const CPointStrip& source) noexcept {
+    AssignVertices(vertices, source.AsArray(), source.Count(), true);
+}
+
+CGeometryPolygon::CGeometryPolygon(const double* xy, int count) noexcept {
+    AssignVertices(vertices, xy, count, true);
+}
+
+CGeometryPolygon::~CGeometryPolygon() = default;
+
+bool CGeometryPolygon::GetPoint(int index, double& x, double& y) const noexcept {
+    const int count = vertices.Count();
+    if (count <= 0) {
+        return false;
+    }
+    // The remainder of truncating division keeps the sign of `index`: -1 stays negative and
+    // is refused like the strip refuses it, -count wraps to vertex 0.
+    return vertices.GetPoint(index % count, x, y);
+}
+
+bool CGeometryPolygon::SetPoint(int index, double x, double y) noexcept {
+    const int count = vertices.Count();
+    if (count <= 0) {
+        return false;
+    }
+    return vertices.SetPoint(index % count, x, y);
+}
+
+bool CGeometryPolygon::AddPoint(double x, double y) noexcept {
+    return vertices.AddPoint(x, y);
+}
+
+bool CGeometryPolygon::InsertPoint(int index, double x, double y) noexcept {
+    return vertices.InsertPoint(index, x, y);
+}
+
+bool CGeometryPolygon::RemovePoint(int index) noexcept {
+    return vertices.RemovePoint(index);
+}
+
+void CGeometryPolygon::GetPoints(double* xy, int count) const noexcept {
+    const int points = vertices.Count();
+    if (xy == nullptr || static_cast<long long>(count) > static_cast<long long>(points) + 1) {
+        return;
+    }
+    if (count <= 0) {
+        return;
+    }
+    vertices.GetPoints(xy, std::min(count, points));
+    if (count > points) {
+        // The closing position repeats the first vertex; without vertices the strip's fetch
+        // writes the missing-point value there.
+        vertices.GetPoint(0, xy[2 * static_cast<long long>(points)],
+                          xy[2 * static_cast<long long>(points) + 1]);
+    }
+}
+
+bool CGeometryPolygon::GetPoints(double* xy, int start, int count) const noexcept {
+    const int points = vertices.Count();
+    if (xy == nullptr || start < 0 || start >= points || count < 1 ||
+        static_cast<long long>(count) > static_cast<long long>(points) + 1) {
+        return false;
+    }
+    const int tail = points - start;
+    if (count <= tail) {
+        return vertices.GetPoints(xy, start, count);
+    }
+    vertices.GetPoints(xy, start, tail);
+    return vertices.GetPoints(xy + 2 * static_cast<long long>(tail), 0, count - tail);
+}
+
+void CGeometryPolygon::SetPoints(const double* xy, int count) noexcept {
+    if (xy != nullptr) {
+        vertices.SetPoints(xy, count);
+    }
+}
+
+bool CGeometryPolygon::SetPoints(const double* xy, int start, int count) noexcept {
+    return vertices.SetPoints(xy, start, count);
+}
+
+bool CGeometryPolygon::Equals(const CMemberObject& other) const {
+    if (&other == this) {
+        return true;
+    }
+    const auto* polygon = dynamic_cast<const CGeometryPolygon*>(&other);
+    if (polygon == nullptr) {
+        return false;
+    }
+    const int count = vertices.Count();
+    if (count != polygon->vertices.Count()) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    const double* mine = vertices.AsArray();
+    const double* theirs = polygon->vertices.AsArray();
+    // Only the first occurrence of this ring's first vertex fixes the alignment.
+    int j = polygon->vertices.FindPoint(mine[0], mine[1], 0);
+    if (j < 0) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::size_t a = 2 * static_cast<std::size_t>(i);
+        const std::size_t b = 2 * static_cast<std::size_t>(j);
+        if (mine[a] != theirs[b] || mine[a + 1] != theirs[b + 1]) {
+            return false;
+        }
+        if (++j == count) {
+            j = 0;
+        }
+    }
+    return true;
+}
+
+CMemberObject& CGeometryPolygon::Clone() const {
+    auto clone = std::make_unique<CGeometryPolygon>();
+    // A clone that silently lost its vertices would be a different shape; exhausted memory is
+    // reported as for any other allocation of a clone.
+    if (!AssignVertices(clone->vertices, vertices.AsArray(), vertices.Count(), true)) {
+        throw std::bad_alloc();
+    }
+    return *clone.release();
+}
+
+HRESULT CGeometryPolygon::Serialize(IStream* stream) const {
+    if (stream == nullptr) {
+        return E_POINTER;
+    }
+    // TEMP-STRIP: vertices.Serialize(stream, u"p") once the point strip writes its element.
+    return E_NOTIMPL;
+}
+
+HRESULT CGeometryPolygon::Deserialize(CXmlParser* parser) {
+    if (parser == nullptr) {
+        return E_POINTER;
+    }
+    // TEMP-STRIP: vertices.Deserialize(parser, u"p") once the point strip reads its element.
+    return E_NOTIMPL;
+}
+
+bool CGeometryPolygon::Tessellate(CPointStrip& strip, CTessellationInfo*) const {
+    return AppendVertices(vertices, strip, true);
+}
+
+bool CGeometryPolygon::Bounds(double& minX, double& minY, double& maxX, double& maxY) const {
+    return vertices.Bounds(minX, minY, maxX, maxY);
+}
+
+bool CGeometryPolygon::Transform(CTransformer& transformer) {
+    return vertices.Transform(transformer);
+}
+
+HRESULT CGeometryPolygon::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
+    return ClaimElement<CGeometryPolygon>(parser, member, u"p");
+}
+
+} // namespace zeph

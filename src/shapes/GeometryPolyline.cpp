@@ -1,0 +1,120 @@
+#include <ZephSelection/shapes/GeometryPolyline.h>
+
+#include "shapes/ShapeElement.h"
+#include "shapes/Vertices.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace zeph {
+
+CGeometryPolyline::CGeometryPolyline(const CPointStrip& source) noexcept {
+    AssignVertices(vertices, source.AsArray(), source.Count(), false);
+}
+
+CGeometryPolyline::CGeometryPolyline(const double* xy, int count) noexcept {
+    AssignVertices(vertices, xy, count, false);
+}
+
+CGeometryPolyline::~CGeometryPolyline() = default;
+
+bool CGeometryPolyline::GetPoint(int index, double& x, double& y) const noexcept {
+    return vertices.GetPoint(index, x, y);
+}
+
+bool CGeometryPolyline::SetPoint(int index, double x, double y) noexcept {
+    return vertices.SetPoint(index, x, y);
+}
+
+bool CGeometryPolyline::AddPoint(double x, double y) noexcept {
+    return vertices.AddPoint(x, y);
+}
+
+bool CGeometryPolyline::InsertPoint(int index, double x, double y) noexcept {
+    return vertices.InsertPoint(index, x, y);
+}
+
+bool CGeometryPolyline::RemovePoint(int index) noexcept {
+    return vertices.RemovePoint(index);
+}
+
+void CGeometryPolyline::GetPoints(double* xy, int count) const noexcept {
+    if (xy != nullptr && count > 0 && count <= vertices.Count()) {
+        vertices.GetPoints(xy, count);
+    }
+}
+
+bool CGeometryPolyline::GetPoints(double* xy, int start, int count) const noexcept {
+    return vertices.GetPoints(xy, start, count);
+}
+
+void CGeometryPolyline::SetPoints(const double* xy, int count) noexcept {
+    if (xy != nullptr) {
+        vertices.SetPoints(xy, count);
+    }
+}
+
+bool CGeometryPolyline::SetPoints(const double* xy, int start, int count) noexcept {
+    return vertices.SetPoints(xy, start, count);
+}
+
+bool CGeometryPolyline::Equals(const CMemberObject& other) const {
+    if (&other == this) {
+        return true;
+    }
+    const auto* polyline = dynamic_cast<const CGeometryPolyline*>(&other);
+    if (polyline == nullptr || vertices.Count() != polyline->vertices.Count()) {
+        return false;
+    }
+    const double* mine = vertices.AsArray();
+    const double* theirs = polyline->vertices.AsArray();
+    const std::size_t values = 2 * static_cast<std::size_t>(vertices.Count());
+    // Exact comparison value by value; std::equal on doubles keeps NaN unequal and 0.0 equal
+    // to -0.0, as the vertex test of every shape does.
+    return values == 0 || std::equal(mine, mine + values, theirs);
+}
+
+CMemberObject& CGeometryPolyline::Clone() const {
+    auto clone = std::make_unique<CGeometryPolyline>();
+    // A clone that silently lost its vertices would be a different shape; exhausted memory is
+    // reported as for any other allocation of a clone.
+    if (!AssignVertices(clone->vertices, vertices.AsArray(), vertices.Count(), false)) {
+        throw std::bad_alloc();
+    }
+    return *clone.release();
+}
+
+HRESULT CGeometryPolyline::Serialize(IStream* stream) const {
+    if (stream == nullptr) {
+        return E_POINTER;
+    }
+    // TEMP-STRIP: vertices.Serialize(stream, u"l") once the point strip writes its element.
+    return E_NOTIMPL;
+}
+
+HRESULT CGeometryPolyline::Deserialize(CXmlParser* parser) {
+    if (parser == nullptr) {
+        return E_POINTER;
+    }
+    // TEMP-STRIP: vertices.Deserialize(parser, u"l") once the point strip reads its element.
+    return E_NOTIMPL;
+}
+
+bool CGeometryPolyline::Tessellate(CPointStrip& strip, CTessellationInfo*) const {
+    return AppendVertices(vertices, strip, false);
+}
+
+bool CGeometryPolyline::Bounds(double& minX, double& minY, double& maxX, double& maxY) const {
+    return vertices.Bounds(minX, minY, maxX, maxY);
+}
+
+bool CGeometryPolyline::Transform(CTransformer& transformer) {
+    return vertices.Transform(transformer);
+}
+
+HRESULT CGeometryPolyline::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
+    return ClaimElement<CGeometryPolyline>(parser, member, u"l");
+}
+
+} // namespace zeph

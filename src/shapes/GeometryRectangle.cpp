@@ -1,0 +1,117 @@
+#include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/geometry/Transformer.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>
+
+#include "shapes/ShapeElement.h"
+
+#include <iterator>
+#include <utility>
+
+namespace zeph {
+
+namespace {
+
+// Corners need not be ordered, so each value is tested against both ends of its axis.
+void Widen(double value, double& low, double& high) noexcept {
+    if (value < low) {
+        low = value;
+    }
+    if (value > high) {
+        high = value;
+    }
+}
+
+} // namespace
+
+CGeometryRectangle::CGeometryRectangle(double x1, double y1, double x2, double y2) noexcept
+    : x1(x1), y1(y1), x2(x2), y2(y2) {}
+
+CGeometryRectangle::~CGeometryRectangle() = default;
+
+void CGeometryRectangle::GetRectangle(double& outX1, double& outY1, double& outX2,
+                                      double& outY2) const noexcept {
+    outX1 = x1;
+    outY1 = y1;
+    outX2 = x2;
+    outY2 = y2;
+}
+
+void CGeometryRectangle::SetRectangle(double newX1, double newY1, double newX2,
+                                      double newY2) noexcept {
+    x1 = newX1;
+    y1 = newY1;
+    x2 = newX2;
+    y2 = newY2;
+}
+
+void CGeometryRectangle::Normalize(bool yAscending) noexcept {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (yAscending ? (y1 > y2) : !(y1 > y2)) {
+        std::swap(y1, y2);
+    }
+}
+
+bool CGeometryRectangle::Equals(const CMemberObject& other) const {
+    if (&other == this) {
+        return true;
+    }
+    const auto* rectangle = dynamic_cast<const CGeometryRectangle*>(&other);
+    return rectangle != nullptr && x1 == rectangle->x1 && y1 == rectangle->y1 &&
+           x2 == rectangle->x2 && y2 == rectangle->y2;
+}
+
+CMemberObject& CGeometryRectangle::Clone() const {
+    return *new CGeometryRectangle(x1, y1, x2, y2);
+}
+
+HRESULT CGeometryRectangle::Serialize(IStream* stream) const {
+    if (stream == nullptr) {
+        return E_POINTER;
+    }
+    const CNumberField fields[] = {{u"x1", x1}, {u"y1", y1}, {u"x2", x2}, {u"y2", y2}};
+    return WriteNumberGroup(stream, u"r", fields, std::size(fields));
+}
+
+HRESULT CGeometryRectangle::Deserialize(CXmlParser* parser) {
+    if (parser == nullptr) {
+        return E_POINTER;
+    }
+    const CNumberTarget targets[] = {{u"x1", &x1}, {u"y1", &y1}, {u"x2", &x2}, {u"y2", &y2}};
+    return ReadNumberGroup(parser, u"r", targets, std::size(targets));
+}
+
+bool CGeometryRectangle::Tessellate(CPointStrip& strip, CTessellationInfo*) const {
+    if (!strip.Reserve(5)) {
+        return false;
+    }
+    strip.AddPoint(x1, y1);
+    strip.AddPoint(x1, y2);
+    strip.AddPoint(x2, y2);
+    strip.AddPoint(x2, y1);
+    strip.AddPoint(x1, y1);
+    return true;
+}
+
+bool CGeometryRectangle::Bounds(double& minX, double& minY, double& maxX, double& maxY) const {
+    Widen(x1, minX, maxX);
+    Widen(y1, minY, maxY);
+    Widen(x2, minX, maxX);
+    Widen(y2, minY, maxY);
+    return true;
+}
+
+bool CGeometryRectangle::Transform(CTransformer& transformer) {
+    // Each corner's fields are at once the inputs and the outputs of the mapping.
+    if (!transformer.TransformPoint(x1, y1, x1, y1)) {
+        return false;
+    }
+    return transformer.TransformPoint(x2, y2, x2, y2);
+}
+
+HRESULT CGeometryRectangle::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
+    return ClaimElement<CGeometryRectangle>(parser, member, u"r");
+}
+
+} // namespace zeph

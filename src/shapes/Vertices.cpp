@@ -1,0 +1,40 @@
+#include "shapes/Vertices.h"
+
+#include <climits>
+
+namespace zeph {
+
+bool AssignVertices(CPointStrip& vertices, const double* xy, int count,
+                    bool dropClosingVertex) noexcept {
+    if (xy == nullptr || count <= 0) {
+        vertices.Empty();
+        return true;
+    }
+    const double* last = xy + 2 * static_cast<long long>(count - 1);
+    if (dropClosingVertex && count > 1 && last[0] == xy[0] && last[1] == xy[1]) {
+        --count;
+    }
+    return vertices.SetPoints(xy, count);
+}
+
+bool AppendVertices(const CPointStrip& vertices, CPointStrip& strip, bool close) noexcept {
+    const int count = vertices.Count();
+    if (count <= 0) {
+        return true;
+    }
+    if (close && count == INT_MAX) {
+        return false;
+    }
+    const int needed = close ? count + 1 : count;
+    if (!strip.Reserve(needed)) {
+        return false;
+    }
+    const double* xy = vertices.AsArray();
+    strip.SetPoints(xy, strip.Count(), count);
+    if (close) {
+        strip.AddPoint(xy[0], xy[1]);
+    }
+    return true;
+}
+
+} // namespace zeph

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ZephSelection/geometry/PointStrip.h>
+
+namespace zeph {
+
+/// Replaces the content of `vertices` with the `count` points of `xy` (x and y interleaved),
+/// leaving out a last point exactly equal to the first when `dropClosingVertex` is true and
+/// there are at least two points. A null `xy` or a `count` of 0 or less stores nothing and
+/// succeeds. Returns false, with `vertices` unchanged, when the storage was refused.
+bool AssignVertices(CPointStrip& vertices, const double* xy, int count,
+                    bool dropClosingVertex) noexcept;
+
+/// Appends every point of `vertices` to `strip` as one block, then the first point again when
+/// `close` is true; nothing (and true) when `vertices` is empty. Returns false, with `strip`
+/// unchanged, when the strip could not make room.
+bool AppendVertices(const CPointStrip& vertices, CPointStrip& strip, bool close) noexcept;
+
+} // namespace zeph

@@ -1,0 +1,254 @@
+#include <ZephSelection/geometry/Transformer.h>
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/sets/GeometrySetEnumerator.h>
+#include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include "support/RecordingStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zeph::test {
+namespace {
+
+// Adds `shift` to both coordinates of every point, refusing the call numbered `refuseCall`.
+class CShiftTransformer : public CTransformer {
+public:
+    explicit CShiftTransformer(double shift, int refuseCall = -1)
+        : shift(shift), refuseCall(refuseCall) {}
+
+    bool TransformPoint(double x, double y, double& outX, double& outY) override {
+        if (calls++ == refuseCall) {
+            return false;
+        }
+        outX = x + shift;
+        outY = y + shift;
+        return true;
+    }
+
+    int calls = 0;
+
+private:
+    double shift;
+    int refuseCall;
+};
+
+std::vector<const CGeometryMemberObject*> ShapesOf(const CGeometrySet& set) {
+    std::vector<const CGeometryMemberObject*> shapes;
+    CGeometrySetEnumerator walk(&set);
+    while (walk.Next()) {
+        shapes.push_back(&walk.Current());
+    }
+    return shapes;
+}
+
+TEST(GeometrySetTest, AddKeepsTheShapeItselfAndRefusesAnEqualOne) {
+    CGeometrySet set;
+    auto* circle = new CGeometryCircle(1, 2, 3);
+    ASSERT_TRUE(set.Add(*circle));
+    EXPECT_EQ(&set.First(), circle);
+    const CGeometryCircle twin(1, 2, 3);
+    EXPECT_FALSE(set.Add(twin));
+    EXPECT_EQ(set.Count(), 1);
+
+    ASSERT_TRUE(set.Remove(twin));
+    EXPECT_EQ(set.Count(), 0);
+    std::unique_ptr<CGeometryCircle> handedBack(circle);
+    double x = 0;
+    double y = 0;
+    handedBack->GetCenter(x, y);
+    EXPECT_EQ(x, 1.0) << "the removed shape is alive and usable";
+    EXPECT_FALSE(set.Remove(twin));
+}
+
+TEST(GeometrySetTest, OneMemberConstructorTakesTheShapeItself) {
+    auto* rectangle = new CGeometryRectangle(0, 0, 1, 1);
+    const CGeometrySet set(*rectangle);
+    EXPECT_EQ(set.Count(), 1);
+    EXPECT_EQ(&set.First(), rectangle);
+}
+
+TEST(GeometrySetTest, FirstOnAnEmptySetThrows) {
+    const CGeometrySet set;
+    EXPECT_THROW(set.First(), std::out_of_range);
+}
+
+TEST(GeometrySetTest, CopiesHoldClonesInOrder) {
+    auto source = std::make_unique<CGeometrySet>();
+    source->Add(*new CGeometryCircle(0, 0, 1));
+    source->Add(*new CGeometryRectangle(1, 2, 3, 4));
+    const std::vector<const CGeometryMemberObject*> originals = ShapesOf(*source);
+
+    const CGeometrySet copy(*source);
+    CGeometrySet assigned(*new CGeometryCircle(9, 9, 9));
+    assigned = *source;
+    const std::vector<const CGeometryMemberObject*> before = ShapesOf(assigned);
+    assigned = static_cast<const CGeometrySet&>(assigned);
+    EXPECT_EQ(ShapesOf(assigned), before) << "self-assignment changes nothing";
+
+    const CGeometryCircle firstValue(0, 0, 1);
+    const CGeometryRectangle secondValue(1, 2, 3, 4);
+    for (const CGeometrySet* set : {&copy, static_cast<const CGeometrySet*>(&assigned)}) {
+        const std::vector<const CGeometryMemberObject*> shapes = ShapesOf(*set);
+        ASSERT_EQ(shapes.size(), 2u);
+        EXPECT_NE(shapes[0], originals[0]);
+        EXPECT_NE(shapes[1], originals[1]);
+        EXPECT_TRUE(shapes[0]->Equals(*originals[0]));
+        EXPECT_TRUE(shapes[1]->Equals(*originals[1]));
+    }
+    source.reset();
+    EXPECT_TRUE(ShapesOf(copy)[0]->Equals(firstValue));
+    EXPECT_TRUE(ShapesOf(assigned)[1]->Equals(secondValue));
+}
+
+TEST(GeometrySetTest, CompoundOperatorsPerformTheirOperations) {
+    using Operator = CGeometrySet& (CGeometrySet::*)(const CGeometrySet&);
+    const struct {
+        const char* name;
+        Operator apply;
+        long count;
+    } cases[] = {
+        {"&= unites", &CGeometrySet::operator&=, 2},
+        {"|= intersects", &CGeometrySet::operator|=, 0},
+        {"-= subtracts", &CGeometrySet::operator-=, 1},
+        {"^= excludes", &CGeometrySet::operator^=, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeometrySet self(*new CGeometryCircle(0, 0, 1));
+        const CGeometrySet other(*new CGeometryRectangle(0, 0, 1, 1));
+        EXPECT_EQ(&(self.*c.apply)(other), &self);
+        EXPECT_EQ(self.Count(), c.count);
+    }
+}
+
+TEST(GeometrySetTest, BoundsStartFromTheEmptyBox) {
+    CGeometrySet set;
+    double minX = -10;
+    double minY = -10;
+    double maxX = 10;
+    double maxY = 10;
+    EXPECT_FALSE(set.Bounds(minX, minY, maxX, maxY));
+    EXPECT_EQ(minX, DBL_MAX);
+    EXPECT_EQ(maxX, -DBL_MAX);
+
+    set.Add(*new CGeometryCircle(0, 0, 1));
+    set.Add(*new CGeometryRectangle(2, 3, 4, 5));
+    minX = minY = -10;
+    maxX = maxY = 10;
+    EXPECT_TRUE(set.Bounds(minX, minY, maxX, maxY));
+    EXPECT_EQ(minX, -1.0);
+    EXPECT_EQ(minY, -1.0);
+    EXPECT_EQ(maxX, 4.0);
+    EXPECT_EQ(maxY, 5.0);
+}
+
+TEST(GeometrySetTest, TransformStopsAtTheFirstRefusingMember) {
+    CGeometrySet empty;
+    CShiftTransformer shift(1.0);
+    EXPECT_TRUE(empty.Transform(shift));
+
+    CGeometrySet set;
+    set.Add(*new CGeometryRectangle(0, 0, 1, 1));
+    set.Add(*new CGeometryRectangle(5, 5, 6, 6));
+    set.Add(*new CGeometryRectangle(8, 8, 9, 9));
+    // Calls 0 and 1 map the first rectangle; call 2 is the second rectangle's first corner.
+    CShiftTransformer refusing(1.0, 2);
+    EXPECT_FALSE(set.Transform(refusing));
+    EXPECT_EQ(refusing.calls, 3);
+    const std::vector<const CGeometryMemberObject*> shapes = ShapesOf(set);
+    EXPECT_TRUE(shapes[0]->Equals(CGeometryRectangle(1, 1, 2, 2)));
+    EXPECT_TRUE(shapes[2]->Equals(CGeometryRectangle(8, 8, 9, 9)));
+}
+
+TEST(GeometrySetTest, SerializeWritesTheSetElement) {
+    CGeometrySet set;
+    CRecordingStream stream;
+    EXPECT_EQ(set.Serialize(&stream, nullptr), S_OK);
+    EXPECT_EQ(Narrow(stream.Text()), "<GeometrySet></GeometrySet>");
+
+    set.Add(*new CGeometryCircle(1.5, -2, 0.25));
+    CRecordingStream named;
+    EXPECT_EQ(set.Serialize(&named, u""), S_OK) << "an empty name is used as given";
+    EXPECT_EQ(Narrow(named.Text()), "<><c><x>1.5</x><y>-2</y><radius>0.25</radius></c></>");
+    EXPECT_EQ(set.Serialize(nullptr, nullptr), E_POINTER);
+}
+
+TEST(GeometrySetTest, ShortNumberStopsTheSetAndClosesEveryElement) {
+    CGeometrySet set;
+    set.Add(*new CGeometryCircle(1, 2, 3));
+    set.Add(*new CGeometryRectangle(0, 0, 1, 1));
+    CRecordingStream stream;
+    // Writes: "<GeometrySet>", "<c>", "<x>", then the first number.
+    stream.SetBehaviour(3, WriteBehaviour::TakePart, 0);
+    EXPECT_EQ(set.Serialize(&stream, nullptr), E_OUTOFMEMORY);
+    EXPECT_EQ(Narrow(stream.Text()), "<GeometrySet><c><x></x></c></GeometrySet>");
+}
+
+constexpr const char* Circle1 = "<c><x>1</x><y>1</y><radius>1</radius></c>";
+constexpr const char* Rectangle1 = "<r><x1>0</x1><y1>0</y1><x2>1</x2><y2>1</y2></r>";
+
+struct ReadCase {
+    const char* name;
+    std::string document;
+    HRESULT status;
+    long count;
+    const char* currentAfter;
+};
+
+TEST(GeometrySetTest, DeserializeReportsAndRepositions) {
+    const std::string c1 = Circle1;
+    const std::string r1 = Rectangle1;
+    const ReadCase cases[] = {
+        {"two shapes", "<GeometrySet>" + c1 + r1 + "</GeometrySet><after/>", S_OK, 2, "<after/>"},
+        {"no shapes", "<GeometrySet></GeometrySet><after/>", S_OK, 0, "<after/>"},
+        {"empty-element set", "<GeometrySet/><after/>", S_OK, 0, "<after/>"},
+        {"another set name", "<InstanceSet></InstanceSet>", E_FAIL, 0, "<InstanceSet>"},
+        {"white space between shapes", "<GeometrySet>" + c1 + " " + r1 + "</GeometrySet><after/>",
+         E_INVALIDARG, 1, "<after/>"},
+        {"comment inside", "<GeometrySet><!-- x --></GeometrySet><after/>", E_INVALIDARG, 0,
+         "<after/>"},
+        {"unclaimed element", "<GeometrySet>" + c1 + "<q></q>" + r1 + "</GeometrySet><after/>",
+         E_UNEXPECTED, 1, "<after/>"},
+        {"malformed shape", "<GeometrySet><c/>" + r1 + "</GeometrySet><after/>", E_FAIL, 0,
+         "<after/>"},
+        {"duplicate shape is dropped", "<GeometrySet>" + c1 + c1 + r1 + "</GeometrySet><after/>",
+         S_OK, 2, "<after/>"},
+        {"text ends after a shape", "<GeometrySet>" + c1, E_INVALIDARG, 1, "</c>"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string text = Widen(c.document);
+        CXmlParser parser(text.c_str());
+        ASSERT_TRUE(parser.Next());
+        CGeometrySet set;
+        EXPECT_EQ(set.Deserialize(&parser, nullptr), c.status);
+        EXPECT_EQ(set.Count(), c.count);
+        EXPECT_EQ(Narrow(parser.Current().Contents()), c.currentAfter);
+    }
+}
+
+TEST(GeometrySetTest, DeserializeAddsToTheShapesHeld) {
+    const std::u16string text = Widen(std::string("<Picked>") + Circle1 + Rectangle1 + "</Picked>");
+    CXmlParser parser(text.c_str());
+    ASSERT_TRUE(parser.Next());
+    CGeometrySet set(*new CGeometryCircle(7, 7, 7));
+    ASSERT_EQ(set.Deserialize(&parser, u"Picked"), S_OK);
+    const std::vector<const CGeometryMemberObject*> shapes = ShapesOf(set);
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_TRUE(shapes[0]->Equals(CGeometryCircle(7, 7, 7)));
+    EXPECT_TRUE(shapes[1]->Equals(CGeometryCircle(1, 1, 1)));
+    EXPECT_TRUE(shapes[2]->Equals(CGeometryRectangle(0, 0, 1, 1)));
+    EXPECT_FALSE(parser.Next()) << "the reader stepped past the set's end tag, the last node";
+    EXPECT_EQ(set.Deserialize(nullptr, nullptr), E_POINTER);
+}
+
+} // namespace
+} // namespace zeph::test

@@ -1,0 +1,200 @@
+#include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/geometry/TessellationInfo.h>
+#include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryMemberObject.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
+#include <ZephSelection/shapes/GeometryPolyline.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>
+
+#include "ShapeTestSupport.h"
+#include "support/AllocationFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+namespace zeph::test {
+namespace {
+
+using ShapePointer = std::unique_ptr<CGeometryMemberObject>;
+
+constexpr double Triangle[] = {0, 0, 10, 0, 10, 10};
+
+struct ShapeKind {
+    const char* name;
+    std::function<ShapePointer()> make;
+    GeometryType type;
+};
+
+const ShapeKind Kinds[] = {
+    {"Rectangle", [] { return std::make_unique<CGeometryRectangle>(10, 20, -3, 4); },
+     GeometryRectangle},
+    {"Polyline", [] { return std::make_unique<CGeometryPolyline>(Triangle, 3); }, GeometryPolyline},
+    {"Polygon", [] { return std::make_unique<CGeometryPolygon>(Triangle, 3); }, GeometryPolygon},
+    {"Circle", [] { return std::make_unique<CGeometryCircle>(2, 3, 4); }, GeometryCircle},
+};
+
+class GeometryMemberObjectTest : public testing::TestWithParam<ShapeKind> {};
+
+TEST_P(GeometryMemberObjectTest, CloneIsAnEqualObjectOfTheSameClass) {
+    const ShapePointer shape = GetParam().make();
+    std::unique_ptr<CMemberObject> clone(&shape->Clone());
+    EXPECT_NE(clone.get(), shape.get());
+    EXPECT_EQ(typeid(*clone), typeid(*shape));
+    EXPECT_TRUE(shape->Equals(*clone));
+    EXPECT_TRUE(clone->Equals(*shape));
+}
+
+TEST_P(GeometryMemberObjectTest, TypeIsTheKindsConstant) {
+    const ShapePointer shape = GetParam().make();
+    EXPECT_EQ(shape->Type(), GetParam().type);
+    CAffineTransformer transformer(-2.0, 7.0);
+    ASSERT_TRUE(shape->Transform(transformer));
+    EXPECT_EQ(shape->Type(), GetParam().type);
+}
+
+TEST_P(GeometryMemberObjectTest, EqualsItselfAndNoOtherKind) {
+    const ShapePointer shape = GetParam().make();
+    EXPECT_TRUE(shape->Equals(*shape));
+    for (const ShapeKind& other : Kinds) {
+        if (other.type != GetParam().type) {
+            EXPECT_FALSE(shape->Equals(*other.make())) << other.name;
+        }
+    }
+}
+
+TEST_P(GeometryMemberObjectTest, TessellateAppendsBehindExistingPoints) {
+    const ShapePointer shape = GetParam().make();
+    CPointStrip strip;
+    strip.AddPoint(-1, -1);
+    strip.AddPoint(-2, -2);
+    strip.AddPoint(-3, -3);
+    CTessellationInfo info;
+    ASSERT_TRUE(shape->Tessellate(strip, &info));
+    EXPECT_GT(strip.Count(), 3);
+    EXPECT_EQ(PointsOf(strip).front(), std::make_pair(-1.0, -1.0));
+    EXPECT_EQ(PointsOf(strip)[2], std::make_pair(-3.0, -3.0));
+
+    CPointStrip fromNull;
+    ASSERT_TRUE(shape->Tessellate(fromNull, nullptr));
+    EXPECT_EQ(PointsOf(fromNull), PointsOf(strip, 3)) << "default settings match 0.5";
+}
+
+TEST_P(GeometryMemberObjectTest, RefusedGrowthLeavesTheStripAlone) {
+    const ShapePointer shape = GetParam().make();
+    CPointStrip strip(0);
+    {
+        CScopedAllocationFailure refuse;
+        EXPECT_FALSE(shape->Tessellate(strip, nullptr));
+    }
+    EXPECT_EQ(strip.Count(), 0);
+}
+
+TEST_P(GeometryMemberObjectTest, BoundsOnlyWiden) {
+    const ShapePointer shape = GetParam().make();
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+    CGeometryMemberObject::InitBounds(minX, minY, maxX, maxY);
+    ASSERT_TRUE(shape->Bounds(minX, minY, maxX, maxY));
+    EXPECT_LE(minX, maxX);
+    EXPECT_LE(minY, maxY);
+
+    double wideMinX = -1e9;
+    double wideMinY = -1e9;
+    double wideMaxX = 1e9;
+    double wideMaxY = 1e9;
+    EXPECT_TRUE(shape->Bounds(wideMinX, wideMinY, wideMaxX, wideMaxY));
+    EXPECT_EQ(wideMinX, -1e9);
+    EXPECT_EQ(wideMinY, -1e9);
+    EXPECT_EQ(wideMaxX, 1e9);
+    EXPECT_EQ(wideMaxY, 1e9);
+
+    // A box inside the shape's own moves out to exactly the shape's box.
+    const double midX = (minX + maxX) / 2;
+    const double midY = (minY + maxY) / 2;
+    double innerMinX = midX;
+    double innerMinY = midY;
+    double innerMaxX = midX;
+    double innerMaxY = midY;
+    EXPECT_TRUE(shape->Bounds(innerMinX, innerMinY, innerMaxX, innerMaxY));
+    EXPECT_EQ(innerMinX, minX);
+    EXPECT_EQ(innerMinY, minY);
+    EXPECT_EQ(innerMaxX, maxX);
+    EXPECT_EQ(innerMaxY, maxY);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, GeometryMemberObjectTest, testing::ValuesIn(Kinds),
+                         [](const testing::TestParamInfo<ShapeKind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(GeometryMemberObjectTest, InitBoundsGivesTheEmptyBox) {
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+    CGeometryMemberObject::InitBounds(minX, minY, maxX, maxY);
+    EXPECT_EQ(minX, 1.7976931348623157e+308);
+    EXPECT_EQ(minY, DBL_MAX);
+    EXPECT_EQ(maxX, -1.7976931348623157e+308);
+    EXPECT_EQ(maxY, -DBL_MAX);
+}
+
+TEST(GeometryMemberObjectTest, CanDeserializeLetsTheClaimingKindRead) {
+    const struct {
+        const char* name;
+        const char* document;
+        HRESULT status;
+        int type;
+    } cases[] = {
+        {"rectangle", "<r><x1>1</x1><y1>2</y1><x2>3</x2><y2>4</y2></r>", S_OK, GeometryRectangle},
+        {"circle", "<c><x>1</x><y>2</y><radius>3</radius></c>", S_OK, GeometryCircle},
+        {"claimed but malformed", "<c/>", E_FAIL, GeometryCircle},
+        {"no kind claims it", "<q/>", E_UNEXPECTED, 0},
+        {"not a start tag", "</c>", E_INVALIDARG, 0},
+        {"text", "c", E_INVALIDARG, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CXmlParser> parser = ParserOn(c.document);
+        CGeometryMemberObject* member = nullptr;
+        EXPECT_EQ(CGeometryMemberObject::CanDeserialize(parser.get(), &member), c.status);
+        const ShapePointer owned(member);
+        if (c.type == 0) {
+            EXPECT_EQ(member, nullptr) << "no shape is made";
+            EXPECT_EQ(parser->Position(), static_cast<int>(std::string(c.document).size()) - 1)
+                << "the parser stays";
+        } else {
+            ASSERT_NE(member, nullptr);
+            EXPECT_EQ(member->Type(), c.type);
+        }
+    }
+}
+
+TEST(GeometryMemberObjectTest, CanDeserializeRefusesNullArguments) {
+    const std::unique_ptr<CXmlParser> parser = ParserOn("<c/>");
+    CGeometryMemberObject* member = nullptr;
+    EXPECT_EQ(CGeometryMemberObject::CanDeserialize(parser.get(), nullptr), E_POINTER);
+    EXPECT_EQ(CGeometryMemberObject::CanDeserialize(nullptr, &member), E_POINTER);
+    EXPECT_EQ(CGeometryCircle::CanDeserialize(nullptr, &member), E_POINTER);
+    EXPECT_EQ(CGeometryPolygon::CanDeserialize(parser.get(), nullptr), E_POINTER);
+    EXPECT_EQ(member, nullptr);
+}
+
+TEST(GeometryMemberObjectTest, KindIgnoresAnotherKindsElement) {
+    const std::unique_ptr<CXmlParser> parser = ParserOn("<r></r>");
+    CGeometryMemberObject* member = nullptr;
+    EXPECT_EQ(CGeometryCircle::CanDeserialize(parser.get(), &member), S_FALSE);
+    EXPECT_EQ(CGeometryPolygon::CanDeserialize(parser.get(), &member), S_FALSE);
+    EXPECT_EQ(CGeometryPolyline::CanDeserialize(parser.get(), &member), S_FALSE);
+    EXPECT_EQ(member, nullptr);
+    EXPECT_EQ(parser->Position(), 2) << "the parser stays on the start tag";
+}
+
+} // namespace
+} // namespace zeph::test

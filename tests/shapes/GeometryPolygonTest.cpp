@@ -1,0 +1,243 @@
+#include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
+#include <ZephSelection/shapes/GeometryPolyline.h>
+
+#include "ShapeTestSupport.h"
+#include "support/AllocationFailure.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace zeph::test {
+namespace {
+
+constexpr double Missing = CPointStrip::MissingPointValue;
+const std::vector<double> Triangle = {0, 0, 10, 0, 10, 10};
+
+CGeometryPolygon MakeTriangle() {
+    return CGeometryPolygon(Triangle.data(), 3);
+}
+
+TEST(GeometryPolygonTest, ConstructionDropsTheClosingVertex) {
+    const struct {
+        const char* name;
+        std::vector<double> xy;
+        int count;
+    } cases[] = {
+        {"closed ring", {0, 0, 10, 0, 10, 10, 0, 0}, 3},
+        {"open ring", {0, 0, 10, 0, 10, 10}, 3},
+        {"two equal points", {1, 1, 1, 1}, 1},
+        {"one point", {1, 1}, 1},
+        {"no points", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int points = static_cast<int>(c.xy.size() / 2);
+        EXPECT_EQ(CGeometryPolygon(c.xy.data(), points).PointCount(), c.count);
+        const CPointStrip strip(c.xy.data(), points);
+        EXPECT_EQ(CGeometryPolygon(strip).PointCount(), c.count);
+    }
+    EXPECT_EQ(CGeometryPolygon(nullptr, 3).PointCount(), 0);
+    EXPECT_EQ(CGeometryPolygon(Triangle.data(), -1).PointCount(), 0);
+}
+
+TEST(GeometryPolygonTest, GetPointWrapsAroundTheRing) {
+    const CGeometryPolygon polygon = MakeTriangle();
+    const struct {
+        int index;
+        bool result;
+        double x, y;
+    } cases[] = {
+        {0, true, 0, 0},
+        {2, true, 10, 10},
+        {3, true, 0, 0},
+        {4, true, 10, 0},
+        {-3, true, 0, 0},
+        {-1, false, Missing, Missing},
+        {-4, false, Missing, Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        double x = -7;
+        double y = -7;
+        EXPECT_EQ(polygon.GetPoint(c.index, x, y), c.result);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+    const CGeometryPolygon empty;
+    double x = -7;
+    double y = -7;
+    EXPECT_FALSE(empty.GetPoint(0, x, y));
+    EXPECT_EQ(x, -7.0) << "nothing is written without vertices";
+    EXPECT_EQ(y, -7.0);
+}
+
+TEST(GeometryPolygonTest, SetPointWrapsAndEditsDoNotWrap) {
+    CGeometryPolygon polygon = MakeTriangle();
+    EXPECT_TRUE(polygon.SetPoint(5, 1, 1));
+    double x = 0;
+    double y = 0;
+    polygon.GetPoint(2, x, y);
+    EXPECT_EQ(x, 1.0);
+    EXPECT_FALSE(polygon.SetPoint(-1, 1, 1));
+    EXPECT_FALSE(CGeometryPolygon().SetPoint(0, 1, 1));
+
+    EXPECT_FALSE(polygon.InsertPoint(4, 5, 5));
+    EXPECT_TRUE(polygon.InsertPoint(3, 5, 5));
+    EXPECT_FALSE(polygon.RemovePoint(4));
+    EXPECT_TRUE(polygon.RemovePoint(3));
+    EXPECT_EQ(polygon.PointCount(), 3);
+    polygon.Empty();
+    EXPECT_EQ(polygon.PointCount(), 0);
+}
+
+TEST(GeometryPolygonTest, GetPointsCanCloseTheRing) {
+    const CGeometryPolygon polygon = MakeTriangle();
+    const struct {
+        const char* name;
+        int count;
+        std::vector<double> written;
+    } leading[] = {
+        {"closing vertex added", 4, {0, 0, 10, 0, 10, 10, 0, 0}},
+        {"two vertices", 2, {0, 0, 10, 0}},
+        {"too many", 5, {}},
+        {"none", 0, {}},
+    };
+    for (const auto& c : leading) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> xy(10, -7);
+        polygon.GetPoints(xy.data(), c.count);
+        for (std::size_t i = 0; i < xy.size(); ++i) {
+            EXPECT_EQ(xy[i], i < c.written.size() ? c.written[i] : -7.0) << i;
+        }
+    }
+    double closing[2] = {-7, -7};
+    CGeometryPolygon().GetPoints(closing, 1);
+    EXPECT_EQ(closing[0], Missing);
+    EXPECT_EQ(closing[1], Missing);
+    polygon.GetPoints(nullptr, 2);
+}
+
+TEST(GeometryPolygonTest, RangedGetPointsWrapsPastTheLastVertex) {
+    const CGeometryPolygon polygon = MakeTriangle();
+    const struct {
+        const char* name;
+        int start;
+        int count;
+        bool result;
+        std::vector<double> written;
+    } cases[] = {
+        {"wrapping ring", 1, 4, true, {10, 0, 10, 10, 0, 0, 10, 0}},
+        {"inside", 0, 2, true, {0, 0, 10, 0}},
+        {"no count", 0, 0, false, {}},
+        {"start past the end", 3, 1, false, {}},
+        {"negative start", -1, 1, false, {}},
+        {"too many", 0, 5, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> xy(10, -7);
+        EXPECT_EQ(polygon.GetPoints(xy.data(), c.start, c.count), c.result);
+        for (std::size_t i = 0; i < xy.size(); ++i) {
+            EXPECT_EQ(xy[i], i < c.written.size() ? c.written[i] : -7.0) << i;
+        }
+    }
+    EXPECT_FALSE(polygon.GetPoints(nullptr, 0, 1));
+}
+
+TEST(GeometryPolygonTest, SetPointsKeepsAClosingVertex) {
+    CGeometryPolygon polygon;
+    const double closed[] = {0, 0, 10, 0, 10, 10, 0, 0};
+    polygon.SetPoints(closed, 4);
+    EXPECT_EQ(polygon.PointCount(), 4);
+    polygon.SetPoints(nullptr, 2);
+    EXPECT_EQ(polygon.PointCount(), 4);
+    EXPECT_TRUE(polygon.SetPoints(closed, 0, 2));
+    EXPECT_FALSE(polygon.SetPoints(nullptr, 0, 2));
+}
+
+TEST(GeometryPolygonTest, EqualsIgnoresTheStartingVertexOnly) {
+    const CGeometryPolygon polygon = MakeTriangle();
+    const struct {
+        const char* name;
+        std::vector<double> xy;
+        bool equal;
+    } cases[] = {
+        {"same ring", {0, 0, 10, 0, 10, 10}, true},
+        {"rotated", {10, 0, 10, 10, 0, 0}, true},
+        {"reversed", {0, 0, 10, 10, 10, 0}, false},
+        {"other count", {0, 0, 10, 0}, false},
+        {"first vertex absent", {1, 1, 10, 0, 10, 10}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CGeometryPolygon other(c.xy.data(), static_cast<int>(c.xy.size() / 2));
+        EXPECT_EQ(polygon.Equals(other), c.equal);
+    }
+    EXPECT_TRUE(CGeometryPolygon().Equals(CGeometryPolygon()));
+    EXPECT_FALSE(polygon.Equals(CGeometryPolyline(Triangle.data(), 3)));
+
+    // Only the first occurrence of vertex 0 in the other ring is tried.
+    const double repeated[] = {0, 0, 5, 5, 0, 0, 7, 7};
+    const double shifted[] = {0, 0, 7, 7, 0, 0, 5, 5};
+    CGeometryPolygon first(repeated, 4);
+    CGeometryPolygon second(shifted, 4);
+    EXPECT_FALSE(first.Equals(second));
+}
+
+TEST(GeometryPolygonTest, CloneDropsAnEditedClosingVertex) {
+    CGeometryPolygon polygon = MakeTriangle();
+    ASSERT_TRUE(polygon.AddPoint(0, 0));
+    EXPECT_EQ(polygon.PointCount(), 4);
+    const std::unique_ptr<CMemberObject> clone(&polygon.Clone());
+    EXPECT_EQ(static_cast<CGeometryPolygon&>(*clone).PointCount(), 3);
+    EXPECT_FALSE(clone->Equals(polygon));
+}
+
+TEST(GeometryPolygonTest, CloneReportsRefusedStorage) {
+    std::vector<double> ring;
+    for (int i = 0; i < 20; ++i) {
+        ring.push_back(i);
+        ring.push_back(i * i);
+    }
+    const CGeometryPolygon polygon(ring.data(), 20);
+    for (std::size_t successes : {0u, 1u}) {
+        SCOPED_TRACE(successes);
+        CScopedAllocationFailure refuse(successes);
+        EXPECT_THROW(polygon.Clone(), std::bad_alloc);
+    }
+}
+
+TEST(GeometryPolygonTest, TessellateClosesTheRing) {
+    CPointStrip strip;
+    ASSERT_TRUE(MakeTriangle().Tessellate(strip, nullptr));
+    EXPECT_EQ(PointsOf(strip), (Points{{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
+    CPointStrip none;
+    EXPECT_TRUE(CGeometryPolygon().Tessellate(none, nullptr));
+    EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(GeometryPolygonTest, BoundsAndTransformUseTheVertices) {
+    CGeometryPolygon polygon = MakeTriangle();
+    double box[4] = {-1, -1, 1, 1};
+    EXPECT_FALSE(CGeometryPolygon().Bounds(box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(box[2], 1.0);
+    EXPECT_TRUE(polygon.Bounds(box[0], box[1], box[2], box[3]));
+    EXPECT_EQ(box[2], 10.0);
+
+    CAffineTransformer refuseThird(2.0, 0.0);
+    refuseThird.refuseCall = 2;
+    EXPECT_FALSE(polygon.Transform(refuseThird));
+    double x = 0;
+    double y = 0;
+    polygon.GetPoint(1, x, y);
+    EXPECT_EQ(x, 20.0);
+    polygon.GetPoint(2, x, y);
+    EXPECT_EQ(x, 10.0) << "the refused vertex keeps its value";
+}
+
+} // namespace
+} // namespace zeph::test

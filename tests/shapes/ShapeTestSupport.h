@@ -1,0 +1,81 @@
+#pragma once
+
+#include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/geometry/Transformer.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include "support/RecordingStream.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zeph::test {
+
+/// Maps (x, y) to (scale x + shift, scale y + shift); refuses the call numbered `refuseCall`
+/// (0-based) and, when `refuseAll`, every call.
+class CAffineTransformer : public CTransformer {
+public:
+    CAffineTransformer(double scale, double shift) : scale(scale), shift(shift) {}
+
+    bool TransformPoint(double x, double y, double& outX, double& outY) override {
+        if (refuseAll || calls++ == refuseCall) {
+            return false;
+        }
+        outX = scale * x + shift;
+        outY = scale * y + shift;
+        return true;
+    }
+
+    int calls = 0;
+    int refuseCall = -1;
+    bool refuseAll = false;
+
+private:
+    double scale;
+    double shift;
+};
+
+/// Turns (x, y) a quarter turn about the origin, to (-y, x).
+class CQuarterTurn : public CTransformer {
+public:
+    bool TransformPoint(double x, double y, double& outX, double& outY) override {
+        outX = -y;
+        outY = x;
+        return true;
+    }
+};
+
+using Points = std::vector<std::pair<double, double>>;
+
+/// The points of `strip` from `first` on.
+inline Points PointsOf(const CPointStrip& strip, int first = 0) {
+    Points points;
+    for (int i = first; i < strip.Count(); ++i) {
+        double x = 0;
+        double y = 0;
+        strip.GetPoint(i, x, y);
+        points.emplace_back(x, y);
+    }
+    return points;
+}
+
+/// A parser over `document` (ASCII), already on its first node.
+inline std::unique_ptr<CXmlParser> ParserOn(const std::string& document) {
+    const std::u16string text = Widen(document);
+    auto parser = std::make_unique<CXmlParser>(text.c_str());
+    parser->Next();
+    return parser;
+}
+
+/// The pieces a recording stream took, each as ASCII.
+inline std::vector<std::string> PiecesOf(const CRecordingStream& stream) {
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i < stream.WriteCount(); ++i) {
+        pieces.push_back(Narrow(stream.PieceText(i)));
+    }
+    return pieces;
+}
+
+} // namespace zeph::test
