@@ -99,6 +99,9 @@ std::string CSvgPicture::Text(const std::string& title) const {
         minX = minY = 0.0;
         maxX = maxY = 1.0;
     }
+    // The corner labels give the drawing's own extent, without the padding added below.
+    const std::string lowerLeft = "(" + NumberText(minX) + ", " + NumberText(minY) + ")";
+    const std::string upperRight = "(" + NumberText(maxX) + ", " + NumberText(maxY) + ")";
     double width = maxX - minX;
     double height = maxY - minY;
     const double larger = std::max(width, height);
@@ -112,7 +115,13 @@ std::string CSvgPicture::Text(const std::string& title) const {
         maxY += extent / 2;
         height = extent;
     }
-    const Mapping map{minX, maxY, kDrawingSize / extent};
+    // A little room inside the frame keeps outlines and points off its lines.
+    const double padding = extent * 0.04;
+    minX -= padding;
+    maxY += padding;
+    width += 2 * padding;
+    height += 2 * padding;
+    const Mapping map{minX, maxY, kDrawingSize / (extent + 2 * padding)};
     const double drawingWidth = width * map.scale;
     const double drawingHeight = height * map.scale;
     const double legendLines = static_cast<double>(outlines.size() + std::size(kRelationships)) + 2;
@@ -133,11 +142,10 @@ std::string CSvgPicture::Text(const std::string& title) const {
            "\" fill=\"none\" stroke=\"#dddddd\"/>\n";
     // Corner coordinates show the orientation: y grows upwards.
     svg += "<text x=\"" + Px(kMargin) + "\" y=\"" +
-           Px(kTitleHeight + kMargin + drawingHeight + 16) + "\" fill=\"#777777\">(" +
-           NumberText(minX) + ", " + NumberText(maxY - height) + ")</text>\n";
+           Px(kTitleHeight + kMargin + drawingHeight + 16) + "\" fill=\"#777777\">" + lowerLeft +
+           "</text>\n";
     svg += "<text x=\"" + Px(kMargin + drawingWidth) + "\" y=\"" + Px(kTitleHeight + kMargin - 6) +
-           "\" fill=\"#777777\" text-anchor=\"end\">(" + NumberText(minX + width) + ", " +
-           NumberText(maxY) + ")</text>\n";
+           "\" fill=\"#777777\" text-anchor=\"end\">" + upperRight + "</text>\n";
 
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         const Outline& outline = outlines[i];
