@@ -1,0 +1,153 @@
+#include "ModuleTestSupport.h"
+
+#include "platform/ByteSource.h"
+#include "platform/ElfSection.h"
+#include "platform/EmbeddedSection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <dlfcn.h>
+
+namespace zeph::test {
+
+CTemporaryFolder::CTemporaryFolder() {
+    const char* root = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/zeph-module-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path = pattern;
+}
+
+CTemporaryFolder::~CTemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+CScopedEnvironment::CScopedEnvironment(const char* name, const std::optional<std::string>& value)
+    : name(name) {
+    if (const char* current = std::getenv(name)) {
+        previous = current;
+    }
+    if (value.has_value()) {
+        ::setenv(name, value->c_str(), 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+CScopedEnvironment::~CScopedEnvironment() {
+    if (previous.has_value()) {
+        ::setenv(name.c_str(), previous->c_str(), 1);
+    } else {
+        ::unsetenv(name.c_str());
+    }
+}
+
+namespace {
+
+template <typename Function>
+void Resolve(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(handle, name));
+}
+
+} // namespace
+
+CLoadedModule::CLoadedModule(const std::string& path) {
+    handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = ::dlerror();
+        error = reason != nullptr ? reason : "dlopen failed";
+        return;
+    }
+    Resolve(handle, "DllMain", dllMain);
+    Resolve(handle, "DllGetClassObject", dllGetClassObject);
+    Resolve(handle, "DllCanUnloadNow", dllCanUnloadNow);
+    Resolve(handle, "DllRegisterServer", dllRegisterServer);
+    Resolve(handle, "DllUnregisterServer", dllUnregisterServer);
+    if (dllMain == nullptr || dllGetClassObject == nullptr || dllCanUnloadNow == nullptr ||
+        dllRegisterServer == nullptr || dllUnregisterServer == nullptr) {
+        error = "an entry point is missing";
+        dllMain = nullptr;
+    }
+}
+
+CLoadedModule::~CLoadedModule() {
+    if (handle != nullptr) {
+        ::dlclose(handle);
+    }
+}
+
+std::string BuiltLibraryPath() {
+    return ZEPH_LIBRARY_FILE;
+}
+
+std::string BuiltTypeLibraryPath() {
+    return ZEPH_TYPE_LIBRARY_FILE;
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool CopyBuiltLibrary(const std::string& path, bool spoilTypeLibrary) {
+    std::vector<unsigned char> bytes = ReadFileBytes(BuiltLibraryPath());
+    if (bytes.empty()) {
+        return false;
+    }
+    if (spoilTypeLibrary) {
+        const detail::CMemoryByteSource source(bytes.data(), bytes.size());
+        detail::CElfSectionRange range;
+        if (detail::FindElfSection(source, detail::kTypeLibrarySectionName, range) !=
+            detail::ElfLookup::Found) {
+            return false;
+        }
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(range.offset), range.size, 0xA5);
+    }
+    if (!WriteFileBytes(path, bytes)) {
+        return false;
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return true;
+}
+
+std::string MakeFolderOfLength(const std::string& base, std::size_t length) {
+    std::string path = base;
+    std::filesystem::create_directories(path);
+    while (path.size() < length) {
+        std::size_t remaining = length - path.size() - 1; // after the separator
+        std::size_t chunk = std::min<std::size_t>(remaining, 200);
+        if (remaining - chunk == 1) {
+            --chunk; // leave room for a separator and at least one character
+        }
+        path += '/';
+        path.append(chunk, 'd');
+        std::filesystem::create_directory(path);
+    }
+    return path;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace zeph::test
