@@ -1,0 +1,291 @@
+#include "module/TypeLibraryDescription.h"
+#include "platform/Crc32.h"
+
+#include <ZephSelection/platform/TypeLibrary.h>
+
+#include "ModuleTestSupport.h"
+#include "support/RecordingStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace zeph {
+namespace {
+
+using test::Narrow;
+using test::Widen;
+using Bytes = std::vector<unsigned char>;
+
+Bytes Image() {
+    const auto image = detail::ZephSelectionTypeLibraryImage();
+    return Bytes(image.begin(), image.end());
+}
+
+std::uint32_t Get(const Bytes& bytes, std::size_t at, std::size_t width) {
+    std::uint32_t value = 0;
+    for (std::size_t i = width; i-- > 0;) {
+        value = (value << 8) | bytes[at + i];
+    }
+    return value;
+}
+
+void Put(Bytes& bytes, std::size_t at, std::uint32_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
+        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+void RepairChecksum(Bytes& bytes) {
+    Put(bytes, 12, detail::Crc32(bytes.begin() + 16, bytes.end()), 4);
+}
+
+// Loads from an exactly sized heap copy, so that any read past the end is caught.
+HRESULT Load(const Bytes& bytes, CTypeLibrary& library) {
+    const Bytes copy(bytes);
+    return LoadTypeLibraryFromMemory(copy.empty() ? nullptr : copy.data(), copy.size(), library);
+}
+
+bool SameLibrary(const CTypeLibrary& a, const CTypeLibrary& b) {
+    if (a.guid != b.guid || a.name != b.name || a.helpString != b.helpString ||
+        a.types.size() != b.types.size()) {
+        return false;
+    }
+    for (std::size_t t = 0; t < a.types.size(); ++t) {
+        const auto& x = a.types[t];
+        const auto& y = b.types[t];
+        if (x.guid != y.guid || x.name != y.name || x.functions.size() != y.functions.size()) {
+            return false;
+        }
+        for (std::size_t f = 0; f < x.functions.size(); ++f) {
+            if (x.functions[f].name != y.functions[f].name ||
+                x.functions[f].memberId != y.functions[f].memberId ||
+                x.functions[f].parameters.size() != y.functions[f].parameters.size()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(TypeLibraryTest, FileModuleAndMemoryFormsLoadTheSameLibrary) {
+    CTypeLibrary fromMemory;
+    ASSERT_EQ(Load(Image(), fromMemory), S_OK);
+    CTypeLibrary fromFile;
+    ASSERT_EQ(LoadTypeLibrary(Widen(test::BuiltTypeLibraryPath()).c_str(), fromFile), S_OK);
+    CTypeLibrary fromModule;
+    ASSERT_EQ(LoadTypeLibrary(Widen(test::BuiltLibraryPath()).c_str(), fromModule), S_OK);
+    EXPECT_TRUE(SameLibrary(fromMemory, fromFile));
+    EXPECT_TRUE(SameLibrary(fromMemory, fromModule));
+    EXPECT_EQ(test::ReadFileBytes(test::BuiltTypeLibraryPath()), Image());
+
+    EXPECT_EQ(fromMemory.guid, detail::kZephSelectionLibraryId);
+    EXPECT_EQ(fromMemory.majorVersion, 1);
+    EXPECT_EQ(fromMemory.minorVersion, 0);
+    EXPECT_EQ(fromMemory.helpContext, 0u);
+    EXPECT_EQ(GuidText(fromMemory.guid), u"{7A3C5E00-2B4D-4F61-8A9C-0D1E2F304152}");
+}
+
+TEST(TypeLibraryTest, ParameterTypesReadAsDeclared) {
+    CTypeLibrary library;
+    ASSERT_EQ(Load(Image(), library), S_OK);
+    const CTypeDescription& set = library.types.at(1);
+    const struct {
+        std::size_t function;
+        std::size_t parameter;
+        const char16_t* text;
+        std::uint16_t flags;
+    } cases[] = {
+        {0, 0, u"BSTR*", ParameterFlagOut | ParameterFlagRetval},
+        {1, 0, u"long*", ParameterFlagOut | ParameterFlagRetval},
+        {2, 0, u"VARIANT_BOOL*", ParameterFlagOut | ParameterFlagRetval},
+        {3, 0, u"IUnknown**", ParameterFlagOut | ParameterFlagRetval},
+        {5, 0, u"IOvMember*", ParameterFlagIn},
+        {7, 1, u"VARIANT_BOOL*", ParameterFlagOut | ParameterFlagRetval},
+        {8, 0, u"IOvSet*", ParameterFlagIn},
+    };
+    for (const auto& c : cases) {
+        const CFunctionDescription& function = set.functions.at(c.function);
+        SCOPED_TRACE(Narrow(function.name));
+        const CParameterDescription& parameter = function.parameters.at(c.parameter);
+        EXPECT_EQ(library.ParameterTypeText(parameter), c.text);
+        EXPECT_EQ(parameter.flags, c.flags);
+    }
+    CParameterDescription dangling;
+    dangling.type = VariantUserDefined;
+    dangling.referencedType = 7;
+    EXPECT_EQ(library.ParameterTypeText(dangling), u"?");
+}
+
+TEST(TypeLibraryTest, EveryTruncationFailsAndLeavesTheLibraryAlone) {
+    const Bytes image = Image();
+    for (std::size_t size = 0; size < image.size(); ++size) {
+        SCOPED_TRACE(size);
+        CTypeLibrary library;
+        library.name = u"untouched";
+        const HRESULT status = Load(Bytes(image.begin(), image.begin() + size), library);
+        EXPECT_EQ(status, size < 4 ? TYPE_E_CANTLOADLIBRARY : TYPE_E_INVDATAREAD);
+        EXPECT_EQ(library.name, u"untouched");
+    }
+}
+
+TEST(TypeLibraryTest, AnyAlteredByteIsDetected) {
+    const Bytes image = Image();
+    for (std::size_t at = 0; at < image.size(); ++at) {
+        if (at == 6 || at == 7) {
+            continue; // the minor format version, which readers accept whatever it is
+        }
+        SCOPED_TRACE(at);
+        Bytes altered = image;
+        altered[at] ^= 0x5A;
+        CTypeLibrary library;
+        EXPECT_TRUE(FAILED(Load(altered, library)));
+    }
+}
+
+struct StructuralCase {
+    const char* name;
+    // Field position in the image, found from the valid image.
+    std::size_t (*at)(const Bytes& image);
+    std::size_t width;
+    std::uint32_t value;
+    HRESULT expected;
+};
+
+std::size_t TypeRecord(const Bytes& image, std::size_t index) {
+    return Get(image, 60, 4) + index * 60;
+}
+std::size_t FunctionRecord(const Bytes& image, std::size_t type, std::size_t index) {
+    return Get(image, TypeRecord(image, type) + 56, 4) + index * 32;
+}
+std::size_t ParameterRecord(const Bytes& image, std::size_t type, std::size_t function) {
+    return Get(image, FunctionRecord(image, type, function) + 28, 4);
+}
+
+TEST(TypeLibraryTest, HostileFieldsAreRefusedEvenWithAValidChecksum) {
+    const StructuralCase cases[] = {
+        {"newer format major", [](const Bytes&) { return std::size_t{4}; }, 2, 2,
+         TYPE_E_UNSUPFORMAT},
+        {"image size beyond the data", [](const Bytes&) { return std::size_t{8}; }, 4, 0x7FFFFFFF,
+         TYPE_E_INVDATAREAD},
+        {"image size inside the header", [](const Bytes&) { return std::size_t{8}; }, 4, 63,
+         TYPE_E_INVDATAREAD},
+        {"unknown system kind", [](const Bytes&) { return std::size_t{40}; }, 4, 9,
+         TYPE_E_INVDATAREAD},
+        {"type count beyond the data", [](const Bytes&) { return std::size_t{46}; }, 2, 0xFFFF,
+         TYPE_E_INVDATAREAD},
+        {"name beyond the data", [](const Bytes&) { return std::size_t{48}; }, 4, 0xFFFFFFF0,
+         TYPE_E_INVDATAREAD},
+        {"name length beyond the data",
+         [](const Bytes& image) { return std::size_t{Get(image, 48, 4)}; }, 2, 0xFFFF,
+         TYPE_E_INVDATAREAD},
+        {"empty library name", [](const Bytes& image) { return std::size_t{Get(image, 48, 4)}; }, 2,
+         0, TYPE_E_INVDATAREAD},
+        {"type records inside the header", [](const Bytes&) { return std::size_t{60}; }, 4, 8,
+         TYPE_E_INVDATAREAD},
+        {"type records beyond the data", [](const Bytes&) { return std::size_t{60}; }, 4,
+         0xFFFFFFFF, TYPE_E_INVDATAREAD},
+        {"unknown type kind", [](const Bytes& image) { return TypeRecord(image, 1) + 16; }, 2, 7,
+         TYPE_E_INVDATAREAD},
+        {"function count beyond the data",
+         [](const Bytes& image) { return TypeRecord(image, 1) + 54; }, 2, 0xFFFF,
+         TYPE_E_INVDATAREAD},
+        {"unknown invoke kind", [](const Bytes& image) { return FunctionRecord(image, 1, 0) + 6; },
+         2, 3, TYPE_E_INVDATAREAD},
+        {"unknown calling convention",
+         [](const Bytes& image) { return FunctionRecord(image, 1, 0) + 10; }, 2, 1,
+         TYPE_E_INVDATAREAD},
+        {"parameter count beyond the data",
+         [](const Bytes& image) { return FunctionRecord(image, 1, 7) + 14; }, 2, 0xFFFF,
+         TYPE_E_INVDATAREAD},
+        {"unknown parameter type",
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 6; }, 2, 77,
+         TYPE_E_INVDATAREAD},
+        {"reserved parameter field set",
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 10; }, 2, 1,
+         TYPE_E_INVDATAREAD},
+        {"pointer level out of range",
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 8; }, 2, 0xFFFF,
+         TYPE_E_INVDATAREAD},
+        {"unknown parameter flag",
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 4; }, 2, 0x80,
+         TYPE_E_INVDATAREAD},
+        {"reference to a missing type",
+         [](const Bytes& image) { return ParameterRecord(image, 1, 5) + 12; }, 4, 2,
+         TYPE_E_INVDATAREAD},
+        {"negative type reference",
+         [](const Bytes& image) { return ParameterRecord(image, 1, 5) + 12; }, 4, 0xFFFFFFFE,
+         TYPE_E_INVDATAREAD},
+        {"reference on a base type",
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 12; }, 4, 0,
+         TYPE_E_INVDATAREAD},
+        {"help string past the end",
+         [](const Bytes& image) { return FunctionRecord(image, 1, 12) + 20; }, 4,
+         static_cast<std::uint32_t>(Image().size() - 1), TYPE_E_INVDATAREAD},
+        {"newer format minor", [](const Bytes&) { return std::size_t{6}; }, 2, 9, S_OK},
+    };
+    const Bytes image = Image();
+    for (const StructuralCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes altered = image;
+        Put(altered, c.at(image), c.value, c.width);
+        RepairChecksum(altered);
+        CTypeLibrary library;
+        EXPECT_EQ(Load(altered, library), c.expected);
+    }
+}
+
+TEST(TypeLibraryTest, FilesThatCarryNoTypeLibraryAreRefused) {
+    const test::CTemporaryFolder temporary;
+    const std::string text = temporary.Path() + "/notes.txt";
+    ASSERT_TRUE(test::WriteFileBytes(text, Bytes{'h', 'e', 'l', 'l', 'o'}));
+    const std::string empty = temporary.Path() + "/empty.tlb";
+    ASSERT_TRUE(test::WriteFileBytes(empty, Bytes{}));
+    const std::string spoiled = temporary.Path() + "/libSpoiled.so";
+    ASSERT_TRUE(test::CopyBuiltLibrary(spoiled, true));
+    const std::string truncated = temporary.Path() + "/truncated.tlb";
+    const Bytes image = Image();
+    ASSERT_TRUE(test::WriteFileBytes(truncated, Bytes(image.begin(), image.begin() + 100)));
+
+    const struct {
+        const char* name;
+        std::string path;
+        HRESULT expected;
+    } cases[] = {
+        {"missing file", temporary.Path() + "/missing.tlb", TYPE_E_CANTLOADLIBRARY},
+        {"folder", temporary.Path(), TYPE_E_CANTLOADLIBRARY},
+        {"text file", text, TYPE_E_CANTLOADLIBRARY},
+        {"empty file", empty, TYPE_E_CANTLOADLIBRARY},
+        {"module with a spoiled section", spoiled, TYPE_E_CANTLOADLIBRARY},
+        {"truncated type library", truncated, TYPE_E_INVDATAREAD},
+        {"empty path", "", TYPE_E_CANTLOADLIBRARY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTypeLibrary library;
+        EXPECT_EQ(LoadTypeLibrary(Widen(c.path).c_str(), library), c.expected);
+    }
+    CTypeLibrary library;
+    EXPECT_EQ(LoadTypeLibrary(nullptr, library), E_POINTER);
+    EXPECT_EQ(LoadTypeLibraryFromMemory(nullptr, 8, library), E_POINTER);
+    EXPECT_EQ(LoadTypeLibraryFromMemory(nullptr, 0, library), TYPE_E_CANTLOADLIBRARY);
+    const char16_t unpaired[] = {u'/', 0xD800, u'x', 0};
+    EXPECT_EQ(LoadTypeLibrary(unpaired, library), TYPE_E_CANTLOADLIBRARY);
+}
+
+TEST(TypeLibraryTest, PathsBeyondAsciiAreFound) {
+    const test::CTemporaryFolder temporary;
+    const std::string folder =
+        temporary.Path() + "/\xC3\xBC\x62\x65r \xE2\x82\xAC \xF0\x9F\x93\x81";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_TRUE(test::WriteFileBytes(folder + "/ZephSelection.tlb", Image()));
+    const std::u16string path =
+        Widen(temporary.Path()) + u"/\u00FCber \u20AC \U0001F4C1/ZephSelection.tlb";
+    CTypeLibrary library;
+    EXPECT_EQ(LoadTypeLibrary(path.c_str(), library), S_OK);
+}
+
+} // namespace
+} // namespace zeph
