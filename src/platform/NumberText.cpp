@@ -1,5 +1,6 @@
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -260,6 +261,79 @@ double NanWithPayload(const char16_t* first, const char16_t* last) noexcept {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(nan) | payload);
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the decimal number at `p` (not hexadecimal) when at most 15 significant digits and a
+// power of ten of at most 22 describe it. Both are then exact doubles, so one correctly
+// rounded multiplication or division gives the nearest double, as strtod gives it. Returns
+// false, storing nothing, for any other text, which the general conversion takes.
+bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
+                       const char16_t*& end) noexcept {
+    constexpr int kMaxDigits = 15;
+    constexpr int kScaleLimit = 100000;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool any = false;
+    const char16_t* q = p;
+    for (; q != last && IsDigit(*q); ++q) {
+        any = true;
+        if (mantissa == 0 && *q == u'0') {
+            continue;
+        }
+        if (++digits > kMaxDigits) {
+            return false;
+        }
+        mantissa = mantissa * 10 + static_cast<unsigned>(*q - u'0');
+    }
+    if (q != last && *q == u'.') {
+        for (++q; q != last && IsDigit(*q); ++q) {
+            any = true;
+            if (mantissa == 0 && *q == u'0') {
+                scale = std::max(scale - 1, -kScaleLimit);
+                continue;
+            }
+            if (++digits > kMaxDigits) {
+                return false;
+            }
+            --scale;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*q - u'0');
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    if (q != last && (*q == u'e' || *q == u'E')) {
+        const char16_t* r = q + 1;
+        bool negativeExponent = false;
+        if (r != last && (*r == u'+' || *r == u'-')) {
+            negativeExponent = *r == u'-';
+            ++r;
+        }
+        if (r != last && IsDigit(*r)) {
+            int exponent = 0;
+            for (; r != last && IsDigit(*r); ++r) {
+                exponent = std::min(exponent * 10 + (*r - u'0'), kScaleLimit);
+            }
+            scale += negativeExponent ? -exponent : exponent;
+            q = r;
+        }
+    }
+    if (mantissa == 0) {
+        value = 0.0;
+    } else if (scale >= 0 && scale <= 22) {
+        value = static_cast<double>(mantissa) * kExactPowersOfTen[scale];
+    } else if (scale < 0 && scale >= -22) {
+        value = static_cast<double>(mantissa) / kExactPowersOfTen[-scale];
+    } else {
+        return false;
+    }
+    end = q;
+    return true;
+}
 } // namespace
 
 std::size_t FormatDouble(double value, char16_t* buffer) noexcept {
@@ -303,7 +377,10 @@ double ParseDouble(const char16_t* first, const char16_t* last, std::size_t* con
     }
     double value = 0.0;
     const char16_t* end = nullptr;
-    if (MatchWord(p, last, "inf")) {
+    const bool hexPrefix = last - p >= 2 && p[0] == u'0' && Lower(p[1]) == u'x';
+    if (!hexPrefix && ParseShortDecimal(p, last, value, end)) {
+        // Taken whole by the exact short form.
+    } else if (MatchWord(p, last, "inf")) {
         end = MatchWord(p + 3, last, "inity") ? p + 8 : p + 3;
         value = std::numeric_limits<double>::infinity();
     } else if (MatchWord(p, last, "nan")) {
@@ -323,7 +400,7 @@ double ParseDouble(const char16_t* first, const char16_t* last, std::size_t* con
     } else {
         bool hex = false;
         CMantissa m{p, p, nullptr, nullptr};
-        if (last - p >= 2 && p[0] == u'0' && Lower(p[1]) == u'x') {
+        if (hexPrefix) {
             const char16_t* mantissaEnd = ScanMantissa(p + 2, last, true);
             if (mantissaEnd != p + 2) {
                 hex = true;

@@ -269,6 +269,23 @@ std::vector<std::string> SampleTexts() {
         }
         texts.push_back(text);
     }
+    // Decimal texts around the limits of exact short conversion: 15 and 16 significant
+    // digits, powers of ten near 22, leading and trailing zeros.
+    std::mt19937_64 shapes(13);
+    for (int i = 0; i < 40000; ++i) {
+        std::string digits = std::to_string(shapes() % 100000000000000000ull);
+        digits = digits.substr(0, 1 + shapes() % digits.size());
+        const std::size_t point = shapes() % (digits.size() + 1);
+        std::string text = std::string(shapes() % 3, '0') + digits.substr(0, point) + "." +
+                           digits.substr(point) + std::string(shapes() % 3, '0');
+        if (shapes() % 2 == 0) {
+            text += "e" + std::to_string(static_cast<int>(shapes() % 61) - 30);
+        }
+        texts.push_back(text);
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%g", FromBits(shapes()));
+        texts.push_back(printed);
+    }
     std::mt19937_64 bits(11);
     for (int i = 0; i < 20000; ++i) {
         char text[64];
