@@ -8,9 +8,25 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace zeph {
 namespace {
+
+// Only the three argument types of the conversions are accepted; any other type, which printf
+// would misread, does not compile.
+static_assert(std::is_constructible_v<CFormatArgument, const char16_t*>);
+static_assert(std::is_constructible_v<CFormatArgument, char16_t*>);
+static_assert(std::is_constructible_v<CFormatArgument, std::int32_t>);
+static_assert(std::is_constructible_v<CFormatArgument, double>);
+static_assert(!std::is_constructible_v<CFormatArgument, long long>);
+static_assert(!std::is_constructible_v<CFormatArgument, unsigned>);
+static_assert(!std::is_constructible_v<CFormatArgument, std::size_t>);
+static_assert(!std::is_constructible_v<CFormatArgument, float>);
+static_assert(!std::is_constructible_v<CFormatArgument, bool>);
+static_assert(!std::is_constructible_v<CFormatArgument, const char*>);
+static_assert(!std::is_constructible_v<CFormatArgument, std::nullptr_t>);
+static_assert(!std::is_constructible_v<CFormatArgument, std::u16string>);
 
 TEST(FormatterTest, FormatsLikePrintfInTheCLocale) {
     struct Case {
