@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the type library loader, three ways: as a type library file, as
+// one whose size and checksum fields have been made to match (so that mutations reach the
+// records behind them), and as a module file whose type-library section is then loaded.
+#include <ZephSelection/platform/TypeLibrary.h>
+
+#include "platform/ByteSource.h"
+#include "platform/Crc32.h"
+#include "platform/ElfSection.h"
+#include "platform/EmbeddedSection.h"
+#include "platform/TypeLibraryFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+void Use(const zeph::CTypeLibrary& library) {
+    // Reads every parameter's type back, which follows the references between types.
+    std::size_t total = 0;
+    for (const zeph::CTypeDescription& type : library.types) {
+        for (const zeph::CFunctionDescription& function : type.functions) {
+            for (const zeph::CParameterDescription& parameter : function.parameters) {
+                total += library.ParameterTypeText(parameter).size();
+            }
+        }
+    }
+    volatile std::size_t sink = total;
+    (void)sink;
+}
+
+void Load(const std::uint8_t* data, std::size_t size) {
+    zeph::CTypeLibrary library;
+    if (zeph::SUCCEEDED(zeph::LoadTypeLibraryFromMemory(data, size, library))) {
+        Use(library);
+    }
+}
+
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Load(data, size);
+
+    if (size >= zeph::detail::kTypeLibraryHeaderSize) {
+        std::vector<std::uint8_t> repaired(data, data + size);
+        Put32(repaired, 8, static_cast<std::uint32_t>(size));
+        Put32(repaired, 12,
+              zeph::detail::Crc32(repaired.begin() + zeph::detail::kTypeLibraryChecksumStart,
+                                  repaired.end()));
+        Load(repaired.data(), repaired.size());
+    }
+
+    const zeph::detail::CMemoryByteSource module(data, size);
+    zeph::detail::CElfSectionRange range;
+    if (zeph::detail::FindElfSection(module, zeph::detail::kTypeLibrarySectionName, range) ==
+        zeph::detail::ElfLookup::Found) {
+        Load(data + range.offset, static_cast<std::size_t>(range.size));
+    }
+    return 0;
+}
