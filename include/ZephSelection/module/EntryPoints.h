@@ -25,7 +25,8 @@ ZEPH_EXPORT zeph::HRESULT DllGetClassObject(zeph::REFCLSID classId, zeph::REFIID
 ZEPH_EXPORT zeph::HRESULT DllCanUnloadNow();
 
 /// Registers the type library the library file carries (or, when the file carries none that
-/// loads, the ".tlb" file of the same name beside it) in the user's registry store, with the
+/// loads, the ".tlb" file of the same name beside it) in the user's registry store (the folder
+/// $ZEPH_REGISTRY, by default "ZephSelection/registry" in the user's data folder), with the
 /// file's folder as help directory. Writes no class, AppID or category entries. Returns S_OK,
 /// HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) when the library's path takes 260 code units
 /// or more, E_FAIL when the ".tlb" path would not fit them, E_OUTOFMEMORY when memory runs
