@@ -43,7 +43,9 @@ TEST_P(GeometryMemberObjectTest, CloneIsAnEqualObjectOfTheSameClass) {
     const ShapePointer shape = GetParam().make();
     std::unique_ptr<CMemberObject> clone(&shape->Clone());
     EXPECT_NE(clone.get(), shape.get());
-    EXPECT_EQ(typeid(*clone), typeid(*shape));
+    const CMemberObject& copy = *clone;
+    const CMemberObject& original = *shape;
+    EXPECT_EQ(typeid(copy), typeid(original));
     EXPECT_TRUE(shape->Equals(*clone));
     EXPECT_TRUE(clone->Equals(*shape));
 }
