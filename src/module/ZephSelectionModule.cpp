@@ -21,13 +21,27 @@ struct CClassMapEntry {
 };
 constexpr std::array<CClassMapEntry, 0> kClassMap{};
 
-HRESULT OpenUserStore(detail::CRegistryStore& store) {
-    std::string folder;
-    const HRESULT status = detail::CRegistryStore::DefaultFolder(folder);
-    if (SUCCEEDED(status)) {
-        store = detail::CRegistryStore(std::move(folder));
+// Finds the type library of the module at `addressInModule` and the user's registry store,
+// then runs `action` on them. Nothing may be thrown across an entry point, so running out of
+// memory becomes E_OUTOFMEMORY here.
+template <typename Action>
+HRESULT WithTypeLibrary(const void* addressInModule, Action action) noexcept {
+    try {
+        std::u16string path;
+        CTypeLibrary library;
+        HRESULT status = CZephSelectionModule::FindTypeLibrary(addressInModule, path, library);
+        if (FAILED(status)) {
+            return status;
+        }
+        std::string folder;
+        status = detail::CRegistryStore::DefaultFolder(folder);
+        if (FAILED(status)) {
+            return status;
+        }
+        return action(detail::CRegistryStore(std::move(folder)), path, library);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
-    return status;
 }
 
 } // namespace
@@ -121,44 +135,20 @@ std::u16string CZephSelectionModule::HelpDirectory(const std::u16string& path) {
 }
 
 HRESULT CZephSelectionModule::DllRegisterServer() noexcept {
-    try {
-        std::u16string path;
-        CTypeLibrary library;
-        HRESULT status = FindTypeLibrary(this, path, library);
-        if (FAILED(status)) {
-            return status;
-        }
-        detail::CRegistryStore store{std::string()};
-        status = OpenUserStore(store);
-        if (FAILED(status)) {
-            return status;
-        }
+    return WithTypeLibrary(this, [](const detail::CRegistryStore& store, const std::u16string& path,
+                                    const CTypeLibrary& library) {
         const std::u16string helpDirectory = HelpDirectory(path);
         return detail::RegisterTypeLibrary(store, library, path.c_str(), helpDirectory.c_str());
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CZephSelectionModule::DllUnregisterServer() noexcept {
-    try {
-        std::u16string path;
-        CTypeLibrary library;
-        HRESULT status = FindTypeLibrary(this, path, library);
-        if (FAILED(status)) {
-            return status;
-        }
-        detail::CRegistryStore store{std::string()};
-        status = OpenUserStore(store);
-        if (FAILED(status)) {
-            return status;
-        }
+    return WithTypeLibrary(this, [](const detail::CRegistryStore& store, const std::u16string&,
+                                    const CTypeLibrary& library) {
         return detail::UnregisterTypeLibrary(store, library.guid, library.majorVersion,
                                              library.minorVersion, library.locale,
                                              library.systemKind);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 } // namespace zeph

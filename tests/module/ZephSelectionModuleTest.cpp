@@ -13,14 +13,44 @@
 
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// Lets a test make every allocation with `new` on its thread fail.
+thread_local bool refuseNew = false;
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (refuseNew) {
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size != 0 ? size : 1)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
 namespace zeph {
 namespace {
+
+// A module object living in the test program, whose own file carries the type library too.
+CZephSelectionModule programModule;
 
 using detail::CRegistryStore;
 using detail::CRegistryTree;
@@ -358,6 +388,22 @@ TEST(ZephSelectionModuleClassTest, FailedInitialisationRefusesTheProcessAttach) 
     void* object = &module;
     EXPECT_EQ(module.DllGetClassObject(GUID{}, GUID{}, &object), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
+}
+
+TEST(ZephSelectionModuleClassTest, RunningOutOfMemoryIsReportedAsAStatus) {
+    const CTemporaryFolder temporary;
+    const CScopedEnvironment registry("ZEPH_REGISTRY", temporary.Path());
+    ASSERT_EQ(programModule.DllRegisterServer(), S_OK);
+    refuseNew = true;
+    const HRESULT registered = programModule.DllRegisterServer();
+    const HRESULT unregistered = programModule.DllUnregisterServer();
+    refuseNew = false;
+    EXPECT_EQ(registered, E_OUTOFMEMORY);
+    EXPECT_EQ(unregistered, E_OUTOFMEMORY);
+    EXPECT_EQ(programModule.DllUnregisterServer(), S_OK);
+    CRegistryTree tree;
+    EXPECT_EQ(CRegistryStore(temporary.Path()).Read(tree), S_OK);
+    EXPECT_EQ(tree, CRegistryTree());
 }
 
 TEST(ZephSelectionModuleClassTest, AddressOutsideEveryModuleGivesTheSystemError) {
