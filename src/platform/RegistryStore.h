@@ -23,7 +23,8 @@ struct CRegistryValue {
 /// The registry's content held in memory: string values addressed by a key path and a value
 /// name, both compared without regard to ASCII letter case, as the platform's registry
 /// compares them. A key exists while it or a key below it holds a value, so deleting the
-/// last value below a key removes the key too and no empty key is ever left behind.
+/// last value below a key removes the key too and no empty key is ever left behind. Every
+/// operation that builds strings raises `std::bad_alloc` when memory runs out.
 class CRegistryTree {
 public:
     /// Sets value `name` of key `key` to `data`, creating the key. A key path is one or more
@@ -73,7 +74,8 @@ HRESULT ReadRegistryText(std::string_view text, CRegistryTree& tree);
 /// temporary file in the same folder that is flushed to disk and renamed over it, so that a
 /// reader or a crash sees the old content or the new, never a mix; changes are serialised
 /// across processes by an exclusive lock on the lock file. The store writes only those
-/// fixed names inside its folder: nothing read from it chooses a file.
+/// fixed names inside its folder: nothing read from it chooses a file. Reading and updating
+/// raise `std::bad_alloc` when memory runs out, leaving the data file as it was.
 class CRegistryStore {
 public:
     /// A store kept in `folder` (a path in the system's narrow encoding).

@@ -11,6 +11,8 @@
 
 namespace zeph::detail {
 
+// Each function below raises `std::bad_alloc` when memory runs out, with the store unchanged.
+
 /// The key of a type library's version, "TypeLib\{GUID}\MAJOR.MINOR" (hexadecimal numbers).
 std::u16string TypeLibraryVersionKey(const GUID& guid, std::uint16_t majorVersion,
                                      std::uint16_t minorVersion);
