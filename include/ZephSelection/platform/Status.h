@@ -54,13 +54,6 @@ constexpr HRESULT HRESULT_FROM_WIN32(DWORD error) noexcept {
         static_cast<std::int32_t>(error) <= 0 ? error : ((error & 0x0000FFFFu) | 0x80070000u));
 }
 
-/// The module file path did not fit the buffer given for it.
-inline constexpr HRESULT HRESULT_INSUFFICIENT_BUFFER = static_cast<HRESULT>(0x8007007Au);
-/// The registry store's content is corrupt.
-inline constexpr HRESULT HRESULT_REGISTRY_CORRUPT = static_cast<HRESULT>(0x800703F7u);
-/// The registry store could not be read, written or locked.
-inline constexpr HRESULT HRESULT_REGISTRY_IO_FAILED = static_cast<HRESULT>(0x800703F8u);
-
 /// A type library's data could not be read: it is truncated or corrupt.
 inline constexpr HRESULT TYPE_E_INVDATAREAD = static_cast<HRESULT>(0x80028018u);
 /// A type library has a format version this layer does not read.
@@ -81,6 +74,14 @@ constexpr bool FAILED(HRESULT status) noexcept {
     return status < 0;
 }
 #endif
+
+// Named forms of system errors as statuses, which the platform's headers do not name.
+/// The module file path did not fit the buffer given for it: HRESULT_FROM_WIN32(122).
+inline constexpr HRESULT HRESULT_INSUFFICIENT_BUFFER = static_cast<HRESULT>(0x8007007Au);
+/// The registry store's content is corrupt: HRESULT_FROM_WIN32(1015).
+inline constexpr HRESULT HRESULT_REGISTRY_CORRUPT = static_cast<HRESULT>(0x800703F7u);
+/// The registry store could not be read, written or locked: HRESULT_FROM_WIN32(1016).
+inline constexpr HRESULT HRESULT_REGISTRY_IO_FAILED = static_cast<HRESULT>(0x800703F8u);
 
 /// The symbolic name of `status` ("S_OK", "E_FAIL", ...) for the values the library returns,
 /// or null for any other value. The text is static; the caller releases nothing.
