@@ -1,7 +1,15 @@
 #include <ZephSelection/geometry/PointStrip.h>
 
+#include "persistence/NumberElement.h"
+#include "persistence/XmlElementReader.h"
 #include "platform/Allocation.h"
+#include "platform/NumberText.h"
+#include "xml/Formatter.h"
+#include "xml/XmlElementWriter.h"
 
+#include <ZephSelection/xml/XmlParser.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -222,6 +230,94 @@ bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
         this->count = end;
     }
     return true;
+}
+
+namespace {
+
+// The fewest code units in which the reader accepts one point: "<x/" with any
+// closing unit, one unit of text, and the same for "y". No document can hold
+// more points than its rest divided by this.
+constexpr std::size_t kShortestPoint = 10;
+
+// The number of points, at most `wanted`, that the zero-terminated text from
+// `p` has room for; reads no further than the points it looks for need.
+int PointsRoomFor(const char16_t* p, int wanted) noexcept {
+    const std::size_t limit = static_cast<std::size_t>(wanted) * kShortestPoint;
+    std::size_t length = 0;
+    while (length < limit && p[length] != u'\0') {
+        ++length;
+    }
+    return static_cast<int>(std::min<std::size_t>(length / kShortestPoint, wanted));
+}
+
+// Writes one coordinate's element from its preformatted tags; true when the
+// stream took the number's text whole. The end tag is written whatever the
+// number's write gave.
+bool WriteCoordinate(IStream* stream, const CFormatter& startTag, double value,
+                     const CFormatter& endTag) {
+    WriteText(stream, startTag.Data(), startTag.Length());
+    const bool whole = WriteFormatted(stream, u"%g", value);
+    WriteText(stream, endTag.Data(), endTag.Length());
+    return whole;
+}
+
+} // namespace
+
+HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
+    if (stream == nullptr) {
+        return E_POINTER;
+    }
+    const CFormatter attributes(u"xy=\"%d\"", static_cast<std::int32_t>(count));
+    const CXmlElementWriter element(stream, name != nullptr ? name : u"points", attributes.Data());
+    // The coordinate tags are formatted once for the whole strip; an element writer per
+    // number would format both of its tags again for every number. The pieces are the same.
+    const CFormatter xStart(u"<%s>", u"x");
+    const CFormatter xEnd(u"</%s>", u"x");
+    const CFormatter yStart(u"<%s>", u"y");
+    const CFormatter yEnd(u"</%s>", u"y");
+    for (int i = 0; i < count; ++i) {
+        if (!WriteCoordinate(stream, xStart, buffer[2 * i], xEnd) ||
+            !WriteCoordinate(stream, yStart, buffer[2 * i + 1], yEnd)) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
+    if (parser == nullptr) {
+        return E_POINTER;
+    }
+    CXmlElementReader reader(parser, name != nullptr ? name : u"points");
+    CXmlNode* node = nullptr;
+    if (!reader.Enter(&node)) {
+        return E_FAIL;
+    }
+    CXmlBeginElement& startTag = static_cast<CXmlBeginElement&>(*node);
+    std::u16string_view countText;
+    startTag.GetAttribute(u"xy", countText);
+    const int announced =
+        detail::ParseInt32(countText.data(), countText.data() + countText.size(), nullptr);
+    // A count the document cannot back is not reserved in full: the read fails at
+    // the missing points anyway, and a short document must not cost a large
+    // allocation.
+    const int room =
+        announced > 0 ? PointsRoomFor(startTag.Start() + startTag.Length(), announced) : 0;
+    parser->Next();
+    if (!Reserve(room)) {
+        return E_OUTOFMEMORY;
+    }
+    for (int i = 0; i < announced; ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        if (!ReadNumberElement(parser, u"x", x) || !ReadNumberElement(parser, u"y", y)) {
+            return E_FAIL;
+        }
+        if (!AddPoint(x, y)) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    return reader.AtEnd() ? S_OK : E_FAIL;
 }
 
 } // namespace zeph

@@ -2,13 +2,17 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/Transformer.h>
+#include <ZephSelection/platform/Stream.h>
 
 namespace zeph {
 
+class CXmlParser;
+
 /// A growable array of 2-D points in drawing units, stored as one contiguous buffer of
 /// doubles with x and y interleaved (point i at elements 2i and 2i + 1). The strip owns its
-/// buffer, which lives on the C heap. No operation throws: every one that can fail returns
-/// false (or -1) and leaves the strip exactly as it was, a refused allocation included.
+/// buffer, which lives on the C heap. No operation but `Serialize` throws: every one that can
+/// fail returns false (or -1), or a failure status, and leaves the strip exactly as it was, a
+/// refused allocation included (`Deserialize` keeps the points it appended before a fault).
 /// Movable, not copyable; a moved-from strip is empty, has no buffer and stays usable.
 class ZEPH_EXPORT CPointStrip {
 public:
@@ -170,6 +174,24 @@ public:
     /// `PointOutside`. Fewer than two points, or a NaN coordinate in the query, give
     /// `PointOutside`; a segment with a NaN coordinate neither holds nor is crossed.
     PointRelationship RelationshipToPoint(double x, double y) const noexcept;
+
+    /// Writes the strip as the element `name` (null: "points") whose attribute 'xy="N"' holds
+    /// `Count()`, with an "x" and a "y" number element in "%g" text for each point, one stream
+    /// write per tag and per number. Returns S_OK; E_OUTOFMEMORY when the stream reports a
+    /// number's text not written whole, after which no further point is written and the open
+    /// elements are closed; E_POINTER for a null `stream`. Tag writes are not checked. Raises
+    /// `std::bad_alloc` when the tags of a long `name` cannot be formatted.
+    HRESULT Serialize(IStream* stream, const char16_t* name) const;
+
+    /// Reads the element `name` (null: "points") at the parser's current node and appends its
+    /// points: as many pairs of "x" and "y" number elements as its "xy" attribute announces
+    /// (an absent attribute announces 0, a count below 1 no point). Returns S_OK; E_FAIL when
+    /// the current node is not that start tag (parser unmoved) or the content is not exactly
+    /// the announced points (those read before the fault stay appended); E_OUTOFMEMORY when
+    /// room for the points cannot be made; E_POINTER for a null `parser`. Once the start tag is
+    /// accepted, the parser ends just past the element's end tag, or at the end of the text.
+    /// Room is reserved only for as many points as the rest of the document can hold.
+    HRESULT Deserialize(CXmlParser* parser, const char16_t* name);
 
 private:
     // Resizes the buffer to exactly `points` points; false, unchanged, when refused.
