@@ -137,19 +137,11 @@ CMemberObject& CGeometryPolygon::Clone() const {
 }
 
 HRESULT CGeometryPolygon::Serialize(IStream* stream) const {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    // TEMP-STRIP: vertices.Serialize(stream, u"p") once the point strip writes its element.
-    return E_NOTIMPL;
+    return vertices.Serialize(stream, u"p");
 }
 
 HRESULT CGeometryPolygon::Deserialize(CXmlParser* parser) {
-    if (parser == nullptr) {
-        return E_POINTER;
-    }
-    // TEMP-STRIP: vertices.Deserialize(parser, u"p") once the point strip reads its element.
-    return E_NOTIMPL;
+    return vertices.Deserialize(parser, u"p");
 }
 
 bool CGeometryPolygon::Tessellate(CPointStrip& strip, CTessellationInfo*) const {

@@ -86,19 +86,11 @@ CMemberObject& CGeometryPolyline::Clone() const {
 }
 
 HRESULT CGeometryPolyline::Serialize(IStream* stream) const {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    // TEMP-STRIP: vertices.Serialize(stream, u"l") once the point strip writes its element.
-    return E_NOTIMPL;
+    return vertices.Serialize(stream, u"l");
 }
 
 HRESULT CGeometryPolyline::Deserialize(CXmlParser* parser) {
-    if (parser == nullptr) {
-        return E_POINTER;
-    }
-    // TEMP-STRIP: vertices.Deserialize(parser, u"l") once the point strip reads its element.
-    return E_NOTIMPL;
+    return vertices.Deserialize(parser, u"l");
 }
 
 bool CGeometryPolyline::Tessellate(CPointStrip& strip, CTessellationInfo*) const {

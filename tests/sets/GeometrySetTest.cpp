@@ -222,6 +222,9 @@ TEST(GeometrySetTest, DeserializeReportsAndRepositions) {
         {"duplicate shape is dropped", "<GeometrySet>" + c1 + c1 + r1 + "</GeometrySet><after/>",
          S_OK, 2, "<after/>"},
         {"text ends after a shape", "<GeometrySet>" + c1, E_INVALIDARG, 1, "</c>"},
+        {"equal empty polygons", "<GeometrySet><p/><p/></GeometrySet><after/>", S_OK, 1,
+         "<after/>"},
+        {"text ends in an empty-element shape", "<GeometrySet><p/>", E_FAIL, 1, "<p/>"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);

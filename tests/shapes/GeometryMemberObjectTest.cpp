@@ -156,6 +156,8 @@ TEST(GeometryMemberObjectTest, CanDeserializeLetsTheClaimingKindRead) {
     } cases[] = {
         {"rectangle", "<r><x1>1</x1><y1>2</y1><x2>3</x2><y2>4</y2></r>", S_OK, GeometryRectangle},
         {"circle", "<c><x>1</x><y>2</y><radius>3</radius></c>", S_OK, GeometryCircle},
+        {"polyline", "<l xy=\"1\"><x>1</x><y>2</y></l>", S_OK, GeometryPolyline},
+        {"polygon", "<p xy=\"0\"></p>", S_OK, GeometryPolygon},
         {"claimed but malformed", "<c/>", E_FAIL, GeometryCircle},
         {"no kind claims it", "<q/>", E_UNEXPECTED, 0},
         {"not a start tag", "</c>", E_INVALIDARG, 0},

@@ -239,5 +239,58 @@ TEST(GeometryPolygonTest, BoundsAndTransformUseTheVertices) {
     EXPECT_EQ(x, 10.0) << "the refused vertex keeps its value";
 }
 
+TEST(GeometryPolygonTest, SerializeWritesThePointStripBody) {
+    CRecordingStream empty;
+    EXPECT_EQ(CGeometryPolygon().Serialize(&empty), S_OK);
+    EXPECT_EQ(Narrow(empty.Text()), "<p xy=\"0\"></p>");
+
+    CRecordingStream stream;
+    EXPECT_EQ(MakeTriangle().Serialize(&stream), S_OK);
+    EXPECT_EQ(Narrow(stream.Text()), "<p xy=\"3\"><x>0</x><y>0</y><x>10</x><y>0</y><x>10</x>"
+                                     "<y>10</y></p>");
+    EXPECT_EQ(stream.WriteCount(), 20u);
+
+    CRecordingStream deaf;
+    deaf.SetDefaultBehaviour(WriteBehaviour::Refuse);
+    EXPECT_EQ(MakeTriangle().Serialize(&deaf), E_OUTOFMEMORY);
+    EXPECT_EQ(MakeTriangle().Serialize(nullptr), E_POINTER);
+}
+
+TEST(GeometryPolygonTest, DeserializeAppendsThePointsAnnounced) {
+    const struct {
+        const char* name;
+        const char* document;
+        HRESULT status;
+        int points;
+    } cases[] = {
+        {"two points", "<p xy=\"2\"><x>1</x><y>2</y><x>3</x><y>4</y></p><after/>", S_OK, 2},
+        {"more points than announced", "<p xy=\"1\"><x>1</x><y>2</y><x>3</x><y>4</y></p><after/>",
+         E_FAIL, 1},
+        {"fewer points than announced", "<p xy=\"3\"><x>1</x><y>2</y></p><after/>", E_FAIL, 1},
+        {"negative count", "<p xy=\"-1\"></p><after/>", S_OK, 0},
+        {"no count, no points", "<p></p><after/>", S_OK, 0},
+        {"no count, points", "<p><x>1</x><y>2</y></p><after/>", E_FAIL, 0},
+        {"empty-element form", "<p xy=\"0\"/><after/>", S_OK, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CXmlParser> parser = ParserOn(c.document);
+        CGeometryPolygon polygon;
+        EXPECT_EQ(polygon.Deserialize(parser.get()), c.status);
+        EXPECT_EQ(polygon.PointCount(), c.points);
+        EXPECT_EQ(Narrow(parser->Current().Contents()), "<after/>");
+    }
+
+    const std::unique_ptr<CXmlParser> other = ParserOn("<l xy=\"0\"></l>");
+    CGeometryPolygon polygon = MakeTriangle();
+    EXPECT_EQ(polygon.Deserialize(other.get()), E_FAIL);
+    EXPECT_EQ(other->Position(), 9) << "another element leaves the parser where it was";
+
+    const std::unique_ptr<CXmlParser> more = ParserOn("<p xy=\"1\"><x>7</x><y>7</y></p>");
+    ASSERT_EQ(polygon.Deserialize(more.get()), S_OK);
+    EXPECT_EQ(polygon.PointCount(), 4) << "read points join the vertices held";
+    EXPECT_EQ(polygon.Deserialize(nullptr), E_POINTER);
+}
+
 } // namespace
 } // namespace zeph::test

@@ -81,5 +81,23 @@ TEST(GeometryPolylineTest, CloneKeepsAClosingPointAndReportsRefusedStorage) {
     EXPECT_THROW(polyline.Clone(), std::bad_alloc);
 }
 
+TEST(GeometryPolylineTest, DocumentHoldsThePointStripBody) {
+    const double point[] = {2, 3};
+    CRecordingStream stream;
+    EXPECT_EQ(CGeometryPolyline(point, 1).Serialize(&stream), S_OK);
+    EXPECT_EQ(Narrow(stream.Text()), "<l xy=\"1\"><x>2</x><y>3</y></l>");
+    EXPECT_EQ(CGeometryPolyline().Serialize(nullptr), E_POINTER);
+
+    const std::unique_ptr<CXmlParser> parser = ParserOn(Narrow(stream.Text()) + "<after/>");
+    CGeometryPolyline polyline;
+    ASSERT_EQ(polyline.Deserialize(parser.get()), S_OK);
+    EXPECT_TRUE(polyline.Equals(CGeometryPolyline(point, 1)));
+    EXPECT_EQ(Narrow(parser->Current().Contents()), "<after/>");
+
+    const std::unique_ptr<CXmlParser> polygon = ParserOn("<p xy=\"0\"></p>");
+    EXPECT_EQ(polyline.Deserialize(polygon.get()), E_FAIL);
+    EXPECT_EQ(polyline.Deserialize(nullptr), E_POINTER);
+}
+
 } // namespace
 } // namespace zeph::test
