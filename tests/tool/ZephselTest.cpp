@@ -214,6 +214,10 @@ const FailureCase kDocumentErrors[] = {
      {"show", "@unknown-element.xml"},
      1,
      {"E_UNEXPECTED (0x8000FFFF)", "code unit 60, member 2: 'q' is not a shape element"}},
+    {"UnknownElementAfterMark",
+     {"show", "@unknown-element-bom.xml"},
+     1,
+     {"E_UNEXPECTED (0x8000FFFF)", "code unit 61, member 2"}},
     {"MalformedCircle",
      {"show", "@bad-circle.xml"},
      1,
@@ -348,7 +352,7 @@ TEST_F(ZephselTest, ShowKeepsTheSetElementsOwnName) {
     const RunResult result = Run({"show", "@polyline.xml"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Selection: 1 member\n"
-                          "  1   polyline   3 vertices: (0, 0) (10, 0) (10, 10)\n"
+                          "  1   polyline   4 vertices: (0, 0) (10, 0) (10, 10) (0, 10)\n"
                           "bounds: (0, 0) to (10, 10)\n");
 }
 
@@ -361,8 +365,8 @@ TEST_F(ZephselTest, HitClassifiesThePointAgainstEachMember) {
         std::string expected;
     } points[] = {
         {"inside two",
-         {"2", "1"},
-         "point (2, 1), chord tolerance 0.5:\n"
+         {"3", "1"},
+         "point (3, 1), chord tolerance 0.5:\n"
          "  1   circle     outside\n  2   rectangle  inside\n  3   polygon    inside\n"},
         {"shared corner",
          {"0", "0"},
@@ -400,7 +404,7 @@ TEST_F(ZephselTest, HitOnAnOpenOutlineIsUndetermined) {
 // ---- render -------------------------------------------------------------------------------
 
 TEST_F(ZephselTest, RenderDrawsShapesPointsAndLegend) {
-    const RunResult result = Run({"render", "@worked.xml", "-o", "%picture.svg", "--point", "2,1",
+    const RunResult result = Run({"render", "@worked.xml", "-o", "%picture.svg", "--point", "3,1",
                                   "--point", "0,0", "--point=-5,-5"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
@@ -410,7 +414,7 @@ TEST_F(ZephselTest, RenderDrawsShapesPointsAndLegend) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
     EXPECT_EQ(CountOf(svg, "<polygon "), 3u);    // every outline is closed
     EXPECT_EQ(CountOf(svg, "r=\"4\""), 3u + 5u); // the points and the legend's five markers
-    EXPECT_NE(svg.find("fill=\"#2ca02c\"/>"), std::string::npos); // (2, 1) inside
+    EXPECT_NE(svg.find("fill=\"#2ca02c\"/>"), std::string::npos); // (3, 1) inside
     EXPECT_NE(svg.find("fill=\"#d62728\"/>"), std::string::npos); // (0, 0) on a vertex
     for (const char* word : {"inside", "outside", "on edge", "on vertex", "undetermined",
                              "1 circle", "2 rectangle", "3 polygon"}) {
@@ -568,12 +572,12 @@ TEST_F(ZephselTest, TypelibPrintsBothInterfaces) {
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_NE(result.out.find("library ZephSelection 1.0 {"), std::string::npos);
         EXPECT_NE(result.out.find("\"ZephSelection 1.0 Type Library\""), std::string::npos);
-        const std::size_t member = result.out.find(" IOvMember {");
-        const std::size_t set = result.out.find(" IOvSet {");
+        const std::size_t member = result.out.find("interface IOvMember : IDispatch\n");
+        const std::size_t set = result.out.find("interface IOvSet : IDispatch\n");
         ASSERT_NE(member, std::string::npos);
         ASSERT_NE(set, std::string::npos);
         EXPECT_LT(member, set);
-        EXPECT_NE(result.out.find("dual"), std::string::npos);
+        EXPECT_EQ(CountOf(result.out, ", dual, oleautomation, dispatchable\n"), 2u);
         EXPECT_NE(result.out.find("13 members"), std::string::npos);
         EXPECT_NE(result.out.find("[id(-4), propget, restricted] _NewEnum("), std::string::npos)
             << result.out;

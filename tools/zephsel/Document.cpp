@@ -1,7 +1,6 @@
 #include "Document.h"
 
 #include "DocumentFile.h"
-#include "ModuleLibrary.h"
 #include "Text.h"
 #include "ToolError.h"
 

@@ -202,7 +202,9 @@ int RunCombine(const std::string& operation, const std::string& a, const std::st
     SaveGeometrySet(result, name, out);
     if (out != "-") {
         std::cout << operation << " of " << before << " and " << other.Count()
-                  << " members: " << result.Count() << " members, written to '" << out << "'\n";
+                  << " members: " << result.Count()
+                  << (result.Count() == 1 ? " member" : " members") << ", written to '" << out
+                  << "'\n";
     }
     return kExitSuccess;
 }

@@ -35,7 +35,7 @@ std::string SystemName(zeph::SystemKind kind) {
 }
 
 std::string TypeAttributes(const zeph::CTypeDescription& type) {
-    std::string text = type.kind == zeph::TypeKindDispatch ? "dispinterface" : "interface";
+    std::string text = "uuid " + Utf8(zeph::GuidText(type.guid));
     if (type.flags & zeph::TypeFlagDual) {
         text += ", dual";
     }
@@ -123,9 +123,12 @@ int RunTypelib(const std::optional<std::string>& file) {
                       ", " + SystemName(library.systemKind) + "\n  \"" + Utf8(library.helpString) +
                       "\"\n";
     for (const zeph::CTypeDescription& type : library.types) {
-        out += "\n" + TypeAttributes(type) + " " + Utf8(type.name) + " " +
-               Utf8(zeph::GuidText(type.guid)) + " : " + Utf8(type.baseName) + "\n  \"" +
-               Utf8(type.docString) + "\", " + std::to_string(type.functions.size()) +
+        // A dual interface is described by its dispatch side; it is still an interface.
+        const bool dispatchOnly =
+            type.kind == zeph::TypeKindDispatch && !(type.flags & zeph::TypeFlagDual);
+        out += "\n" + std::string(dispatchOnly ? "dispinterface " : "interface ") +
+               Utf8(type.name) + " : " + Utf8(type.baseName) + "\n  " + TypeAttributes(type) +
+               "\n  \"" + Utf8(type.docString) + "\", " + std::to_string(type.functions.size()) +
                (type.functions.size() == 1 ? " member\n" : " members\n");
         for (const zeph::CFunctionDescription& function : type.functions) {
             std::string parameters;

@@ -3,10 +3,7 @@
 #include "ToolError.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -70,13 +67,6 @@ std::string DefaultModulePath() {
     }
     throw DocumentError("no module beside the tool (looked at " + looked +
                         "); give the module's path");
-}
-
-std::string StatusText(zeph::HRESULT status) {
-    char value[16];
-    std::snprintf(value, sizeof value, "0x%08X", static_cast<unsigned>(status));
-    const char* name = zeph::StatusName(status);
-    return name != nullptr ? std::string(name) + " (" + value + ")" : std::string(value);
 }
 
 } // namespace zephsel

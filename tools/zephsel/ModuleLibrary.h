@@ -31,8 +31,4 @@ private:
 /// document error naming the places looked at when neither holds it.
 std::string DefaultModulePath();
 
-/// `status` as the tool prints it: its name and its value, "E_FAIL (0x80004005)", or the
-/// value alone when the status has no name.
-std::string StatusText(zeph::HRESULT status);
-
 } // namespace zephsel

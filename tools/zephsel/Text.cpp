@@ -156,6 +156,13 @@ std::string JsonNumber(double value) {
     return std::isfinite(value) ? NumberText(value) : std::string("null");
 }
 
+std::string StatusText(zeph::HRESULT status) {
+    char value[16];
+    std::snprintf(value, sizeof value, "0x%08X", static_cast<unsigned>(status));
+    const char* name = zeph::StatusName(status);
+    return name != nullptr ? std::string(name) + " (" + value + ")" : std::string(value);
+}
+
 std::string XmlEscaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ZephSelection/platform/Status.h>
+
 #include <string>
 #include <string_view>
 
@@ -30,5 +32,9 @@ std::string JsonNumber(double value);
 /// `text` with the five XML markup characters replaced by entity references, for SVG text
 /// and attribute values.
 std::string XmlEscaped(std::string_view text);
+
+/// `status` as the tool prints it: its name and its value, "E_FAIL (0x80004005)", or the
+/// value alone when the status has no name.
+std::string StatusText(zeph::HRESULT status);
 
 } // namespace zephsel
