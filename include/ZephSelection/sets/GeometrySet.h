@@ -74,9 +74,10 @@ public:
     /// current node is not that start tag (parser unmoved) or a shape is malformed;
     /// E_INVALIDARG for a node in the set that is neither a start tag nor the set's end tag;
     /// E_UNEXPECTED for an element no shape kind claims; E_OUTOFMEMORY when a shape's points
-    /// cannot be stored; E_POINTER for a null `parser`. A shape equal to one already held is
-    /// destroyed and reading goes on. On every other exit the parser stands just past the
-    /// set's end tag (or at the end of the text); shapes read before a failure stay.
+    /// cannot be stored; E_POINTER for a null `parser`; E_FAIL also when the text ends inside
+    /// the set in a way that would have the same shape read again and again. A shape equal to
+    /// one already held is destroyed and reading goes on. On every other exit the parser stands
+    /// just past the set's end tag (or at the end of the text); shapes read before a failure stay.
     HRESULT Deserialize(CXmlParser* parser, const char16_t* name) override;
 
     /// Sets the four values to the empty box, widens it by each member in turn, and returns
