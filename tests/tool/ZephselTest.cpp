@@ -252,6 +252,10 @@ const FailureCase kDocumentErrors[] = {
      {"combine", "union", "@set-a.xml", "@unknown-element.xml", "-o", "%c.xml"},
      1,
      {"E_UNEXPECTED"}},
+    {"DemoIntoUnwritableFolder",
+     {"demo", "--out", "/proc/zephsel-demo"},
+     1,
+     {"cannot make the folder '/proc/zephsel-demo'"}},
     {"ModuleMissing", {"register", "%nothing.so"}, 1, {"cannot load module", "nothing.so"}},
     {"ModuleWithoutEntryPoints",
      {"register", "libm.so.6"},
@@ -427,6 +431,7 @@ TEST_F(ZephselTest, RenderFlipsYSoThatItPointsUp) {
     const RunResult result =
         Run({"render", "%square.xml", "-o", "-", "--point", "5,0", "--point", "5,10"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("<?xml", 0), 0u); // nothing but the picture on standard output
     // The point on the bottom edge lies lower in the picture than the one on the top edge.
     const auto centreY = [&](std::size_t from) {
         const std::size_t at = result.out.find("cy=\"", from);
