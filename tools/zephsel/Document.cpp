@@ -37,8 +37,8 @@ public:
 
     bool Next() { return onNode = parser.Next(); }
 
-    // Whether the current node is one the reader's last step moved onto, rather than the set's
-    // own end tag left current at the end of the text.
+    // After a library reader has moved the parser itself, the caller tells whether the
+    // current node is one still to be looked at.
     void SetOnNode(bool value) { onNode = value; }
 
 private:
