@@ -1,0 +1,435 @@
+// Writing and reading whole selection documents, and set algebra, with the heap use of
+// reading measured by the allocation functions this binary replaces.
+#include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/sets/GeometrySetEnumerator.h>
+#include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include "platform/Allocation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#ifdef ZEPH_BENCH_PUGIXML
+#include <pugixml.hpp>
+#endif
+
+namespace {
+
+// Live and peak heap bytes of everything this binary allocates: operator new and the C-heap
+// functions through which the library grows point storage. Each block carries its size in
+// a header in front of it.
+std::atomic<std::int64_t> liveBytes{0};
+std::atomic<std::int64_t> peakBytes{0};
+
+constexpr std::size_t kHeader = 16;
+
+void Account(std::int64_t change) {
+    const std::int64_t now = liveBytes.fetch_add(change) + change;
+    std::int64_t peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void* AllocateCounted(std::size_t bytes) {
+    void* block = std::malloc(bytes + kHeader);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(block, &bytes, sizeof bytes);
+    Account(static_cast<std::int64_t>(bytes));
+    return static_cast<unsigned char*>(block) + kHeader;
+}
+
+std::size_t CountedSize(void* block) {
+    std::size_t bytes = 0;
+    std::memcpy(&bytes, static_cast<unsigned char*>(block) - kHeader, sizeof bytes);
+    return bytes;
+}
+
+void ReleaseCounted(void* block) {
+    if (block == nullptr) {
+        return;
+    }
+    Account(-static_cast<std::int64_t>(CountedSize(block)));
+    std::free(static_cast<unsigned char*>(block) - kHeader);
+}
+
+// Peak heap bytes above what was live when the scope began.
+class CPeakScope {
+public:
+    CPeakScope() : base(liveBytes.load()) { peakBytes.store(base); }
+    std::int64_t Peak() const { return peakBytes.load() - base; }
+
+private:
+    std::int64_t base;
+};
+
+} // namespace
+
+void* operator new(std::size_t bytes) {
+    if (void* block = AllocateCounted(bytes)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    ReleaseCounted(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    ReleaseCounted(block);
+}
+
+namespace zeph::detail {
+
+void* Reallocate(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) {
+        return AllocateCounted(bytes);
+    }
+    const std::size_t old = CountedSize(block);
+    void* moved = std::realloc(static_cast<unsigned char*>(block) - kHeader, bytes + kHeader);
+    if (moved == nullptr) {
+        return nullptr;
+    }
+    std::memcpy(moved, &bytes, sizeof bytes);
+    Account(static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(old));
+    return static_cast<unsigned char*>(moved) + kHeader;
+}
+
+void Release(void* block) noexcept {
+    ReleaseCounted(block);
+}
+
+} // namespace zeph::detail
+
+namespace {
+
+using namespace zeph;
+
+volatile std::int64_t sink;
+
+// Coordinates with at most six significant digits, so that the written text keeps them.
+double Coordinate(std::int64_t i, int salt) {
+    return static_cast<double>((i * 7919 + salt * 104729) % 200001 - 100000) / 10.0;
+}
+
+std::vector<double> PolygonPoints(int points) {
+    std::vector<double> xy(2 * static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        xy[2 * i] = Coordinate(i, 1);
+        xy[2 * i + 1] = Coordinate(i, 2);
+    }
+    return xy;
+}
+
+std::unique_ptr<CGeometrySet> PolygonSet(const std::vector<double>& xy) {
+    auto set = std::make_unique<CGeometrySet>();
+    set->Add(*new CGeometryPolygon(xy.data(), static_cast<int>(xy.size() / 2)));
+    return set;
+}
+
+std::unique_ptr<CGeometrySet> CircleSet(int circles) {
+    auto set = std::make_unique<CGeometrySet>();
+    for (int i = 0; i < circles; ++i) {
+        set->Add(*new CGeometryCircle(Coordinate(i, 3), Coordinate(i, 4), 1.0 + i % 97));
+    }
+    return set;
+}
+
+std::u16string Written(const CGeometrySet& set) {
+    CMemoryStream stream;
+    if (set.Serialize(&stream, nullptr) != S_OK) {
+        return {};
+    }
+    return stream.Text();
+}
+
+// Reads `document` into a new set; null when the read failed.
+std::unique_ptr<CGeometrySet> Read(const std::u16string& document) {
+    CXmlParser parser(document.c_str());
+    parser.Next();
+    auto set = std::make_unique<CGeometrySet>();
+    if (set->Deserialize(&parser, nullptr) != S_OK) {
+        return nullptr;
+    }
+    return set;
+}
+
+// Sums every coordinate of every polygon and the count of every other member.
+double Checksum(const CGeometrySet& set) {
+    double sum = 0;
+    CGeometrySetEnumerator members(&set);
+    std::vector<double> xy;
+    while (members.Next()) {
+        const CGeometryMemberObject& member = members.Current();
+        if (member.Type() == GeometryPolygon) {
+            const auto& polygon = static_cast<const CGeometryPolygon&>(member);
+            xy.resize(2 * static_cast<std::size_t>(polygon.PointCount()));
+            polygon.GetPoints(xy.data(), polygon.PointCount());
+            for (const double value : xy) {
+                sum += value;
+            }
+        } else {
+            sum += 1;
+        }
+    }
+    return sum;
+}
+
+// Reports the items handled per second and, inverted, the time per item ("850n" reads as
+// 850 ns per point or member).
+void ReportPerItem(benchmark::State& state, std::int64_t items, const char* unit) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * items);
+    state.counters[std::string("s/") + unit] = benchmark::Counter(
+        static_cast<double>(items),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_t items,
+                   const char* unit) {
+    const std::u16string expected = Written(set);
+    CMemoryStream stream;
+    if (expected.empty()) {
+        state.SkipWithError("the set could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        stream.Clear();
+        if (set.Serialize(&stream, nullptr) != S_OK ||
+            stream.Bytes().size() != expected.size() * sizeof(char16_t)) {
+            state.SkipWithError("the timed write gave a different document");
+            break;
+        }
+        sink = static_cast<std::int64_t>(stream.Bytes().size());
+    }
+    if (stream.Text() != expected) {
+        state.SkipWithError("the timed write gave a different document");
+    }
+    ReportPerItem(state, items, unit);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(expected.size() * sizeof(char16_t)));
+}
+
+void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::int64_t items,
+                  const char* unit) {
+    const std::u16string document = Written(original);
+    const double expected = Checksum(original);
+    std::int64_t peak = 0;
+    {
+        const CPeakScope scope;
+        const std::unique_ptr<CGeometrySet> set = Read(document);
+        peak = scope.Peak();
+        if (!set || set->Count() != original.Count() || Checksum(*set) != expected) {
+            state.SkipWithError("the document did not read back as written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        const std::unique_ptr<CGeometrySet> set = Read(document);
+        if (!set) {
+            state.SkipWithError("the timed read failed");
+            break;
+        }
+        sink = set->Count();
+    }
+    ReportPerItem(state, items, unit);
+    const double documentBytes = static_cast<double>(document.size() * sizeof(char16_t));
+    state.counters["peakMiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["documentMiB"] = documentBytes / (1024.0 * 1024.0);
+    // Peak heap use of one read over the document's own size plus 16 bytes per item.
+    state.counters["peakRatio"] =
+        static_cast<double>(peak) / (documentBytes + 16.0 * static_cast<double>(items));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(documentBytes));
+}
+
+void WritePolygon(benchmark::State& state) {
+    const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
+    WriteDocument(state, *set, state.range(0), "point");
+}
+
+void ReadPolygon(benchmark::State& state) {
+    const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
+    ReadDocument(state, *set, state.range(0), "point");
+}
+
+void WriteCircles(benchmark::State& state) {
+    const auto set = CircleSet(static_cast<int>(state.range(0)));
+    WriteDocument(state, *set, state.range(0), "member");
+}
+
+void ReadCircles(benchmark::State& state) {
+    const auto set = CircleSet(static_cast<int>(state.range(0)));
+    ReadDocument(state, *set, state.range(0), "member");
+}
+
+// Two sets of `shapes` shapes each, half of them shared: circles and rectangles alternating.
+void AlgebraSets(int shapes, CGeometrySet& a, CGeometrySet& b) {
+    for (int i = 0; i < shapes; ++i) {
+        const int j = i + shapes / 2;
+        if (i % 2 == 0) {
+            a.Add(*new CGeometryCircle(i, -i, 1 + i % 5));
+            b.Add(*new CGeometryCircle(j, -j, 1 + j % 5));
+        } else {
+            a.Add(*new CGeometryRectangle(i, i, i + 3, i + 4));
+            b.Add(*new CGeometryRectangle(j, j, j + 3, j + 4));
+        }
+    }
+}
+
+template <void (CGeometrySet::*Operation)(const CGeometrySet&)>
+void SetAlgebra(benchmark::State& state, long expected) {
+    const int shapes = static_cast<int>(state.range(0));
+    CGeometrySet a;
+    CGeometrySet b;
+    AlgebraSets(shapes, a, b);
+    {
+        CGeometrySet result(a);
+        (result.*Operation)(b);
+        if (result.Count() != expected) {
+            state.SkipWithError("the operation gave a set of another size");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        CGeometrySet result(a);
+        (result.*Operation)(b);
+        sink = result.Count();
+    }
+    ReportPerItem(state, 2 * static_cast<std::int64_t>(shapes), "member");
+}
+
+void SetUnion(benchmark::State& state) {
+    SetAlgebra<&CGeometrySet::Union>(state, static_cast<long>(state.range(0) * 3 / 2));
+}
+
+void SetIntersection(benchmark::State& state) {
+    SetAlgebra<&CGeometrySet::Intersection>(state, static_cast<long>(state.range(0) / 2));
+}
+
+void SetDifference(benchmark::State& state) {
+    SetAlgebra<&CGeometrySet::Difference>(state, static_cast<long>(state.range(0) / 2));
+}
+
+void SetXor(benchmark::State& state) {
+    SetAlgebra<&CGeometrySet::Xor>(state, static_cast<long>(state.range(0)));
+}
+
+#ifdef ZEPH_BENCH_PUGIXML
+
+// pugixml over the same UTF-16 document: parse it, walk every "x" and "y" element of the
+// polygon and convert each text with strtod.
+double PugiParseWalkConvert(const std::u16string& document) {
+    pugi::xml_document parsed;
+    if (!parsed.load_buffer(document.data(), document.size() * sizeof(char16_t),
+                            pugi::parse_default, pugi::encoding_utf16_le)) {
+        return -1;
+    }
+    double sum = 0;
+    for (const pugi::xml_node& coordinate : parsed.child("GeometrySet").child("p").children()) {
+        const char* name = coordinate.name();
+        if ((name[0] == 'x' || name[0] == 'y') && name[1] == '\0') {
+            sum += std::strtod(coordinate.child_value(), nullptr);
+        }
+    }
+    return sum;
+}
+
+void PugixmlReadPolygon(benchmark::State& state) {
+    const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
+    const std::u16string document = Written(*set);
+    const double expected = Checksum(*set);
+    if (PugiParseWalkConvert(document) != expected) {
+        state.SkipWithError("pugixml read another document");
+        return;
+    }
+    for (auto _ : state) {
+        sink = static_cast<std::int64_t>(PugiParseWalkConvert(document));
+    }
+    ReportPerItem(state, state.range(0), "point");
+}
+
+class CPugiStreamWriter : public pugi::xml_writer {
+public:
+    explicit CPugiStreamWriter(CMemoryStream& stream) : stream(stream) {}
+    void write(const void* data, std::size_t size) override {
+        ULONG written = 0;
+        stream.Write(data, static_cast<ULONG>(size), &written);
+    }
+
+private:
+    CMemoryStream& stream;
+};
+
+// pugixml building the same document as the writer and saving it as UTF-16.
+void PugiBuildAndSave(const std::vector<double>& xy, CMemoryStream& stream) {
+    pugi::xml_document document;
+    pugi::xml_node polygon = document.append_child("GeometrySet").append_child("p");
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(xy.size() / 2));
+    polygon.append_attribute("xy").set_value(text);
+    for (std::size_t i = 0; i < xy.size(); i += 2) {
+        std::snprintf(text, sizeof text, "%g", xy[i]);
+        polygon.append_child("x").append_child(pugi::node_pcdata).set_value(text);
+        std::snprintf(text, sizeof text, "%g", xy[i + 1]);
+        polygon.append_child("y").append_child(pugi::node_pcdata).set_value(text);
+    }
+    CPugiStreamWriter writer(stream);
+    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration,
+                  pugi::encoding_utf16_le);
+}
+
+void PugixmlWritePolygon(benchmark::State& state) {
+    const std::vector<double> xy = PolygonPoints(static_cast<int>(state.range(0)));
+    const std::u16string expected = Written(*PolygonSet(xy));
+    CMemoryStream stream;
+    PugiBuildAndSave(xy, stream);
+    if (stream.Text() != expected) {
+        state.SkipWithError("pugixml wrote another document");
+        return;
+    }
+    for (auto _ : state) {
+        stream.Clear();
+        PugiBuildAndSave(xy, stream);
+        sink = static_cast<std::int64_t>(stream.Bytes().size());
+    }
+    ReportPerItem(state, state.range(0), "point");
+}
+
+BENCHMARK(PugixmlReadPolygon)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlWritePolygon)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond);
+
+#endif
+
+BENCHMARK(WritePolygon)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPolygon)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteCircles)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCircles)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetUnion)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetIntersection)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetDifference)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetXor)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,214 @@
+#include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/sets/GeometrySetEnumerator.h>
+#include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
+#include <ZephSelection/shapes/GeometryPolyline.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include "support/RecordingStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zeph {
+namespace {
+
+using test::CRecordingStream;
+using test::WriteBehaviour;
+
+const char16_t* const kWorkedExample =
+    u"<GeometrySet><c><x>1.5</x><y>-2</y><radius>0.25</radius></c><r><x1>0</x1><y1>0</y1><x2>"
+    u"10</x2><y2>5</y2></r><p xy=\"3\"><x>0</x><y>0</y><x>4</x><y>0</y><x>4</x><y>3</y></p></"
+    u"GeometrySet>";
+
+// The circle, rectangle and polygon of the document above, in that order.
+void AddWorkedExample(CGeometrySet& set) {
+    const double vertices[] = {0, 0, 4, 0, 4, 3};
+    ASSERT_TRUE(set.Add(*new CGeometryCircle(1.5, -2, 0.25)));
+    ASSERT_TRUE(set.Add(*new CGeometryRectangle(0, 0, 10, 5)));
+    ASSERT_TRUE(set.Add(*new CGeometryPolygon(vertices, 3)));
+}
+
+// Each member of `read` equals the member of `expected` at the same place, and the counts
+// agree.
+void ExpectSameMembers(const CGeometrySet& read, const CGeometrySet& expected) {
+    ASSERT_EQ(read.Count(), expected.Count());
+    CGeometrySetEnumerator readMembers(&read);
+    CGeometrySetEnumerator expectedMembers(&expected);
+    while (expectedMembers.Next()) {
+        ASSERT_TRUE(readMembers.Next());
+        EXPECT_EQ(readMembers.Current().Type(), expectedMembers.Current().Type());
+        EXPECT_TRUE(readMembers.Current().Equals(expectedMembers.Current()));
+    }
+    EXPECT_FALSE(readMembers.Next());
+}
+
+TEST(GeometrySetDocumentTest, WorkedExampleIsWrittenPieceByPiece) {
+    CGeometrySet set;
+    AddWorkedExample(set);
+    CRecordingStream stream;
+    EXPECT_EQ(set.Serialize(&stream, nullptr), S_OK);
+
+    const std::vector<std::u16string> pieces = {u"<GeometrySet>",
+                                                u"<c>",
+                                                u"<x>",
+                                                u"1.5",
+                                                u"</x>",
+                                                u"<y>",
+                                                u"-2",
+                                                u"</y>",
+                                                u"<radius>",
+                                                u"0.25",
+                                                u"</radius>",
+                                                u"</c>",
+                                                u"<r>",
+                                                u"<x1>",
+                                                u"0",
+                                                u"</x1>",
+                                                u"<y1>",
+                                                u"0",
+                                                u"</y1>",
+                                                u"<x2>",
+                                                u"10",
+                                                u"</x2>",
+                                                u"<y2>",
+                                                u"5",
+                                                u"</y2>",
+                                                u"</r>",
+                                                u"<p xy=\"3\">",
+                                                u"<x>",
+                                                u"0",
+                                                u"</x>",
+                                                u"<y>",
+                                                u"0",
+                                                u"</y>",
+                                                u"<x>",
+                                                u"4",
+                                                u"</x>",
+                                                u"<y>",
+                                                u"0",
+                                                u"</y>",
+                                                u"<x>",
+                                                u"4",
+                                                u"</x>",
+                                                u"<y>",
+                                                u"3",
+                                                u"</y>",
+                                                u"</p>",
+                                                u"</GeometrySet>"};
+    ASSERT_EQ(pieces.size(), 47u);
+    ASSERT_EQ(stream.WriteCount(), pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stream.PieceText(i), pieces[i]);
+        EXPECT_EQ(stream.RequestedSize(i), 2 * pieces[i].size());
+    }
+    EXPECT_EQ(stream.Text(), kWorkedExample);
+    const std::vector<unsigned char> bytes = stream.Bytes();
+    ASSERT_EQ(bytes.size(), 368u);
+    EXPECT_EQ(std::u16string(kWorkedExample).size(), 184u);
+    const unsigned char first[] = {0x3C, 0x00, 0x47, 0x00, 0x65, 0x00};
+    EXPECT_TRUE(std::equal(std::begin(first), std::end(first), bytes.begin()));
+}
+
+TEST(GeometrySetDocumentTest, WorkedExampleReadsBackInOrder) {
+    CXmlParser parser(kWorkedExample);
+    ASSERT_TRUE(parser.Next());
+    CGeometrySet read;
+    EXPECT_EQ(read.Deserialize(&parser, nullptr), S_OK);
+    CGeometrySet expected;
+    AddWorkedExample(expected);
+    ExpectSameMembers(read, expected);
+    // The reader's last step went past the set's end tag, the end of the text.
+    EXPECT_EQ(parser.Position(), 183);
+    EXPECT_EQ(parser.Current().ContentsView(), u"</GeometrySet>");
+    EXPECT_FALSE(parser.Next());
+}
+
+TEST(GeometrySetDocumentTest, ShortNumberWriteClosesEveryOpenElement) {
+    const struct {
+        const char* name;
+        std::size_t write;
+        ULONG partBytes;
+        std::size_t writes;
+        const char16_t* text;
+    } cases[] = {
+        {"circle's x", 3, 2, 7, u"<GeometrySet><c><x>1</x></c></GeometrySet>"},
+        {"polygon's last y", 43, 0, 47,
+         u"<GeometrySet><c><x>1.5</x><y>-2</y><radius>0.25</radius></c><r><x1>0</x1><y1>0</y1>"
+         u"<x2>10</x2><y2>5</y2></r><p xy=\"3\"><x>0</x><y>0</y><x>4</x><y>0</y><x>4</x><y></y>"
+         u"</p></GeometrySet>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeometrySet set;
+        AddWorkedExample(set);
+        CRecordingStream stream;
+        stream.SetBehaviour(c.write, WriteBehaviour::TakePart, c.partBytes);
+        EXPECT_EQ(set.Serialize(&stream, nullptr), E_OUTOFMEMORY);
+        EXPECT_EQ(stream.WriteCount(), c.writes);
+        EXPECT_EQ(stream.Text(), c.text);
+    }
+}
+
+// A value with at most six significant digits, which "%g" writes without loss.
+double SixDigitValue(std::mt19937& random) {
+    const int mantissa = static_cast<int>(random() % 1999999) - 999999;
+    const int exponent = static_cast<int>(random() % 25) - 12;
+    const std::string text = std::to_string(mantissa) + "e" + std::to_string(exponent);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+CGeometryMemberObject* RandomShape(std::mt19937& random) {
+    auto value = [&random] { return SixDigitValue(random); };
+    switch (random() % 4) {
+    case 0:
+        return new CGeometryCircle(value(), value(), std::abs(value()));
+    case 1:
+        return new CGeometryRectangle(value(), value(), value(), value());
+    default: {
+        std::vector<double> xy(2 * (random() % 12));
+        for (double& coordinate : xy) {
+            coordinate = value();
+        }
+        const int count = static_cast<int>(xy.size() / 2);
+        if (random() % 2 == 0) {
+            return new CGeometryPolygon(xy.data(), count);
+        }
+        return new CGeometryPolyline(xy.data(), count);
+    }
+    }
+}
+
+TEST(GeometrySetDocumentTest, RandomSetsReadBackMemberForMember) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        CGeometrySet original;
+        for (int n = static_cast<int>(random() % 16); n > 0; --n) {
+            CGeometryMemberObject* shape = RandomShape(random);
+            if (!original.Add(*shape)) {
+                delete shape;
+            }
+        }
+        CMemoryStream stream;
+        ASSERT_EQ(original.Serialize(&stream, nullptr), S_OK);
+        const std::u16string document = stream.Text();
+        CXmlParser parser(document.c_str());
+        ASSERT_TRUE(parser.Next());
+        CGeometrySet read;
+        ASSERT_EQ(read.Deserialize(&parser, nullptr), S_OK);
+        ExpectSameMembers(read, original);
+        EXPECT_FALSE(parser.Next()) << "the reader ends at the end of the text";
+    }
+}
+
+} // namespace
+} // namespace zeph
