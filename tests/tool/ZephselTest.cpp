@@ -360,6 +360,16 @@ TEST_F(ZephselTest, ShowKeepsTheSetElementsOwnName) {
                           "bounds: (0, 0) to (10, 10)\n");
 }
 
+TEST_F(ZephselTest, ShowPrintsANameBeyondAsciiAsUtf8) {
+    // The set element's name holds an accented letter and a character beyond the basic plane.
+    const std::string name = "S\xC3\xA9lection\xF0\x9F\x98\x80";
+    RunResult result = Run({"show", "@named.xml"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, name.size() + 11), name + ": 1 member\n");
+    result = Run({"show", "--json", "@named.xml"});
+    EXPECT_EQ(result.out.substr(0, name.size() + 11), "{\"name\": \"" + name + "\"");
+}
+
 // ---- hit ----------------------------------------------------------------------------------
 
 TEST_F(ZephselTest, HitClassifiesThePointAgainstEachMember) {
@@ -441,6 +451,14 @@ TEST_F(ZephselTest, RenderFlipsYSoThatItPointsUp) {
     const std::size_t second = result.out.find("<circle cx=", first + 1);
     ASSERT_NE(second, std::string::npos);
     EXPECT_GT(centreY(first), centreY(second));
+}
+
+TEST_F(ZephselTest, RenderDrawsAnOpenOutlineAsALine) {
+    const RunResult result = Run({"render", "@polyline.xml", "-o", "-", "--point", "5,5"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(CountOf(result.out, "<polyline "), 1u);
+    EXPECT_EQ(CountOf(result.out, "<polygon "), 0u);
+    EXPECT_NE(result.out.find("r=\"4\" fill=\"#9467bd\"/>"), std::string::npos); // undetermined
 }
 
 // ---- make ---------------------------------------------------------------------------------
