@@ -9,6 +9,8 @@
 #include <ZephSelection/shapes/GeometryPolyline.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
+#include <iterator>
+
 namespace zephsel {
 
 namespace {
@@ -33,11 +35,31 @@ std::vector<double> Vertices(const Shape& shape) {
     return xy;
 }
 
-std::vector<double> VerticesOf(const zeph::CGeometryMemberObject& member) {
-    if (member.Type() == zeph::GeometryPolygon) {
-        return Vertices(static_cast<const zeph::CGeometryPolygon&>(member));
+// The numbers that define `member`, in the order its element holds them: a circle's centre
+// and radius, a rectangle's two corners, a polygon's or polyline's vertices.
+std::vector<double> DefiningValues(const zeph::CGeometryMemberObject& member) {
+    switch (member.Type()) {
+    case zeph::GeometryCircle: {
+        const auto& circle = static_cast<const zeph::CGeometryCircle&>(member);
+        double x = 0.0;
+        double y = 0.0;
+        circle.GetCenter(x, y);
+        return {x, y, circle.GetRadius()};
     }
-    return Vertices(static_cast<const zeph::CGeometryPolyline&>(member));
+    case zeph::GeometryRectangle: {
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        static_cast<const zeph::CGeometryRectangle&>(member).GetRectangle(x1, y1, x2, y2);
+        return {x1, y1, x2, y2};
+    }
+    case zeph::GeometryPolygon:
+        return Vertices(static_cast<const zeph::CGeometryPolygon&>(member));
+    case zeph::GeometryPolyline:
+        return Vertices(static_cast<const zeph::CGeometryPolyline&>(member));
+    }
+    return {};
 }
 
 int Rank(CPointStrip::PointRelationship relationship) {
@@ -98,68 +120,48 @@ std::string KindName(const zeph::CGeometryMemberObject& member) {
 }
 
 std::string DescribeValues(const zeph::CGeometryMemberObject& member) {
+    const std::vector<double> v = DefiningValues(member);
     switch (member.Type()) {
-    case zeph::GeometryCircle: {
-        const auto& circle = static_cast<const zeph::CGeometryCircle&>(member);
-        double x = 0.0;
-        double y = 0.0;
-        circle.GetCenter(x, y);
-        return "centre " + Pair(x, y) + ", radius " + NumberText(circle.GetRadius());
-    }
-    case zeph::GeometryRectangle: {
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double x2 = 0.0;
-        double y2 = 0.0;
-        static_cast<const zeph::CGeometryRectangle&>(member).GetRectangle(x1, y1, x2, y2);
-        return "corners " + Pair(x1, y1) + " and " + Pair(x2, y2);
-    }
+    case zeph::GeometryCircle:
+        return "centre " + Pair(v[0], v[1]) + ", radius " + NumberText(v[2]);
+    case zeph::GeometryRectangle:
+        return "corners " + Pair(v[0], v[1]) + " and " + Pair(v[2], v[3]);
     case zeph::GeometryPolygon:
-    case zeph::GeometryPolyline: {
-        const std::vector<double> xy = VerticesOf(member);
-        std::string text =
-            std::to_string(xy.size() / 2) + (xy.size() == 2 ? " vertex" : " vertices");
-        for (std::size_t i = 0; i < xy.size(); i += 2) {
-            text += (i == 0 ? ": " : " ") + Pair(xy[i], xy[i + 1]);
-        }
-        return text;
+    case zeph::GeometryPolyline:
+        break;
     }
+    std::string text = std::to_string(v.size() / 2) + (v.size() == 2 ? " vertex" : " vertices");
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+        text += (i == 0 ? ": " : " ") + Pair(v[i], v[i + 1]);
     }
-    return "";
+    return text;
 }
 
 std::string DescribeJson(const zeph::CGeometryMemberObject& member) {
+    static constexpr const char* kCircleNames[] = {"x", "y", "radius"};
+    static constexpr const char* kRectangleNames[] = {"x1", "y1", "x2", "y2"};
+    const std::vector<double> v = DefiningValues(member);
     std::string json = "{\"kind\": " + JsonString(KindName(member));
+    const auto named = [&](const auto& names) {
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            json += std::string(", \"") + names[i] + "\": " + JsonNumber(v[i]);
+        }
+    };
     switch (member.Type()) {
-    case zeph::GeometryCircle: {
-        const auto& circle = static_cast<const zeph::CGeometryCircle&>(member);
-        double x = 0.0;
-        double y = 0.0;
-        circle.GetCenter(x, y);
-        json += ", \"x\": " + JsonNumber(x) + ", \"y\": " + JsonNumber(y) +
-                ", \"radius\": " + JsonNumber(circle.GetRadius());
+    case zeph::GeometryCircle:
+        named(kCircleNames);
         break;
-    }
-    case zeph::GeometryRectangle: {
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double x2 = 0.0;
-        double y2 = 0.0;
-        static_cast<const zeph::CGeometryRectangle&>(member).GetRectangle(x1, y1, x2, y2);
-        json += ", \"x1\": " + JsonNumber(x1) + ", \"y1\": " + JsonNumber(y1) +
-                ", \"x2\": " + JsonNumber(x2) + ", \"y2\": " + JsonNumber(y2);
+    case zeph::GeometryRectangle:
+        named(kRectangleNames);
         break;
-    }
     case zeph::GeometryPolygon:
-    case zeph::GeometryPolyline: {
-        const std::vector<double> xy = VerticesOf(member);
+    case zeph::GeometryPolyline:
         json += ", \"points\": [";
-        for (std::size_t i = 0; i < xy.size(); i += 2) {
-            json += (i == 0 ? "[" : ", [") + JsonNumber(xy[i]) + ", " + JsonNumber(xy[i + 1]) + "]";
+        for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+            json += (i == 0 ? "[" : ", [") + JsonNumber(v[i]) + ", " + JsonNumber(v[i + 1]) + "]";
         }
         json += "]";
         break;
-    }
     }
     return json + "}";
 }
