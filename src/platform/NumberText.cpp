@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -96,9 +95,10 @@ struct CMantissa {
     const char16_t* expEnd; // one past the exponent
 };
 
-// Writes `text` (an ASCII number) with its significant digits in normalised form into `out`:
-// "0.DDDD" (at most kKeptDigits digits, one extra '1' standing for dropped nonzero digits) and
-// the exponent, decimal ("e") for `hex` false, binary ("p", after "0x") for `hex` true.
+// Writes the number `m` with its significant digits in normalised form into `out` (room for
+// kTextCapacity characters): "0.DDDD" (at most kKeptDigits digits, one extra '1' standing for
+// dropped nonzero digits) and the exponent, decimal ("e") for `hex` false, binary ("p", after
+// "0x") for `hex` true.
 std::size_t Normalise(const CMantissa& m, bool hex, char* out) noexcept {
     std::size_t n = 0;
     if (hex) {
