@@ -234,13 +234,13 @@ bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
 
 namespace {
 
-// The fewest code units in which the reader accepts one point: "<x/" with any
-// closing unit, one unit of text, and the same for "y". No document can hold
-// more points than its rest divided by this.
+// The fewest code units in which the reader accepts one point: an empty-element tag "<x/"
+// closed by any one code unit, one unit of text, and the same for "y". No document can hold
+// more points than the rest of its text divided by this.
 constexpr std::size_t kShortestPoint = 10;
 
-// The number of points, at most `wanted`, that the zero-terminated text from
-// `p` has room for; reads no further than the points it looks for need.
+// The number of points, at most `wanted`, that the zero-terminated text from `p` has room for;
+// reads no further than those points would reach.
 int PointsRoomFor(const char16_t* p, int wanted) noexcept {
     const std::size_t limit = static_cast<std::size_t>(wanted) * kShortestPoint;
     std::size_t length = 0;
@@ -250,9 +250,8 @@ int PointsRoomFor(const char16_t* p, int wanted) noexcept {
     return static_cast<int>(std::min<std::size_t>(length / kShortestPoint, wanted));
 }
 
-// Writes one coordinate's element from its preformatted tags; true when the
-// stream took the number's text whole. The end tag is written whatever the
-// number's write gave.
+// Writes one coordinate's element from its preformatted tags; true when the stream took the
+// number's text whole. The end tag is written whatever the number's write gave.
 bool WriteCoordinate(IStream* stream, const CFormatter& startTag, double value,
                      const CFormatter& endTag) {
     WriteText(stream, startTag.Data(), startTag.Length());
@@ -298,9 +297,8 @@ HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
     startTag.GetAttribute(u"xy", countText);
     const int announced =
         detail::ParseInt32(countText.data(), countText.data() + countText.size(), nullptr);
-    // A count the document cannot back is not reserved in full: the read fails at
-    // the missing points anyway, and a short document must not cost a large
-    // allocation.
+    // A count the document cannot back is not reserved in full: the read fails at the missing
+    // points anyway, and a short document must not cost a large allocation.
     const int room =
         announced > 0 ? PointsRoomFor(startTag.Start() + startTag.Length(), announced) : 0;
     parser->Next();

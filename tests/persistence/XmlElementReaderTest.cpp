@@ -7,7 +7,7 @@
 namespace zeph {
 namespace {
 
-// Steps a parser over `document` `steps` times.
+// Steps `parser` `steps` times, each step reaching a node.
 void Step(CXmlParser& parser, int steps) {
     for (int i = 0; i < steps; ++i) {
         ASSERT_TRUE(parser.Next());
