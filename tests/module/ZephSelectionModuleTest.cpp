@@ -341,8 +341,11 @@ TEST_F(ZephSelectionModuleTest, InstallerKilledMidwayLeavesAConsistentStore) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
 
-        for (const std::string& name : test::ListFolder(storeFolder)) {
-            leftoverSeen += name.starts_with("registry.tmp.") ? 1 : 0;
+        // A child killed before its first write has not made the store's folder yet.
+        if (std::filesystem::exists(storeFolder)) {
+            for (const std::string& name : test::ListFolder(storeFolder)) {
+                leftoverSeen += name.starts_with("registry.tmp.") ? 1 : 0;
+            }
         }
         // Whatever the moment, the store holds the whole registration or none of it.
         const CRegistryTree tree = ReadStore();
