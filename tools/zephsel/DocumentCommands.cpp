@@ -149,18 +149,18 @@ int RunRender(const std::string& file, const std::string& out,
 }
 
 int RunMake(const std::vector<std::string>& shapes, const std::string& out) {
-    std::vector<ShapeSpec> specs;
+    std::vector<ShapeValues> shapeValues;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         try {
-            specs.push_back(ParseShapeArgument(shapes[i]));
+            shapeValues.push_back(ParseShapeArgument(shapes[i]));
         } catch (const CToolError& error) {
             throw UsageError("shape argument " + std::to_string(i + 1) + " ('" + shapes[i] +
                              "'): " + error.what());
         }
     }
     CGeometrySet set;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        std::unique_ptr<CGeometryMemberObject> shape = MakeShape(specs[i]);
+    for (std::size_t i = 0; i < shapeValues.size(); ++i) {
+        std::unique_ptr<CGeometryMemberObject> shape = MakeShape(shapeValues[i]);
         if (set.Add(*shape)) {
             // The set owns the shape from now on.
             shape.release();

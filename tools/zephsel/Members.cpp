@@ -79,10 +79,10 @@ int Rank(CPointStrip::PointRelationship relationship) {
 
 } // namespace
 
-std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeSpec& spec) {
-    const std::vector<double>& n = spec.numbers;
+std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values) {
+    const std::vector<double>& n = values.numbers;
     const int points = static_cast<int>(n.size() / 2);
-    switch (spec.kind) {
+    switch (values.kind) {
     case ShapeKind::Circle:
         return std::make_unique<zeph::CGeometryCircle>(n[0], n[1], n[2]);
     case ShapeKind::Rectangle:

@@ -11,9 +11,9 @@
 
 namespace zephsel {
 
-/// A new shape with the values of `spec`, owned by the caller. Throws a document error when
+/// A new shape made from `values`, owned by the caller. Throws a document error when
 /// the library could not store a polygon's or polyline's vertices.
-std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeSpec& spec);
+std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values);
 
 /// "circle", "rectangle", "polygon" or "polyline" for `member`'s kind.
 std::string KindName(const zeph::CGeometryMemberObject& member);

@@ -101,7 +101,7 @@ double ParseNumberArgument(std::string_view text, std::string_view what) {
     return value;
 }
 
-ShapeSpec ParseShapeArgument(std::string_view text) {
+ShapeValues ParseShapeArgument(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
         throw UsageError("'" + std::string(text) +
@@ -119,14 +119,14 @@ ShapeSpec ParseShapeArgument(std::string_view text) {
         throw UsageError("unknown shape kind '" + std::string(prefix) +
                          "': use circle, rect, polygon or polyline");
     }
-    ShapeSpec spec{syntax->kind, ParseNumberList(text.substr(colon + 1), syntax->noun)};
-    const std::size_t n = spec.numbers.size();
-    switch (spec.kind) {
+    ShapeValues values{syntax->kind, ParseNumberList(text.substr(colon + 1), syntax->noun)};
+    const std::size_t n = values.numbers.size();
+    switch (values.kind) {
     case ShapeKind::Circle:
         if (n != 3) {
             throw UsageError("a circle takes 3 numbers X,Y,R, not " + std::to_string(n));
         }
-        if (spec.numbers[2] < 0.0) {
+        if (values.numbers[2] < 0.0) {
             throw UsageError("a circle's radius must not be negative");
         }
         break;
@@ -137,7 +137,7 @@ ShapeSpec ParseShapeArgument(std::string_view text) {
         break;
     case ShapeKind::Polygon:
     case ShapeKind::Polyline: {
-        const std::size_t least = spec.kind == ShapeKind::Polygon ? 3 : 2;
+        const std::size_t least = values.kind == ShapeKind::Polygon ? 3 : 2;
         if (n % 2 != 0) {
             throw UsageError("a " + std::string(syntax->noun) +
                              " takes pairs X,Y, but has an odd count of " + std::to_string(n) +
@@ -150,7 +150,7 @@ ShapeSpec ParseShapeArgument(std::string_view text) {
         break;
     }
     }
-    return spec;
+    return values;
 }
 
 void ParsePointArgument(std::string_view text, double& x, double& y) {

@@ -10,7 +10,7 @@ namespace zephsel {
 enum class ShapeKind { Circle, Rectangle, Polygon, Polyline };
 
 /// A shape as given on the command line, its numbers checked but no library object made yet.
-struct ShapeSpec {
+struct ShapeValues {
     ShapeKind kind;
     /// circle: x, y, radius; rectangle: x1, y1, x2, y2; polygon and polyline: x and y of
     /// each vertex in turn.
@@ -21,7 +21,7 @@ struct ShapeSpec {
 /// least three vertices) or "polyline:X,Y,X,Y,..." (at least two). Numbers are decimal
 /// (an optional sign, digits, a point, an exponent), finite, read the same in every locale;
 /// a radius is not negative. Throws a usage error naming what is wrong otherwise.
-ShapeSpec ParseShapeArgument(std::string_view text);
+ShapeValues ParseShapeArgument(std::string_view text);
 
 /// Reads a point argument "X,Y"; throws a usage error naming what is wrong otherwise.
 void ParsePointArgument(std::string_view text, double& x, double& y);
