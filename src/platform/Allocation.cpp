@@ -6,8 +6,12 @@
 
 namespace zeph::detail {
 
-void* Reallocate(void* block, std::size_t bytes) noexcept { return std::realloc(block, bytes); }
+void* Reallocate(void* block, std::size_t bytes) noexcept {
+    return std::realloc(block, bytes);
+}
 
-void Release(void* block) noexcept { std::free(block); }
+void Release(void* block) noexcept {
+    std::free(block);
+}
 
 } // namespace zeph::detail

@@ -5,7 +5,9 @@ namespace zeph {
 CFileStream::CFileStream(const char* path) noexcept
     : file(path != nullptr ? std::fopen(path, "wb") : nullptr) {}
 
-CFileStream::~CFileStream() { Close(); }
+CFileStream::~CFileStream() {
+    Close();
+}
 
 HRESULT CFileStream::Write(const void* data, ULONG size, ULONG* written) {
     if (written != nullptr) {

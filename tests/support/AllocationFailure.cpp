@@ -26,7 +26,9 @@ void CAllocationFailure::Reset() noexcept {
     requests = 0;
 }
 
-std::size_t CAllocationFailure::Requests() noexcept { return requests; }
+std::size_t CAllocationFailure::Requests() noexcept {
+    return requests;
+}
 
 } // namespace zeph::test
 
@@ -43,6 +45,8 @@ void* Reallocate(void* block, std::size_t bytes) noexcept {
     return std::realloc(block, bytes);
 }
 
-void Release(void* block) noexcept { std::free(block); }
+void Release(void* block) noexcept {
+    std::free(block);
+}
 
 } // namespace zeph::detail

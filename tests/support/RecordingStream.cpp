@@ -32,8 +32,7 @@ HRESULT CRecordingStream::Write(const void* data, ULONG size, ULONG* written) {
     return status;
 }
 
-void CRecordingStream::SetBehaviour(std::size_t index, WriteBehaviour behaviour,
-                                    ULONG partBytes) {
+void CRecordingStream::SetBehaviour(std::size_t index, WriteBehaviour behaviour, ULONG partBytes) {
     rules[index] = Rule{behaviour, partBytes};
 }
 
@@ -45,7 +44,9 @@ std::u16string CRecordingStream::PieceText(std::size_t index) const {
     return DecodeUtf16(pieces.at(index));
 }
 
-std::u16string CRecordingStream::Text() const { return DecodeUtf16(Bytes()); }
+std::u16string CRecordingStream::Text() const {
+    return DecodeUtf16(Bytes());
+}
 
 std::vector<unsigned char> CRecordingStream::Bytes() const {
     std::vector<unsigned char> all;
