@@ -131,16 +131,12 @@ HRESULT CGeometrySet::Deserialize(CXmlParser* parser, const char16_t* name) {
         name = u"GeometrySet";
     }
     CXmlElementReader reader(parser, name);
-    CXmlNode* startTag = nullptr;
-    if (!reader.Enter(&startTag)) {
+    if (!reader.Enter()) {
         return E_FAIL;
     }
-    const bool hasContent = !static_cast<CXmlBeginElement*>(startTag)->IsEmpty();
     parser->Next();
-    if (!hasContent) {
-        return S_OK;
-    }
     for (;;) {
+        // A set in the empty-element form is at its end at once: it holds no shape.
         if (reader.AtEnd()) {
             return S_OK;
         }
