@@ -5,6 +5,7 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "support/AllocationFailure.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,23 @@ TEST(GeometrySetTest, DeserializeReportsAndRepositions) {
         EXPECT_EQ(set.Count(), c.count);
         EXPECT_EQ(Narrow(parser.Current().Contents()), c.currentAfter);
     }
+}
+
+TEST(GeometrySetTest, DeserializeStopsWhenAShapesPointsCannotBeStored) {
+    const std::u16string text = Widen(std::string("<GeometrySet>") + Circle1 +
+                                      "<p xy=\"2\"><x>0</x><y>0</y><x>1</x><y>1</y></p>" +
+                                      Rectangle1 + "</GeometrySet><after/>");
+    CXmlParser parser(text.c_str());
+    ASSERT_TRUE(parser.Next());
+    CGeometrySet set;
+    {
+        // The refused polygon is destroyed by the reader; the sanitizer build sees a leak.
+        CScopedAllocationFailure refuse;
+        EXPECT_EQ(set.Deserialize(&parser, nullptr), E_OUTOFMEMORY);
+    }
+    ASSERT_EQ(set.Count(), 1) << "the circle read before the failure stays";
+    EXPECT_EQ(set.First().Type(), GeometryCircle);
+    EXPECT_EQ(Narrow(parser.Current().Contents()), "<after/>");
 }
 
 TEST(GeometrySetTest, DeserializeAddsToTheShapesHeld) {
