@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -216,15 +217,25 @@ bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
         return false;
     }
     const int end = start + count;
+    const double* source = xy;
     if (end > capacity) {
+        // Points taken from this strip itself move with the buffer when it is resized.
+        const std::less<const double*> below;
+        const bool own =
+            buffer != nullptr && !below(xy, buffer) && below(xy, buffer + Element(capacity));
+        const std::ptrdiff_t offset = own ? xy - buffer : 0;
         const int oldCapacity = capacity;
         if (!Resize(end)) {
             return false;
         }
         Clear(buffer, oldCapacity, start);
+        if (own) {
+            source = buffer + offset;
+        }
     }
     if (count > 0) {
-        std::memmove(buffer + Element(start), xy, static_cast<std::size_t>(count) * kPointBytes);
+        std::memmove(buffer + Element(start), source,
+                     static_cast<std::size_t>(count) * kPointBytes);
     }
     if (end > this->count) {
         this->count = end;

@@ -315,6 +315,29 @@ TEST(PointStripTest, SetPointsWritesARange) {
     EXPECT_EQ(Points(strip), (std::vector<double>{0, 100, 1, 101}));
 }
 
+TEST(PointStripTest, SetPointsTakesItsOwnPointsAcrossAGrowth) {
+    const double xy[] = {1, 2, 3, 4, 5, 6};
+    const struct {
+        const char* name;
+        int from, start, count;
+        std::vector<double> expected;
+    } cases[] = {
+        {"appended to itself", 0, 3, 3, {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}},
+        {"tail shifted out", 1, 2, 2, {1, 2, 3, 4, 3, 4, 5, 6}},
+        {"beyond the count", 2, 4, 1, {1, 2, 3, 4, 5, 6, 0, 0, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPointStrip strip(xy, 3);
+        ASSERT_TRUE(strip.SetPoints(strip.AsArray() + 2 * c.from, c.start, c.count));
+        EXPECT_EQ(Points(strip), c.expected);
+    }
+    CPointStrip strip(xy, 3);
+    CScopedAllocationFailure refuse(0);
+    EXPECT_FALSE(strip.SetPoints(strip.AsArray(), 3, 3));
+    EXPECT_EQ(Points(strip), (std::vector<double>(xy, xy + 6)));
+}
+
 TEST(PointStripTest, PointsSkippedByARangeWriteKeepWhatTheyHeld) {
     const double one[] = {9, 9};
     CPointStrip strip = Numbered(4);

@@ -137,8 +137,9 @@ public:
     /// exactly `start` + `count` when it is smaller; the count grows to `start` + `count`
     /// when that is larger and never shrinks. When `start` lies beyond `Count()` the points
     /// in between are not written: they keep what they last held, or 0.0 if they never held
-    /// a point. False, unchanged, for a null `xy`, a negative `start` or `count`, a range
-    /// beyond the point range or a refused allocation.
+    /// a point. `xy` may point into this strip's own points, also when the capacity grows.
+    /// False, unchanged, for a null `xy`, a negative `start` or `count`, a range beyond the
+    /// point range or a refused allocation.
     bool SetPoints(const double* xy, int start, int count) noexcept;
 
     /// Widens the box (`minX`, `minY`, `maxX`, `maxY`) by every point: a coordinate replaces
