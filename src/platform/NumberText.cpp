@@ -1,6 +1,5 @@
 #include "platform/NumberText.h"
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -273,6 +272,8 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
                        const char16_t*& end) noexcept {
     constexpr int kMaxDigits = 15;
+    // Texts whose leading zeros or exponent pass this limit go to the general conversion:
+    // clamping either one here would let the other pull a wrong scale back into range.
     constexpr int kScaleLimit = 100000;
     std::uint64_t mantissa = 0;
     int digits = 0;
@@ -293,7 +294,9 @@ bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
         for (++q; q != last && IsDigit(*q); ++q) {
             any = true;
             if (mantissa == 0 && *q == u'0') {
-                scale = std::max(scale - 1, -kScaleLimit);
+                if (--scale < -kScaleLimit) {
+                    return false;
+                }
                 continue;
             }
             if (++digits > kMaxDigits) {
@@ -316,7 +319,10 @@ bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
         if (r != last && IsDigit(*r)) {
             int exponent = 0;
             for (; r != last && IsDigit(*r); ++r) {
-                exponent = std::min(exponent * 10 + (*r - u'0'), kScaleLimit);
+                exponent = exponent * 10 + (*r - u'0');
+                if (exponent > kScaleLimit) {
+                    return false;
+                }
             }
             scale += negativeExponent ? -exponent : exponent;
             q = r;

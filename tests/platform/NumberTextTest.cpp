@@ -239,6 +239,10 @@ std::vector<std::string> SampleTexts() {
     texts.push_back("0." + std::string(2000, '0') + "1e2000");
     texts.push_back("0." + std::string(400, '0') + "1");
     texts.push_back(std::string(400, '9') + "e-100");
+    // A long run of leading zeros offset by a large exponent: neither may be clamped.
+    texts.push_back("0." + std::string(99990, '0') + "1e100005");
+    texts.push_back("0." + std::string(100005, '0') + "1e100001");
+    texts.push_back("0." + std::string(100005, '0') + "1e99999");
     texts.push_back(
         "2.47032822920623272088284396434110686182529901307162382212792841250337753635104"
         "375932649918180817996189898282347722858865463328355177969898199387398005390939"
