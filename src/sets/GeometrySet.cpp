@@ -42,11 +42,7 @@ CGeometrySet& CGeometrySet::operator=(const CGeometrySet& other) {
 }
 
 bool CGeometrySet::Add(const CGeometryMemberObject& member) {
-    if (Has(member)) {
-        return false;
-    }
-    Insert(member);
-    return true;
+    return CObjectSet::Add(member);
 }
 
 bool CGeometrySet::Remove(const CGeometryMemberObject& member) {

@@ -12,11 +12,7 @@ CInstanceSet& CInstanceSet::operator=(const CInstanceSet& other) {
 }
 
 bool CInstanceSet::Add(const CInstanceMemberObject& member) {
-    if (Has(member)) {
-        return false;
-    }
-    Insert(member);
-    return true;
+    return CObjectSet::Add(member);
 }
 
 bool CInstanceSet::Remove(const CInstanceMemberObject& member) {

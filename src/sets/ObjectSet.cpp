@@ -83,6 +83,14 @@ void CObjectSet::Insert(const CMemberObject& member) {
     members.push_back(const_cast<CMemberObject*>(&member));
 }
 
+bool CObjectSet::Add(const CMemberObject& member) {
+    if (Has(member)) {
+        return false;
+    }
+    Insert(member);
+    return true;
+}
+
 bool CObjectSet::Remove(const CMemberObject& member) {
     const long index = Find(member);
     if (index < 0) {

@@ -72,6 +72,11 @@ protected:
     /// equality test: the caller must not pass an object the set already holds.
     void Insert(const CMemberObject& member);
 
+    /// Links `member` itself (made with `new`) at the end and returns true, unless a stored
+    /// member equals it: then returns false and `member` stays the caller's. When linking
+    /// raises `std::bad_alloc`, `member` also stays the caller's.
+    bool Add(const CMemberObject& member);
+
     /// Unlinks the first stored member equal to `member` without destroying it (it belongs
     /// to the caller again) and returns true; returns false when none is equal.
     bool Remove(const CMemberObject& member);
