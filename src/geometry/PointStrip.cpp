@@ -286,8 +286,8 @@ HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
     const CFormatter yStart(u"<%s>", u"y");
     const CFormatter yEnd(u"</%s>", u"y");
     for (int i = 0; i < count; ++i) {
-        if (!WriteCoordinate(stream, xStart, buffer[2 * i], xEnd) ||
-            !WriteCoordinate(stream, yStart, buffer[2 * i + 1], yEnd)) {
+        if (!WriteCoordinate(stream, xStart, buffer[Element(i)], xEnd) ||
+            !WriteCoordinate(stream, yStart, buffer[Element(i) + 1], yEnd)) {
             return E_OUTOFMEMORY;
         }
     }
