@@ -107,6 +107,18 @@ TEST(GeometryRectangleTest, TransformMapsEachCornerInPlace) {
     refuseFirst.refuseCall = 0;
     EXPECT_FALSE(rectangle.Transform(refuseFirst));
     EXPECT_EQ(refuseFirst.calls, 1) << "the second corner is not asked for";
+
+    // The corner fields are the outputs themselves: what a refusing call stores stays.
+    class CStoreThenRefuse : public CTransformer {
+    public:
+        bool TransformPoint(double, double, double& outX, double& outY) override {
+            outX = -1;
+            outY = -2;
+            return false;
+        }
+    } storeThenRefuse;
+    EXPECT_FALSE(rectangle.Transform(storeThenRefuse));
+    EXPECT_EQ(ValuesOf(rectangle), (Values{-1, -2, 15, 25}));
 }
 
 TEST(GeometryRectangleTest, SerializeWritesTheValuesInFieldOrder) {

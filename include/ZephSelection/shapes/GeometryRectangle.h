@@ -55,8 +55,9 @@ public:
     /// Widens the box by both corners; always true.
     bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const override;
 
-    /// Maps the first corner, then the second. False when the transformer refused a corner;
-    /// the second is not mapped when the first was refused.
+    /// Maps the first corner, then the second, each corner's fields serving as the
+    /// transformer's outputs. False when the transformer refused a corner; the second is not
+    /// mapped when the first was refused, and what a refusing call stored in a corner stays.
     bool Transform(CTransformer& transformer) override;
 
     /// When the current start tag is "r": stores a new rectangle (made with `new`, owned by
