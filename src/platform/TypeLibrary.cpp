@@ -45,15 +45,28 @@ bool KnownInvokeKind(std::uint16_t kind) noexcept {
            kind == InvokePropertyPutRef;
 }
 
+std::uint32_t LittleEndian(const unsigned char* bytes, std::size_t width) noexcept {
+    std::uint32_t value = 0;
+    for (std::size_t i = width; i-- > 0;) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
 // Reads fields of an image whose size has been checked; every accessor checks its own range
 // again and reports a miss through `ok`, so that one test at the end of a record suffices.
+// The header, each run of records and each string claim their bytes, and a byte claimed
+// twice fails the image: records shared between references would let a small hostile image
+// make the loader build a library many orders of magnitude larger than itself.
 class CImageReader {
 public:
-    CImageReader(const unsigned char* bytes, std::size_t size) noexcept
-        : bytes(bytes), size(size) {}
+    /// Reads the `size` bytes at `bytes`, at least a header's worth.
+    CImageReader(const unsigned char* bytes, std::size_t size)
+        : bytes(bytes), size(size), claimed(size) {
+        Claim(0, kTypeLibraryHeaderSize);
+    }
 
     bool Ok() const noexcept { return ok; }
-    void Fail() noexcept { ok = false; }
 
     std::uint32_t U16(std::size_t at) noexcept { return Field(at, 2); }
     std::uint32_t U32(std::size_t at) noexcept { return Field(at, 4); }
@@ -72,7 +85,7 @@ public:
     std::u16string String(std::uint32_t at) {
         const std::uint32_t length = U16(at);
         std::u16string text;
-        if (!ok || length > (size - at - 2) / 2) {
+        if (!ok || length > (size - at - 2) / 2 || !Claim(at, 2 + 2 * std::size_t{length})) {
             ok = false;
             return text;
         }
@@ -83,13 +96,13 @@ public:
         return text;
     }
 
-    /// True when `count` records of `recordSize` bytes from `at` lie inside the image, after
-    /// the header.
+    /// True when `count` records of `recordSize` bytes from `at` lie inside the image and
+    /// share no byte with anything read before.
     bool Records(std::uint32_t at, std::size_t count, std::size_t recordSize) noexcept {
         if (count == 0) {
             return true;
         }
-        if (at < kTypeLibraryHeaderSize || at > size || count > (size - at) / recordSize) {
+        if (at > size || count > (size - at) / recordSize || !Claim(at, count * recordSize)) {
             ok = false;
         }
         return ok;
@@ -101,15 +114,25 @@ private:
             ok = false;
             return 0;
         }
-        std::uint32_t value = 0;
-        for (std::size_t i = width; i-- > 0;) {
-            value = (value << 8) | bytes[at + i];
+        return LittleEndian(bytes + at, width);
+    }
+
+    // Marks the `length` bytes from `at`, which lie inside the image; false when one of them
+    // was marked already. Each byte is marked at most once, so claiming costs no more than
+    // one pass over the image.
+    bool Claim(std::size_t at, std::size_t length) noexcept {
+        for (std::size_t i = at; i < at + length; ++i) {
+            if (claimed[i]) {
+                return false;
+            }
+            claimed[i] = true;
         }
-        return value;
+        return true;
     }
 
     const unsigned char* bytes;
     std::size_t size;
+    std::vector<bool> claimed;
     bool ok = true;
 };
 
@@ -205,13 +228,13 @@ HRESULT ReadImage(const unsigned char* bytes, std::size_t available, CTypeLibrar
     if (available < kTypeLibraryHeaderSize) {
         return TYPE_E_INVDATAREAD;
     }
-    CImageReader header(bytes, available);
-    if (header.U16(4) != detail::kTypeLibraryFormatMajor) {
+    if (LittleEndian(bytes + 4, 2) != detail::kTypeLibraryFormatMajor) {
         return TYPE_E_UNSUPFORMAT;
     }
-    const std::uint32_t size = header.U32(8);
+    const std::uint32_t size = LittleEndian(bytes + 8, 4);
     if (size < kTypeLibraryHeaderSize || size > available ||
-        header.U32(12) != detail::Crc32(bytes + detail::kTypeLibraryChecksumStart, bytes + size)) {
+        LittleEndian(bytes + 12, 4) !=
+            detail::Crc32(bytes + detail::kTypeLibraryChecksumStart, bytes + size)) {
         return TYPE_E_INVDATAREAD;
     }
 

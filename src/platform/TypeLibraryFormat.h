@@ -40,7 +40,9 @@
 //   string: 2 bytes of length in code units, then that many UTF-16LE code units.
 //
 // The writer places the header, the type records, the function records of each type, the
-// parameter records and then the strings, each string once for every reference to it.
+// parameter records and then the strings, each string once for every reference to it. No two
+// of these share a byte: a reader refuses an image in which they do, which keeps what it
+// builds in proportion to the image's size.
 
 #include <ZephSelection/platform/Guid.h>
 #include <ZephSelection/platform/TypeLibrary.h>

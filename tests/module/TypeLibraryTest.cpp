@@ -237,6 +237,38 @@ TEST(TypeLibraryTest, HostileFieldsAreRefusedEvenWithAValidChecksum) {
     }
 }
 
+TEST(TypeLibraryTest, RecordsOrStringsSharedBetweenReferencesAreRefused) {
+    // Each row points one offset field at bytes another reference already owns.
+    const struct {
+        const char* name;
+        std::size_t (*at)(const Bytes& image);
+        std::size_t (*target)(const Bytes& image);
+    } cases[] = {
+        {"function records of two types",
+         [](const Bytes& image) { return TypeRecord(image, 0) + 56; },
+         [](const Bytes& image) { return FunctionRecord(image, 1, 0); }},
+        {"parameter records of two functions",
+         [](const Bytes& image) { return FunctionRecord(image, 1, 6) + 28; },
+         [](const Bytes& image) { return ParameterRecord(image, 1, 5); }},
+        {"one string as name and help string",
+         [](const Bytes& image) { return FunctionRecord(image, 1, 0) + 20; },
+         [](const Bytes& image) {
+             return std::size_t{Get(image, FunctionRecord(image, 1, 0) + 16, 4)};
+         }},
+        {"a string inside a record", [](const Bytes&) { return std::size_t{52}; },
+         [](const Bytes& image) { return FunctionRecord(image, 1, 1); }},
+    };
+    const Bytes image = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes altered = image;
+        Put(altered, c.at(image), static_cast<std::uint32_t>(c.target(image)), 4);
+        RepairChecksum(altered);
+        CTypeLibrary library;
+        EXPECT_EQ(Load(altered, library), TYPE_E_INVDATAREAD);
+    }
+}
+
 TEST(TypeLibraryTest, FilesThatCarryNoTypeLibraryAreRefused) {
     const test::CTemporaryFolder temporary;
     const std::string text = temporary.Path() + "/notes.txt";
