@@ -74,15 +74,39 @@ void FindSetElement(CLocatingParser& parser, const std::string& path, std::size_
     }
 }
 
+// Moves `parser` from a start tag onto the end tag that closes it, counting the start and end
+// tags in between; an empty-element tag closes itself. Returns false when the text ends first.
+// A library reader that stops on an element's last node at the end of the text looks just like
+// one that stepped onto a node after it, so this walk is what tells the two apart.
+bool SkipElement(CLocatingParser& parser) {
+    long depth = 0;
+    do {
+        const CXmlNode& node = parser.Node();
+        if (node.Type() == zeph::XmlNodeBeginElement &&
+            !static_cast<const zeph::CXmlBeginElement&>(node).IsEmpty()) {
+            ++depth;
+        } else if (node.Type() == zeph::XmlNodeEndElement) {
+            --depth;
+        }
+        if (depth <= 0) {
+            return true;
+        }
+    } while (parser.Next());
+    return false;
+}
+
 // Walks the set's children as the set reader does, to find where it gave up: the reader
 // itself leaves the parser past the set's end tag, which says nothing about the fault.
 std::string LocateRefusal(const std::u16string& text, const std::string& path, std::size_t lead) {
     CLocatingParser parser(text);
     FindSetElement(parser, path, lead);
+    CLocatingParser structure(text);
+    FindSetElement(structure, path, lead);
     const auto at = [lead](std::size_t offset) {
         return "code unit " + std::to_string(offset + lead);
     };
     parser.Next();
+    structure.Next();
     for (long member = 1; parser.OnNode(); ++member) {
         const std::size_t start = parser.Offset();
         const CXmlNode& node = parser.Node();
@@ -107,11 +131,11 @@ std::string LocateRefusal(const std::u16string& text, const std::string& path, s
             return at(start) + ", in member " + std::to_string(member) + " (a '" + element +
                    "' element)";
         }
-        // At the end of the text the parser stays on the shape's end tag.
-        const std::size_t end = parser.Offset() + static_cast<std::size_t>(parser.Node().Length());
-        if (end >= text.size() && parser.Node().Type() == zeph::XmlNodeEndElement) {
-            parser.SetOnNode(false);
-        }
+        // The shape reader stepped past the shape's end tag, or stayed on it at the end of the
+        // text; the structure walk, kept on the same member, says which. Where the two part
+        // ways the walk stops rather than read a node twice.
+        parser.SetOnNode(SkipElement(structure) && structure.Next() &&
+                         parser.Offset() == structure.Offset());
     }
     return "the end of the document, before the set element's end tag";
 }
@@ -123,26 +147,21 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set)
     CLocatingParser parser(document.text);
     FindSetElement(parser, path, document.leadingUnits);
     const std::u16string name = static_cast<const zeph::CXmlBeginElement&>(parser.Node()).Name();
-    const std::size_t setStart = parser.Offset();
     const zeph::HRESULT status = set.Deserialize(&parser.Parser(), name.c_str());
     if (zeph::FAILED(status)) {
         throw DocumentError(DisplayName(path) + ": the library refused the document with " +
                             StatusText(status) + "; reading stopped at " +
                             LocateRefusal(document.text, path, document.leadingUnits));
     }
-    // The reader's last step moved onto whatever follows the set element; when nothing does,
-    // the set's own end tag (or its empty-element start tag) is still current.
-    const zeph::CXmlNode& last = parser.Node();
-    const std::size_t lastEnd = parser.Offset() + static_cast<std::size_t>(last.Length());
-    const bool setStillCurrent =
-        lastEnd >= document.text.size() &&
-        (last.Type() == zeph::XmlNodeEndElement || parser.Offset() == setStart);
-    parser.SetOnNode(!setStillCurrent);
-    for (; parser.OnNode(); parser.Next()) {
-        if (!IsIgnorable(parser.Node())) {
-            throw DocumentError(DisplayName(path) + ": more content after the set element at " +
-                                "code unit " +
-                                std::to_string(parser.Offset() + document.leadingUnits));
+    CLocatingParser rest(document.text);
+    FindSetElement(rest, path, document.leadingUnits);
+    if (SkipElement(rest)) {
+        while (rest.Next()) {
+            if (!IsIgnorable(rest.Node())) {
+                throw DocumentError(DisplayName(path) + ": more content after the set element at " +
+                                    "code unit " +
+                                    std::to_string(rest.Offset() + document.leadingUnits));
+            }
         }
     }
     return name;
