@@ -343,17 +343,20 @@ std::vector<std::u16string> CRegistryTree::SubkeyNames(std::u16string_view key) 
     }
     const std::u16string prefix = Folded(key) + u'\\';
     const auto [first, last] = PrefixRange(entries, prefix);
-    std::u16string previous;
+    // The entries of one subkey need not be adjacent: "B\C" sorts after "B1", since "\"
+    // sorts after digits and the folded letters. Collecting by folded name gives each subkey
+    // once.
+    std::map<std::u16string, std::u16string> subkeys;
     for (auto it = first; it != last; ++it) {
         const std::u16string& spelled = it->second.key;
         const std::size_t end = spelled.find(u'\\', prefix.size());
         std::u16string name =
             spelled.substr(prefix.size(), end == spelled.npos ? spelled.npos : end - prefix.size());
-        std::u16string folded = Folded(name);
-        if (names.empty() || folded != previous) {
-            names.push_back(std::move(name));
-            previous = std::move(folded);
-        }
+        subkeys.try_emplace(Folded(name), std::move(name));
+    }
+    names.reserve(subkeys.size());
+    for (auto& subkey : subkeys) {
+        names.push_back(std::move(subkey.second));
     }
     return names;
 }

@@ -51,6 +51,7 @@ TEST(RegistryStoreTest, DeletingAKeySparesItsNamesakes) {
     tree.SetValue(u"A\\B\\C", u"", u"2");
     tree.SetValue(u"A\\B1", u"", u"3");
     tree.SetValue(u"A\\BC\\D", u"", u"4");
+    EXPECT_EQ(tree.SubkeyNames(u"a"), (std::vector<std::u16string>{u"B", u"B1", u"BC"}));
     EXPECT_EQ(tree.DeleteKey(u"a\\b"), 2u);
     EXPECT_TRUE(tree.HasKey(u"A\\B1"));
     EXPECT_TRUE(tree.HasKey(u"A\\BC\\D"));
