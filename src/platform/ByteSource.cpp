@@ -21,7 +21,9 @@ bool CMemoryByteSource::ReadAt(std::uint64_t offset, void* buffer,
 }
 
 CFileByteSource::CFileByteSource(const std::string& path) noexcept {
-    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come;
+    // it changes nothing for the regular files this source reads.
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
         return;
     }

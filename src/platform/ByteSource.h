@@ -36,8 +36,9 @@ private:
 /// A byte source over a regular file, opened read-only when made and closed when destroyed.
 class CFileByteSource : public CByteSource {
 public:
-    /// Opens the file at `path` (UTF-8). Check `IsOpen`: a missing or unreadable file, or one
-    /// that is not a regular file, is not opened.
+    /// Opens the file at `path` (UTF-8) without waiting. Check `IsOpen`: a missing or
+    /// unreadable file, or one that is not a regular file (a named pipe, a device), is not
+    /// opened.
     explicit CFileByteSource(const std::string& path) noexcept;
     ~CFileByteSource() override;
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace zeph {
 namespace {
 
@@ -280,6 +282,8 @@ TEST(TypeLibraryTest, FilesThatCarryNoTypeLibraryAreRefused) {
     const std::string truncated = temporary.Path() + "/truncated.tlb";
     const Bytes image = Image();
     ASSERT_TRUE(test::WriteFileBytes(truncated, Bytes(image.begin(), image.begin() + 100)));
+    const std::string pipe = temporary.Path() + "/pipe.tlb";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     const struct {
         const char* name;
@@ -292,6 +296,7 @@ TEST(TypeLibraryTest, FilesThatCarryNoTypeLibraryAreRefused) {
         {"empty file", empty, TYPE_E_CANTLOADLIBRARY},
         {"module with a spoiled section", spoiled, TYPE_E_CANTLOADLIBRARY},
         {"truncated type library", truncated, TYPE_E_INVDATAREAD},
+        {"named pipe without a writer", pipe, TYPE_E_CANTLOADLIBRARY},
         {"empty path", "", TYPE_E_CANTLOADLIBRARY},
     };
     for (const auto& c : cases) {
