@@ -1,5 +1,6 @@
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -59,30 +60,24 @@ constexpr std::size_t kDirectLength = 96;
 constexpr std::size_t kKeptDigits = 800;
 constexpr std::size_t kTextCapacity = kKeptDigits + 40;
 
-// An exponent far outside any double's range, kept finite so that sums cannot overflow.
-constexpr long kExponentLimit = 100000000;
+// The exponent of a normalised text is clamped to this, far outside any double's range: a
+// mantissa that is not zero lies in [1/16, 1) there, so the clamp changes no result.
+constexpr std::int64_t kExponentLimit = 100000000;
 
-long ClampExponent(long value) noexcept {
-    if (value > kExponentLimit) {
-        return kExponentLimit;
-    }
-    if (value < -kExponentLimit) {
-        return -kExponentLimit;
-    }
-    return value;
-}
+// Exponent digits saturate here, beyond the digit count of any text in memory, so that the
+// digits of a mantissa can never pull a saturated exponent back into range.
+constexpr std::int64_t kExponentSaturation = std::int64_t{1} << 58;
 
-// Reads the digits of an exponent ([`p`, `end`) holds an optional sign and at least one digit),
-// saturating well outside the double range.
-long ReadExponent(const char16_t* p, const char16_t* end) noexcept {
+// Reads the digits of an exponent ([`p`, `end`) holds an optional sign and at least one digit).
+std::int64_t ReadExponent(const char16_t* p, const char16_t* end) noexcept {
     bool negative = false;
     if (*p == u'+' || *p == u'-') {
         negative = *p == u'-';
         ++p;
     }
-    long value = 0;
-    for (; p != end; ++p) {
-        value = ClampExponent(value * 10 + (*p - u'0'));
+    std::int64_t value = 0;
+    for (; p != end && value < kExponentSaturation; ++p) {
+        value = value * 10 + (*p - u'0');
     }
     return negative ? -value : value;
 }
@@ -106,7 +101,9 @@ std::size_t Normalise(const CMantissa& m, bool hex, char* out) noexcept {
     }
     out[n++] = '0';
     out[n++] = '.';
-    long shift = 0; // digits of the integer part, less the leading zeros of the fraction
+    // Digits of the integer part, less the leading zeros of the fraction; exact, as the text's
+    // length bounds it.
+    std::int64_t shift = 0;
     bool seenPoint = false;
     bool sticky = false;
     std::size_t kept = 0;
@@ -118,12 +115,12 @@ std::size_t Normalise(const CMantissa& m, bool hex, char* out) noexcept {
         const bool zero = *p == u'0';
         if (kept == 0 && zero) {
             if (seenPoint) {
-                shift = ClampExponent(shift - 1);
+                --shift;
             }
             continue;
         }
         if (!seenPoint) {
-            shift = ClampExponent(shift + 1);
+            ++shift;
         }
         if (kept < kKeptDigits) {
             out[n++] = static_cast<char>(*p);
@@ -138,8 +135,9 @@ std::size_t Normalise(const CMantissa& m, bool hex, char* out) noexcept {
     if (sticky) {
         out[n++] = '1';
     }
-    long exponent = m.exp != nullptr ? ReadExponent(m.exp, m.expEnd) : 0;
-    exponent = ClampExponent(exponent + (hex ? shift * 4 : shift));
+    const std::int64_t exponent = std::clamp(
+        (m.exp != nullptr ? ReadExponent(m.exp, m.expEnd) : 0) + (hex ? shift * 4 : shift),
+        -kExponentLimit, kExponentLimit);
     out[n++] = hex ? 'p' : 'e';
     const std::to_chars_result r = std::to_chars(out + n, out + kTextCapacity - 1, exponent);
     n = static_cast<std::size_t>(r.ptr - out);
