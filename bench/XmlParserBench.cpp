@@ -57,15 +57,17 @@ void XmlParserWalk(benchmark::State& state) {
     {
         CXmlParser parser(document.c_str());
         std::int64_t units = 0;
+        std::int64_t seen = 0;
         while (parser.Next()) {
             typeSum += parser.Current().Type();
             units += parser.Current().Length();
+            ++seen;
         }
         if (units != static_cast<std::int64_t>(document.size()) ||
             expected != typeSum * 1000003 + units ||
             typeSum !=
                 2 * (2 + 2 * state.range(0)) + 3 * (2 + 2 * state.range(0)) + 2 * state.range(0) ||
-            nodes <= 0) {
+            seen != nodes) {
             state.SkipWithError("the parser did not cover the document node by node");
             return;
         }
