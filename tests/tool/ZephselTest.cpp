@@ -63,7 +63,9 @@ protected:
 
     /// Runs the tool with `args` in the test's folder, `input` on standard input. An argument
     /// "@name" stands for the fixture document `name`, "%name" for a path in the folder.
-    RunResult Run(const std::vector<std::string>& args, const std::string& input = {}) const {
+    /// Standard output goes to `output` when given (and `out` stays empty).
+    RunResult Run(const std::vector<std::string>& args, const std::string& input = {},
+                  const char* output = nullptr) const {
         std::vector<std::string> words = {ZEPHSEL_BINARY};
         for (const std::string& arg : args) {
             if (!arg.empty() && arg[0] == '@') {
@@ -87,7 +89,8 @@ protected:
             }
             argv.push_back(nullptr);
             const int inFd = open(in.c_str(), O_RDONLY);
-            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int outFd =
+                open(output != nullptr ? output : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (inFd < 0 || outFd < 0 || errFd < 0 || dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 ||
                 dup2(errFd, 2) < 0 || chdir(folder.c_str()) != 0 ||
@@ -304,6 +307,22 @@ TEST_F(ZephselTest, VersionIsTheProjectVersion) {
     const RunResult result = Run({"--version"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "zephsel 1.0.0\n");
+}
+
+TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
+    const std::vector<std::string> runs[] = {
+        {"show", "@worked.xml"},
+        {"hit", "@worked.xml", "1", "1"},
+        {"make", "circle:0,0,1", "-o", "-"},
+        {"demo", "--out", "%demo"},
+        {"typelib"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args.front());
+        const RunResult result = Run(args, {}, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    }
 }
 
 // ---- show ---------------------------------------------------------------------------------

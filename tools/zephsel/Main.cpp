@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -19,6 +21,23 @@ constexpr const char* kDocuments =
 constexpr const char* kExitCodes =
     "Exit codes: 0 success, 1 a document or file error, 2 a usage error (an unknown option, a "
     "missing operand, a malformed shape or point argument).";
+
+// Runs the chosen subcommand and turns what it throws into a message and an exit code.
+int RunAction(const std::function<int()>& action) {
+    using namespace zephsel;
+    try {
+        return action();
+    } catch (const CToolError& error) {
+        std::fprintf(stderr, "zephsel: %s\n", error.what());
+        return error.ExitCode();
+    } catch (const zeph::CStatusException& error) {
+        std::fprintf(stderr, "zephsel: the library refused: %s\n", error.what());
+        return kExitDocument;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zephsel: out of memory\n");
+        return kExitDocument;
+    }
+}
 
 } // namespace
 
@@ -162,16 +181,13 @@ int main(int argc, char** argv) {
         const int code = app.exit(error);
         return code == 0 ? kExitSuccess : kExitUsage;
     }
-    try {
-        return action();
-    } catch (const CToolError& error) {
-        std::fprintf(stderr, "zephsel: %s\n", error.what());
-        return error.ExitCode();
-    } catch (const zeph::CStatusException& error) {
-        std::fprintf(stderr, "zephsel: the library refused: %s\n", error.what());
-        return kExitDocument;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "zephsel: out of memory\n");
+    const int code = RunAction(action);
+    // Standard output is buffered: a full disk may show only when it is flushed, and a run whose
+    // report was lost has not done what was asked.
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (!written && code == kExitSuccess) {
+        std::fprintf(stderr, "zephsel: cannot write standard output: %s\n", std::strerror(errno));
         return kExitDocument;
     }
+    return code;
 }
