@@ -82,9 +82,7 @@ bool CGeometryPolygon::GetPoints(double* xy, int start, int count) const noexcep
 }
 
 void CGeometryPolygon::SetPoints(const double* xy, int count) noexcept {
-    if (xy != nullptr) {
-        vertices.SetPoints(xy, count);
-    }
+    vertices.SetPoints(xy, count);
 }
 
 bool CGeometryPolygon::SetPoints(const double* xy, int start, int count) noexcept {

@@ -50,9 +50,7 @@ bool CGeometryPolyline::GetPoints(double* xy, int start, int count) const noexce
 }
 
 void CGeometryPolyline::SetPoints(const double* xy, int count) noexcept {
-    if (xy != nullptr) {
-        vertices.SetPoints(xy, count);
-    }
+    vertices.SetPoints(xy, count);
 }
 
 bool CGeometryPolyline::SetPoints(const double* xy, int start, int count) noexcept {
