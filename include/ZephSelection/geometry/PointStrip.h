@@ -10,8 +10,9 @@ class CXmlParser;
 
 /// A growable array of 2-D points in drawing units, stored as one contiguous buffer of
 /// doubles with x and y interleaved (point i at elements 2i and 2i + 1). The strip owns its
-/// buffer, which lives on the C heap. No operation but `Serialize` throws: every one that can
-/// fail returns false (or -1), or a failure status, and leaves the strip exactly as it was, a
+/// buffer, which lives on the C heap. No operation throws but `Serialize` (text it cannot
+/// format) and `Transform` (whatever the host's transformer raises): every one that can fail
+/// returns false (or -1), or a failure status, and leaves the strip exactly as it was, a
 /// refused allocation included (`Deserialize` keeps the points it appended before a fault).
 /// Movable, not copyable; a moved-from strip is empty, has no buffer and stays usable.
 class ZEPH_EXPORT CPointStrip {
