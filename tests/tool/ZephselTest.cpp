@@ -143,6 +143,7 @@ const FailureCase kUsageErrors[] = {
     {"NoSubcommand", {}, 2, {"subcommand"}},
     {"UnknownSubcommand", {"frobnicate"}, 2, {"frobnicate"}},
     {"UnknownOption", {"show", "--bogus", "@worked.xml"}, 2, {"--bogus"}},
+    {"UnknownOptionBeforeSubcommand", {"--bogus"}, 2, {"unknown option '--bogus'"}},
     {"MissingFile", {"show"}, 2, {"FILE"}},
     {"MissingY", {"hit", "@worked.xml", "1"}, 2, {"Y"}},
     {"MalformedX", {"hit", "@worked.xml", "abc", "1"}, 2, {"x 'abc' is not a decimal number"}},

@@ -164,15 +164,16 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        // A first word that names no subcommand would otherwise be reported as a missing one.
-        if (argc > 1 && argv[1][0] != '-' && error.get_exit_code() != 0) {
+        // A first word that is neither a subcommand nor a request for help or the version
+        // would otherwise be reported as a missing subcommand.
+        if (argc > 1 && error.get_exit_code() != 0) {
             bool known = false;
             for (const CLI::App* subcommand : app.get_subcommands({})) {
                 known = known || subcommand->get_name() == argv[1];
             }
             if (!known) {
-                std::fprintf(stderr, "zephsel: unknown subcommand '%s'; see zephsel --help\n",
-                             argv[1]);
+                std::fprintf(stderr, "zephsel: unknown %s '%s'; see zephsel --help\n",
+                             argv[1][0] == '-' ? "option" : "subcommand", argv[1]);
                 return kExitUsage;
             }
         }
