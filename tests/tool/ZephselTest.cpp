@@ -484,6 +484,7 @@ TEST_F(ZephselTest, RenderFlipsYSoThatItPointsUp) {
 TEST_F(ZephselTest, RenderDrawsAnOpenOutlineAsALine) {
     const RunResult result = Run({"render", "@polyline.xml", "-o", "-", "--point", "5,5"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(">Selection: 1 member</text>"), std::string::npos);
     EXPECT_EQ(CountOf(result.out, "<polyline "), 1u);
     EXPECT_EQ(CountOf(result.out, "<polygon "), 0u);
     EXPECT_NE(result.out.find("r=\"4\" fill=\"#9467bd\"/>"), std::string::npos); // undetermined

@@ -70,8 +70,7 @@ int RunShow(const std::string& file, bool json) {
             out += "\"bounds\": null}\n";
         }
     } else {
-        out = name + ": " + std::to_string(set.Count()) +
-              (set.Count() == 1 ? " member\n" : " members\n");
+        out = name + ": " + Counted(set.Count(), "member") + "\n";
         CGeometrySetEnumerator members(&set);
         for (long index = 1; members.Next(); ++index) {
             const CGeometryMemberObject& member = members.Current();
@@ -139,11 +138,12 @@ int RunRender(const std::string& file, const std::string& out,
         }
         picture.AddPoint(xy[i], xy[i + 1], relationship);
     }
-    const std::string svg = picture.Text(name + ": " + std::to_string(set.Count()) + " members");
+    const std::string svg = picture.Text(name + ": " + Counted(set.Count(), "member"));
     WriteFileBytes(out, std::vector<unsigned char>(svg.begin(), svg.end()));
     if (out != "-") {
-        std::cout << "wrote a picture of " << set.Count() << " members and " << xy.size() / 2
-                  << " points to '" << out << "'\n";
+        std::cout << "wrote a picture of " << Counted(set.Count(), "member") << " and "
+                  << Counted(static_cast<long long>(xy.size() / 2), "point") << " to '" << out
+                  << "'\n";
     }
     return kExitSuccess;
 }
@@ -171,8 +171,7 @@ int RunMake(const std::vector<std::string>& shapes, const std::string& out) {
     }
     SaveGeometrySet(set, u"GeometrySet", out);
     if (out != "-") {
-        std::cout << "wrote " << set.Count() << (set.Count() == 1 ? " member" : " members")
-                  << " to '" << out << "'\n";
+        std::cout << "wrote " << Counted(set.Count(), "member") << " to '" << out << "'\n";
     }
     return kExitSuccess;
 }
@@ -202,8 +201,7 @@ int RunCombine(const std::string& operation, const std::string& a, const std::st
     SaveGeometrySet(result, name, out);
     if (out != "-") {
         std::cout << operation << " of " << before << " and " << other.Count()
-                  << " members: " << result.Count()
-                  << (result.Count() == 1 ? " member" : " members") << ", written to '" << out
+                  << " members: " << Counted(result.Count(), "member") << ", written to '" << out
                   << "'\n";
     }
     return kExitSuccess;

@@ -155,6 +155,10 @@ std::string JsonNumber(double value) {
     return std::isfinite(value) ? NumberText(value) : std::string("null");
 }
 
+std::string Counted(long long count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string StatusText(zeph::HRESULT status) {
     char value[16];
     std::snprintf(value, sizeof value, "0x%08X", static_cast<unsigned>(status));

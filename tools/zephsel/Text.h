@@ -33,6 +33,9 @@ std::string JsonNumber(double value);
 /// and attribute values.
 std::string XmlEscaped(std::string_view text);
 
+/// `count` followed by `noun`, with an "s" added unless `count` is 1: "1 member", "3 members".
+std::string Counted(long long count, std::string_view noun);
+
 /// `status` as the tool prints it: its name and its value, "E_FAIL (0x80004005)", or the
 /// value alone when the status has no name.
 std::string StatusText(zeph::HRESULT status);
