@@ -47,5 +47,12 @@ TEST(XmlCommentTest, TextOfAShortNodeIsRefused) {
     }
 }
 
+TEST(XmlCommentTest, RefusesNullTextAndNegativePosition) {
+    std::int32_t position = 0;
+    EXPECT_THROW(CXmlComment(nullptr, position), CStatusException);
+    position = -1;
+    EXPECT_THROW(CXmlComment(u"<!-- -->", position), CStatusException);
+}
+
 } // namespace
 } // namespace zeph

@@ -1,3 +1,4 @@
+#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlEndElement.h>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,13 @@ TEST(XmlEndElementTest, AtTheTerminatorCoversNothing) {
     EXPECT_EQ(node.Length(), 0);
     EXPECT_EQ(position, 2);
     EXPECT_EQ(node.Name(), u"");
+}
+
+TEST(XmlEndElementTest, RefusesNullTextAndNegativePosition) {
+    std::int32_t position = 0;
+    EXPECT_THROW(CXmlEndElement(nullptr, position), CStatusException);
+    position = -1;
+    EXPECT_THROW(CXmlEndElement(u"</a>", position), CStatusException);
 }
 
 } // namespace

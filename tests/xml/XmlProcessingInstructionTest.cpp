@@ -1,3 +1,4 @@
+#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlProcessingInstruction.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,13 @@ TEST(XmlProcessingInstructionTest, ReadsPseudoAttributes) {
     ASSERT_TRUE(cursor.Next());
     EXPECT_EQ(cursor.Name(), u"version");
     EXPECT_EQ(cursor.Value(), u"1.0");
+}
+
+TEST(XmlProcessingInstructionTest, RefusesNullTextAndNegativePosition) {
+    std::int32_t position = 0;
+    EXPECT_THROW(CXmlProcessingInstruction(nullptr, position), CStatusException);
+    position = -1;
+    EXPECT_THROW(CXmlProcessingInstruction(u"<?pi?>", position), CStatusException);
 }
 
 } // namespace
