@@ -4,9 +4,13 @@
 
 #include <bit>
 #include <limits>
-#include <vector>
 
 namespace zeph {
+
+// Code units go to the stream as they stand in memory, which is the little-endian UTF-16 that
+// documents are made of only on a little-endian machine.
+static_assert(std::endian::native == std::endian::little,
+              "selection documents are little-endian UTF-16 written in memory order");
 
 bool WriteText(IStream* stream, const char16_t* units, std::size_t count) {
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
@@ -20,16 +24,7 @@ bool WriteText(IStream* stream, const char16_t* units, std::size_t count) {
     ULONG reported = 0;
     static const char16_t nothing = 0;
     const void* data = count == 0 ? &nothing : units;
-    if constexpr (std::endian::native == std::endian::little) {
-        stream->Write(data, bytes, &reported);
-    } else {
-        std::vector<unsigned char> swapped(bytes);
-        for (std::size_t i = 0; i < count; ++i) {
-            swapped[2 * i] = static_cast<unsigned char>(units[i] & 0xFF);
-            swapped[2 * i + 1] = static_cast<unsigned char>(units[i] >> 8);
-        }
-        stream->Write(swapped.data(), bytes, &reported);
-    }
+    stream->Write(data, bytes, &reported);
     return reported == bytes;
 }
 
