@@ -77,20 +77,36 @@ TEST(ModulePathTest, AddressesOutsideModulesHaveNoPath) {
 
 TEST(ModulePathTest, RelativeLoadsAreMadeAbsolute) {
     const test::CTemporaryFolder temporary;
-    ASSERT_TRUE(test::CopyBuiltLibrary(temporary.Path() + "/libZephSelection.so", false));
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(temporary.Path());
-    const CLoadedLibrary library("./libZephSelection.so");
-    std::filesystem::current_path(previous);
-    ASSERT_NE(library.address, nullptr);
+    // Folder names may hold a space, a backslash and even a line break. Each copy has a name
+    // of its own, since the loader may keep an unloaded library and hand it out again for the
+    // same name.
+    const struct {
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"plain", "libPlain.so"},
+        {"with space\\012", "libSpace.so"},
+        {"line\nbreak", "libBreak.so"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = temporary.Path() + "/" + c.folder;
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_TRUE(test::CopyBuiltLibrary(folder + "/" + c.file, false));
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        const CLoadedLibrary library(std::string("./") + c.file);
+        std::filesystem::current_path(previous);
+        ASSERT_NE(library.address, nullptr);
 
-    std::filesystem::current_path(temporary.Path());
-    char16_t buffer[4096];
-    DWORD error = ERROR_SUCCESS;
-    const DWORD length = ModuleFileName(library.address, buffer, 4096, error);
-    std::filesystem::current_path(previous);
-    EXPECT_EQ(error, ERROR_SUCCESS);
-    EXPECT_EQ(Narrow(std::u16string(buffer, length)), temporary.Path() + "/libZephSelection.so");
+        // The name stays that of the loaded file after the current folder has changed.
+        char16_t buffer[4096];
+        DWORD error = ERROR_SUCCESS;
+        const DWORD length = ModuleFileName(library.address, buffer, 4096, error);
+        EXPECT_EQ(error, ERROR_SUCCESS);
+        EXPECT_EQ(Narrow(std::u16string(buffer, length)),
+                  std::filesystem::canonical(folder).string() + "/" + c.file);
+    }
 }
 
 TEST(ModulePathTest, PathThatIsNotUtf8CannotBeTranslated) {
