@@ -284,6 +284,11 @@ HRESULT WriteTo(int folderDescriptor, const CRegistryTree& tree) {
 
 } // namespace
 
+bool EqualIgnoringRegistryCase(std::u16string_view left, std::u16string_view right) noexcept {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
+}
+
 bool IsValidRegistryKey(std::u16string_view key) noexcept {
     if (key.empty()) {
         return false;

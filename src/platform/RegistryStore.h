@@ -58,6 +58,10 @@ private:
     std::map<std::u16string, CRegistryValue> entries;
 };
 
+/// True when `left` and `right` are equal without regard to ASCII letter case, as the tree
+/// compares key paths and value names.
+bool EqualIgnoringRegistryCase(std::u16string_view left, std::u16string_view right) noexcept;
+
 /// True when `key` is a valid key path for `CRegistryTree::SetValue`.
 bool IsValidRegistryKey(std::u16string_view key) noexcept;
 

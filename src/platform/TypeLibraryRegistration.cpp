@@ -50,21 +50,6 @@ std::u16string_view SystemKindName(SystemKind kind) noexcept {
     return u"win32";
 }
 
-bool EqualIgnoringCase(std::u16string_view left, std::u16string_view right) noexcept {
-    const auto fold = [](char16_t unit) {
-        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
-    };
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (fold(left[i]) != fold(right[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads a hexadecimal number of one to `digits` digits, the whole of `text`.
 std::optional<std::uint32_t> ParseHex(std::u16string_view text, std::size_t digits) noexcept {
     if (text.empty() || text.size() > digits) {
@@ -173,7 +158,8 @@ HRESULT UnregisterTypeLibrary(const CRegistryStore& store, const GUID& guid,
             const std::u16string* owner = tree.FindValue(key + u"\\TypeLib", u"");
             const std::u16string* ownerVersion = tree.FindValue(key + u"\\TypeLib", u"Version");
             if (owner != nullptr && ownerVersion != nullptr &&
-                EqualIgnoringCase(*owner, libraryId) && EqualIgnoringCase(*ownerVersion, version)) {
+                EqualIgnoringRegistryCase(*owner, libraryId) &&
+                EqualIgnoringRegistryCase(*ownerVersion, version)) {
                 tree.DeleteKey(key);
             }
         }
