@@ -1,5 +1,7 @@
 #include "platform/NumberText.h"
 
+#include "support/RepeatedText.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,11 +14,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace zeph::detail {
 namespace {
@@ -326,64 +323,6 @@ TEST(NumberTextTest, ParseDoubleMatchesStrtod) {
 }
 
 #ifdef __linux__
-// A text of more than 10^8 code units made of a first page, one block mapped again and again
-// and a last page, so that it costs a few MiB of memory instead of hundreds.
-class CRepeatedText {
-public:
-    CRepeatedText(const std::u16string& first, const std::u16string& repeated, std::size_t times,
-                  const std::u16string& last)
-        : bytes(2 * (first.size() + repeated.size() * times + last.size())) {
-        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t edge = 2 * first.size();
-        const std::size_t block = 2 * repeated.size();
-        if (edge % page != 0 || block % page != 0 || 2 * last.size() != edge) {
-            return;
-        }
-        void* region =
-            mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (region == MAP_FAILED) {
-            return;
-        }
-        base = static_cast<char*>(region);
-        const int file = memfd_create("text", 0);
-        if (file < 0) {
-            return;
-        }
-        bool mapped = ftruncate(file, static_cast<off_t>(2 * edge + block)) == 0 &&
-                      pwrite(file, first.data(), edge, 0) == static_cast<ssize_t>(edge) &&
-                      pwrite(file, last.data(), edge, static_cast<off_t>(edge)) ==
-                          static_cast<ssize_t>(edge) &&
-                      pwrite(file, repeated.data(), block, static_cast<off_t>(2 * edge)) ==
-                          static_cast<ssize_t>(block);
-        const auto map = [&](std::size_t at, std::size_t size, std::size_t offset) {
-            mapped = mapped && mmap(base + at, size, PROT_READ, MAP_SHARED | MAP_FIXED, file,
-                                    static_cast<off_t>(offset)) != MAP_FAILED;
-        };
-        map(0, edge, 0);
-        for (std::size_t i = 0; i < times; ++i) {
-            map(edge + i * block, block, 2 * edge);
-        }
-        map(bytes - edge, edge, edge);
-        close(file);
-        if (mapped) {
-            text = reinterpret_cast<const char16_t*>(base);
-        }
-    }
-    ~CRepeatedText() {
-        if (base != nullptr) {
-            munmap(base, bytes);
-        }
-    }
-    CRepeatedText(const CRepeatedText&) = delete;
-    CRepeatedText& operator=(const CRepeatedText&) = delete;
-
-    const char16_t* text = nullptr;
-    const std::size_t bytes;
-
-private:
-    char* base = nullptr;
-};
-
 TEST(NumberTextTest, ParseDoubleKeepsTheScaleOfAHugeDigitRun) {
     // "1", then zeros, then an exponent that takes all digits but six back, for 1e5.
     constexpr std::size_t edge = 32768;
@@ -396,7 +335,7 @@ TEST(NumberTextTest, ParseDoubleKeepsTheScaleOfAHugeDigitRun) {
     first[0] = u'1';
     std::u16string last(edge, u'0');
     last.replace(edge - exponent.size(), exponent.size(), Widen(exponent));
-    const CRepeatedText digits(first, std::u16string(block, u'0'), blocks, last);
+    const test::CRepeatedText digits(first, std::u16string(block, u'0'), blocks, last);
     if (digits.text == nullptr) {
         GTEST_SKIP() << "the text could not be mapped";
     }

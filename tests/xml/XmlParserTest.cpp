@@ -2,16 +2,11 @@
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "HeapCounter.h"
+#include "support/RepeatedText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <new>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include <string>
 #include <vector>
@@ -249,61 +244,13 @@ TEST(XmlParserTest, RefusedCopyPassesOutOfTheConstructor) {
 }
 
 #ifdef __linux__
-// A document of 2^31 "a" code units, more than the parser accepts, built from one 64 MiB
-// block mapped again and again and followed by a zero page, so that it costs 64 MiB of memory
-// instead of 4 GiB.
-class CHugeDocument {
-public:
-    static constexpr std::size_t BlockBytes = std::size_t{64} << 20;
-    static constexpr std::size_t Blocks = 64;
-    static constexpr std::size_t Units = Blocks * BlockBytes / 2;
-
-    CHugeDocument() {
-        static_assert(Units > CXmlParser::MaxLength);
-        void* region =
-            mmap(nullptr, Reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (region == MAP_FAILED) {
-            return;
-        }
-        base = static_cast<char*>(region);
-        const int file = memfd_create("document", 0);
-        if (file < 0) {
-            return;
-        }
-        void* block = ftruncate(file, BlockBytes) == 0
-                          ? mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
-                          : MAP_FAILED;
-        bool mapped = block != MAP_FAILED;
-        if (mapped) {
-            std::fill_n(static_cast<char16_t*>(block), BlockBytes / 2, u'a');
-            munmap(block, BlockBytes);
-        }
-        for (std::size_t i = 0; i < Blocks && mapped; ++i) {
-            mapped = mmap(base + i * BlockBytes, BlockBytes, PROT_READ, MAP_SHARED | MAP_FIXED,
-                          file, 0) != MAP_FAILED;
-        }
-        close(file);
-        if (mapped) {
-            text = reinterpret_cast<const char16_t*>(base);
-        }
-    }
-    ~CHugeDocument() {
-        if (base != nullptr) {
-            munmap(base, Reserved);
-        }
-    }
-    CHugeDocument(const CHugeDocument&) = delete;
-    CHugeDocument& operator=(const CHugeDocument&) = delete;
-
-    const char16_t* text = nullptr;
-
-private:
-    static constexpr std::size_t Reserved = Blocks * BlockBytes + 4096;
-    char* base = nullptr;
-};
-
 TEST(XmlParserTest, RefusesADocumentTooLongForItsPositions) {
-    CHugeDocument document;
+    // 2^31 "a" code units and more, mapped from one 16 MiB block, with a zero page behind.
+    constexpr std::size_t blockUnits = std::size_t{8} << 20;
+    constexpr std::size_t blocks = 256;
+    static_assert(blockUnits * blocks > CXmlParser::MaxLength);
+    const std::u16string edge(test::PageUnits(), u'a');
+    const test::CRepeatedText document(edge, std::u16string(blockUnits, u'a'), blocks, edge);
     if (document.text == nullptr) {
         GTEST_SKIP() << "the document could not be mapped";
     }
