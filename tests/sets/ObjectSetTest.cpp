@@ -1,6 +1,7 @@
 #include <ZephSelection/sets/ObjectSet.h>
 
 #include "SetTestSupport.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,37 @@ TEST(ObjectSetTest, RefusedCloneKeepsWhatWasDone) {
     log.clonesBeforeFailure = -1;
     // The sanitizer build checks that the half-made copy released its two clones.
     EXPECT_EQ(static_cast<int>(log.alive.size()), 5);
+}
+
+TEST(ObjectSetTest, RefusedLinkLeavesTheSetAsItWas) {
+    CMemberLog log;
+    CExposedSet set;
+    Fill(set, log, {1});
+    CExposedSet other;
+    Fill(other, log, {3});
+    // Room for the Equals records, so that the only allocations left are the set's own.
+    log.equalsCalls.reserve(16);
+
+    // The list cannot grow: the member handed in stays its owner's.
+    auto* second = new CCountingMember(log, 2);
+    {
+        const CHeapCounter refuseNext(0, 1);
+        EXPECT_THROW(set.Add(*second), std::bad_alloc);
+    }
+    EXPECT_TRUE(log.IsAlive(second));
+    delete second;
+
+    // A clone whose link is refused is destroyed, not leaked: the clone and its entry in the
+    // log are the two allocations let through.
+    const int clonesBefore = log.clones;
+    {
+        const CHeapCounter refuseThird(2, 1);
+        EXPECT_THROW(set.Union(other), std::bad_alloc);
+    }
+    EXPECT_EQ(log.clones, clonesBefore + 1);
+    EXPECT_EQ(KeysOf(set), (std::vector<int>{1}));
+    EXPECT_EQ(set.Count(), 1);
+    EXPECT_EQ(static_cast<int>(log.alive.size()), 2);
 }
 
 } // namespace

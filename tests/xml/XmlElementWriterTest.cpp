@@ -2,7 +2,7 @@
 
 #include <ZephSelection/platform/StatusException.h>
 
-#include "HeapCounter.h"
+#include "support/HeapCounter.h"
 #include "support/RecordingStream.h"
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlParser.h>
 
-#include "HeapCounter.h"
+#include "support/HeapCounter.h"
 #include "support/RepeatedText.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "HeapCounter.h"
+#include "support/HeapCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -8,15 +8,17 @@ namespace {
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
 thread_local std::size_t allowed = 0;
+thread_local std::size_t refusals = 0;
 
 } // namespace
 
 namespace zeph::test {
 
-CHeapCounter::CHeapCounter(std::size_t successes) noexcept {
+CHeapCounter::CHeapCounter(std::size_t successes, std::size_t failures) noexcept {
     counting = true;
     allocations = 0;
     allowed = successes;
+    refusals = failures;
 }
 
 CHeapCounter::~CHeapCounter() {
@@ -31,7 +33,8 @@ std::size_t CHeapCounter::Allocations() const noexcept {
 
 void* operator new(std::size_t size) {
     if (counting) {
-        if (allocations++ >= allowed) {
+        const std::size_t index = allocations++;
+        if (index >= allowed && index - allowed < refusals) {
             throw std::bad_alloc();
         }
     }
