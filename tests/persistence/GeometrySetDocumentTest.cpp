@@ -158,6 +158,63 @@ TEST(GeometrySetDocumentTest, ShortNumberWriteClosesEveryOpenElement) {
     }
 }
 
+// The readers see only the nodes the host's parser options leave: what an option passes over
+// is harmless anywhere in the document, and the same text without the option is out of place.
+TEST(GeometrySetDocumentTest, HostOptionsDecideWhatIsOutOfPlace) {
+    const struct {
+        const char* name;
+        const char16_t* document;
+        std::uint32_t options;
+        HRESULT status;
+        long count;
+    } cases[] = {
+        {"white space between shapes, kept",
+         u"<GeometrySet><c><x>1</x><y>2</y><radius>3</radius></c>\n<p xy=\"0\"></p></GeometrySet>"
+         u"<after/>",
+         0, E_INVALIDARG, 1},
+        {"white space between shapes, skipped",
+         u"<GeometrySet><c><x>1</x><y>2</y><radius>3</radius></c>\n<p xy=\"0\"></p></GeometrySet>"
+         u"<after/>",
+         XmlOptionSkipWhitespaceText, S_OK, 2},
+        {"white space between numbers, kept",
+         u"<GeometrySet><c> <x>1</x> <y>2</y> <radius>3</radius> </c></GeometrySet><after/>", 0,
+         E_FAIL, 0},
+        {"white space between numbers, skipped",
+         u"<GeometrySet><c> <x>1</x> <y>2</y> <radius>3</radius> </c></GeometrySet><after/>",
+         XmlOptionSkipWhitespaceText, S_OK, 1},
+        {"white space between points, skipped",
+         u"<GeometrySet><l xy=\"2\">\r\n <x>1</x>\t<y>2</y> <x>3</x> <y>4</y>\r\n</l></GeometrySet>"
+         u"<after/>",
+         XmlOptionSkipWhitespaceText, S_OK, 1},
+        {"comment between shapes, kept",
+         u"<GeometrySet><!-- picked --><p xy=\"0\"></p></GeometrySet><after/>", 0, E_INVALIDARG, 0},
+        {"comment between shapes, skipped",
+         u"<GeometrySet><!-- picked --><p xy=\"0\"></p></GeometrySet><after/>",
+         XmlOptionSkipComments, S_OK, 1},
+        {"comment between numbers, skipped",
+         u"<GeometrySet><c><x>1</x><!-- y --><y>2</y><radius>3</radius></c></GeometrySet><after/>",
+         XmlOptionSkipComments, S_OK, 1},
+        {"instruction inside the set, kept",
+         u"<GeometrySet><?host a?><p xy=\"0\"></p></GeometrySet><after/>", 0, E_INVALIDARG, 0},
+        {"instruction inside the set, skipped",
+         u"<GeometrySet><?host a?><p xy=\"0\"></p></GeometrySet><after/>",
+         XmlOptionSkipProcessingInstructions, S_OK, 1},
+        {"white space inside a number, kept",
+         u"<GeometrySet><c><x> 1 </x><y>\n2\n</y><radius>3</radius></c></GeometrySet><after/>", 0,
+         S_OK, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlParser parser(c.document);
+        parser.SetOptions(c.options);
+        ASSERT_TRUE(parser.Next());
+        CGeometrySet set;
+        EXPECT_EQ(set.Deserialize(&parser, nullptr), c.status);
+        EXPECT_EQ(set.Count(), c.count);
+        EXPECT_EQ(parser.Current().ContentsView(), u"<after/>");
+    }
+}
+
 // A value with at most six significant digits, which "%g" writes without loss.
 double SixDigitValue(std::mt19937& random) {
     const int mantissa = static_cast<int>(random() % 1999999) - 999999;
