@@ -215,6 +215,33 @@ TEST(GeometrySetDocumentTest, HostOptionsDecideWhatIsOutOfPlace) {
     }
 }
 
+// A shape in the empty-element form right before the set's end tag: a circle or rectangle
+// misses its numbers there, a polygon or polyline without "xy" announces no point. Either way
+// the parser ends just past the set.
+TEST(GeometrySetDocumentTest, EmptyElementShapeBeforeTheSetsEndTag) {
+    const struct {
+        const char* name;
+        const char16_t* document;
+        HRESULT status;
+        long count;
+    } cases[] = {
+        {"circle", u"<GeometrySet><c/></GeometrySet><after/>", E_FAIL, 0},
+        {"rectangle", u"<GeometrySet><r/></GeometrySet><after/>", E_FAIL, 0},
+        {"polygon", u"<GeometrySet><p/></GeometrySet><after/>", S_OK, 1},
+        {"polyline announcing a point", u"<GeometrySet><l xy=\"1\"/></GeometrySet><after/>", E_FAIL,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlParser parser(c.document);
+        ASSERT_TRUE(parser.Next());
+        CGeometrySet set;
+        EXPECT_EQ(set.Deserialize(&parser, nullptr), c.status);
+        EXPECT_EQ(set.Count(), c.count);
+        EXPECT_EQ(parser.Current().ContentsView(), u"<after/>");
+    }
+}
+
 // A value with at most six significant digits, which "%g" writes without loss.
 double SixDigitValue(std::mt19937& random) {
     const int mantissa = static_cast<int>(random() % 1999999) - 999999;
