@@ -2,6 +2,7 @@
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 #include <ZephSelection/xml/XmlParser.h>
 
@@ -140,6 +141,14 @@ TEST(GeometrySetTest, BoundsStartFromTheEmptyBox) {
     EXPECT_EQ(minX, DBL_MAX);
     EXPECT_EQ(maxX, -DBL_MAX);
 
+    // A member without points contributes nothing, and the members after it still count.
+    set.Add(*new CGeometryPolygon());
+    minX = minY = -10;
+    maxX = maxY = 10;
+    EXPECT_FALSE(set.Bounds(minX, minY, maxX, maxY));
+    EXPECT_EQ(minY, DBL_MAX);
+    EXPECT_EQ(maxY, -DBL_MAX);
+
     set.Add(*new CGeometryCircle(0, 0, 1));
     set.Add(*new CGeometryRectangle(2, 3, 4, 5));
     minX = minY = -10;
@@ -196,6 +205,15 @@ TEST(GeometrySetTest, ShortNumberStopsTheSetAndClosesEveryElement) {
 constexpr const char* Circle1 = "<c><x>1</x><y>1</y><radius>1</radius></c>";
 constexpr const char* Rectangle1 = "<r><x1>0</x1><y1>0</y1><x2>1</x2><y2>1</y2></r>";
 
+// A polygon element with the vertices `xy` (x and y of each in turn).
+std::string Polygon(const std::vector<int>& xy) {
+    std::string element = "<p xy=\"" + std::to_string(xy.size() / 2) + "\">";
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+        element += "<x>" + std::to_string(xy[i]) + "</x><y>" + std::to_string(xy[i + 1]) + "</y>";
+    }
+    return element + "</p>";
+}
+
 struct ReadCase {
     const char* name;
     std::string document;
@@ -226,6 +244,22 @@ TEST(GeometrySetTest, DeserializeReportsAndRepositions) {
         {"equal empty polygons", "<GeometrySet><p/><p/></GeometrySet><after/>", S_OK, 1,
          "<after/>"},
         {"text ends in an empty-element shape", "<GeometrySet><p/>", E_FAIL, 1, "<p/>"},
+        {"zero and minus zero are one value",
+         "<GeometrySet><c><x>0</x><y>1</y><radius>1</radius></c>"
+         "<c><x>-0</x><y>1</y><radius>1</radius></c></GeometrySet><after/>",
+         S_OK, 1, "<after/>"},
+        {"not-a-number never repeats",
+         "<GeometrySet><c><x>nan</x><y>1</y><radius>1</radius></c>"
+         "<c><x>nan</x><y>1</y><radius>1</radius></c></GeometrySet><after/>",
+         S_OK, 2, "<after/>"},
+        {"a polygon listed from another vertex is a duplicate",
+         "<GeometrySet>" + Polygon({0, 0, 4, 0, 4, 3}) + Polygon({4, 0, 4, 3, 0, 0}) +
+             "</GeometrySet><after/>",
+         S_OK, 1, "<after/>"},
+        {"a polygon listed the other way round is not",
+         "<GeometrySet>" + Polygon({0, 0, 4, 0, 4, 3}) + Polygon({0, 0, 4, 3, 4, 0}) +
+             "</GeometrySet><after/>",
+         S_OK, 2, "<after/>"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +288,51 @@ TEST(GeometrySetTest, DeserializeStopsWhenAShapesPointsCannotBeStored) {
     ASSERT_EQ(set.Count(), 1) << "the circle read before the failure stays";
     EXPECT_EQ(set.First().Type(), GeometryCircle);
     EXPECT_EQ(Narrow(parser.Current().Contents()), "<after/>");
+}
+
+// A host's circle that claims to equal every circle.
+class CAnyCircle : public CGeometryCircle {
+public:
+    bool Equals(const CMemberObject& other) const override {
+        return dynamic_cast<const CGeometryCircle*>(&other) != nullptr;
+    }
+};
+
+TEST(GeometrySetTest, DeserializeAsksEveryKindOfMemberHeldAboutEachShape) {
+    // Many shapes, each twice: the second of each is dropped and the order is kept.
+    std::string document = "<GeometrySet>";
+    for (const int round : {0, 1}) {
+        for (int i = 0; i < 300; ++i) {
+            const int k = round == 0 ? i : 299 - i;
+            document += "<c><x>" + std::to_string(k) + "</x><y>" + std::to_string(k % 7) +
+                        "</y><radius>1</radius></c>" + Polygon({k, 0, k + 1, 0, k, 1});
+        }
+    }
+    document += "</GeometrySet>";
+    const std::u16string text = Widen(document);
+    CXmlParser parser(text.c_str());
+    ASSERT_TRUE(parser.Next());
+    CGeometrySet set;
+    ASSERT_EQ(set.Deserialize(&parser, nullptr), S_OK);
+    ASSERT_EQ(set.Count(), 600);
+    CGeometrySetEnumerator members(&set);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(members.Next());
+        EXPECT_TRUE(members.Current().Equals(CGeometryCircle(i, i % 7, 1))) << i;
+        ASSERT_TRUE(members.Next());
+        const double xy[] = {double(i), 0, double(i + 1), 0, double(i), 1};
+        EXPECT_TRUE(members.Current().Equals(CGeometryPolygon(xy, 3))) << i;
+    }
+
+    // A member of a host's own class is asked too, and its answer counts.
+    const std::u16string other =
+        Widen(std::string("<GeometrySet>") + Circle1 + Rectangle1 + "</GeometrySet>");
+    CXmlParser second(other.c_str());
+    ASSERT_TRUE(second.Next());
+    CGeometrySet held;
+    held.Add(*new CAnyCircle);
+    ASSERT_EQ(held.Deserialize(&second, nullptr), S_OK);
+    EXPECT_EQ(held.Count(), 2) << "the circle read equals the host's circle and is dropped";
 }
 
 TEST(GeometrySetTest, DeserializeAddsToTheShapesHeld) {
