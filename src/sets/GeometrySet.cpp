@@ -2,6 +2,7 @@
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "persistence/XmlElementReader.h"
+#include "sets/ShapeIndex.h"
 
 #include <stdexcept>
 
@@ -131,6 +132,9 @@ HRESULT CGeometrySet::Deserialize(CXmlParser* parser, const char16_t* name) {
         return E_FAIL;
     }
     parser->Next();
+    // Testing each shape read against an index of the members, rather than asking every member
+    // held, keeps reading a large set linear in its size.
+    CShapeIndex held(*this);
     for (;;) {
         // A set in the empty-element form is at its end at once: it holds no shape.
         if (reader.AtEnd()) {
@@ -147,7 +151,11 @@ HRESULT CGeometrySet::Deserialize(CXmlParser* parser, const char16_t* name) {
         }
         // A shape equal to one already held is dropped (the pending holder destroys it) and
         // the rest of the set is still read.
-        if (Add(*pending.shape)) {
+        if (!held.HoldsEqual(*pending.shape)) {
+            // Filed before it is linked: should linking fail, the pending holder still owns
+            // the shape and the index goes with the call.
+            held.Insert(*pending.shape);
+            Insert(*pending.shape);
             pending.shape = nullptr;
         }
         // Every successful step of the parser moves it on; a shape read that left it in place
