@@ -166,14 +166,17 @@ TEST(GeometryMemberObjectTest, CanDeserializeLetsTheClaimingKindRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<CXmlParser> parser = ParserOn(c.document);
-        CGeometryMemberObject* member = nullptr;
+        // A result that no claim replaces must come back as it was, not nulled.
+        CGeometryCircle untouched;
+        CGeometryMemberObject* member = &untouched;
         EXPECT_EQ(CGeometryMemberObject::CanDeserialize(parser.get(), &member), c.status);
-        const ShapePointer owned(member);
+        const ShapePointer owned(member != &untouched ? member : nullptr);
         if (c.type == 0) {
-            EXPECT_EQ(member, nullptr) << "no shape is made";
+            EXPECT_EQ(member, &untouched) << "no shape is made";
             EXPECT_EQ(parser->Position(), static_cast<int>(std::string(c.document).size()) - 1)
                 << "the parser stays";
         } else {
+            ASSERT_NE(member, &untouched);
             ASSERT_NE(member, nullptr);
             EXPECT_EQ(member->Type(), c.type);
         }
