@@ -2,6 +2,7 @@
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "support/AllocationFailure.h"
+#include "support/CaseName.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>
@@ -212,15 +213,7 @@ const ReadCase readCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, PointStripReadTest, testing::ValuesIn(readCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p) {
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) {
-                                     name += *p;
-                                 }
-                             }
-                             return name;
-                         });
+                         test::CaseName<ReadCase>);
 
 TEST(PointStripDocumentTest, ReadPointsAreAppended) {
     const double xy[] = {9, 8};

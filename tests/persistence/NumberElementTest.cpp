@@ -1,12 +1,12 @@
 #include "persistence/NumberElement.h"
 
+#include "support/CaseName.h"
 #include "support/RecordingStream.h"
 
 #include <ZephSelection/xml/XmlParser.h>
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -134,15 +134,7 @@ const ReadCase readCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, NumberElementReadTest, testing::ValuesIn(readCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p != '\0'; ++p) {
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) {
-                                     name += *p;
-                                 }
-                             }
-                             return name;
-                         });
+                         test::CaseName<ReadCase>);
 
 TEST(NumberElementTest, WrittenNumbersReadBack) {
     const double values[] = {0.0, -0.0, 1.5, -2, 1234567, 1e-300, 4.94066e-324, 1e308};
