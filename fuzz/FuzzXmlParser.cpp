@@ -137,32 +137,26 @@ void Walk(const std::u16string& document, std::uint32_t options) {
     Require(parser.HasCurrent() == (size != 0));
 }
 
+// Measures one node of kind `Node` at `at`, as a host may, and checks it stays in the text.
+template <typename Node>
+void MeasureAt(const CText& text, std::int32_t at) {
+    std::int32_t position = at;
+    Node node(text.first, position);
+    Require(position >= at && position <= static_cast<std::int32_t>(text.last - text.first));
+    Visit(text, node);
+}
+
 // The measuring constructors, called at every position as a host may call them.
 void MeasureEverywhere(const std::u16string& document) {
     const char16_t* first = document.c_str();
     const std::int32_t size = static_cast<std::int32_t>(std::u16string_view(first).size());
     const CText text{first, first + size};
     for (std::int32_t i = 0; i <= size; ++i) {
-        std::int32_t position = i;
-        CXmlTextElement textNode(first, position);
-        Require(position >= i && position <= size);
-        Visit(text, textNode);
-        position = i;
-        CXmlBeginElement begin(first, position);
-        Require(position >= i && position <= size);
-        Visit(text, begin);
-        position = i;
-        CXmlEndElement end(first, position);
-        Require(position >= i && position <= size);
-        Visit(text, end);
-        position = i;
-        CXmlComment comment(first, position);
-        Require(position >= i && position <= size);
-        Visit(text, comment);
-        position = i;
-        CXmlProcessingInstruction instruction(first, position);
-        Require(position >= i && position <= size);
-        Visit(text, instruction);
+        MeasureAt<CXmlTextElement>(text, i);
+        MeasureAt<CXmlBeginElement>(text, i);
+        MeasureAt<CXmlEndElement>(text, i);
+        MeasureAt<CXmlComment>(text, i);
+        MeasureAt<CXmlProcessingInstruction>(text, i);
     }
 }
 
