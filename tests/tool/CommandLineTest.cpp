@@ -1,0 +1,62 @@
+// The tool as a whole: subcommand choice, help, version, and standard output that cannot
+// be written.
+#include "ZephselTest.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zephsel::test;
+
+const FailureCase kCommandLineFailures[] = {
+    {"NoSubcommand", {}, 2, {"subcommand"}},
+    {"UnknownSubcommand", {"frobnicate"}, 2, {"frobnicate"}},
+    {"UnknownOptionBeforeSubcommand", {"--bogus"}, 2, {"unknown option '--bogus'"}},
+};
+INSTANTIATE_TEST_SUITE_P(CommandLine, ZephselFailureTest, ::testing::ValuesIn(kCommandLineFailures),
+                         FailureName);
+
+TEST_F(ZephselTest, HelpListsSubcommandsAndTheDocumentEncoding) {
+    const RunResult result = Run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* word :
+         {"demo", "show", "hit", "render", "make", "combine", "register", "unregister", "typelib",
+          "--version", "byte-order mark", "Exit codes"}) {
+        EXPECT_NE(result.out.find(word), std::string::npos) << word;
+    }
+    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
+                                   "unregister", "typelib"}) {
+        SCOPED_TRACE(subcommand);
+        const RunResult help = Run({subcommand, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find(subcommand), std::string::npos);
+        EXPECT_EQ(help.err, "");
+    }
+    EXPECT_NE(Run({"show", "--help"}).out.find("byte-order mark"), std::string::npos);
+    EXPECT_NE(Run({"register", "--help"}).out.find("ZEPH_REGISTRY"), std::string::npos);
+}
+
+TEST_F(ZephselTest, VersionIsTheProjectVersion) {
+    const RunResult result = Run({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "zephsel 1.0.0\n");
+}
+
+TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
+    const std::vector<std::string> runs[] = {
+        {"show", "@worked.xml"},
+        {"hit", "@worked.xml", "1", "1"},
+        {"make", "circle:0,0,1", "-o", "-"},
+        {"demo", "--out", "%demo"},
+        {"typelib"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args.front());
+        const RunResult result = Run(args, {}, "/dev/full");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    }
+}
+
+} // namespace

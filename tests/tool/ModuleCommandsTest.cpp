@@ -1,0 +1,63 @@
+// zephsel register, unregister and typelib: the module's entry points and its type library.
+#include "ZephselTest.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zephsel::test;
+
+const FailureCase kModuleFailures[] = {
+    {"ModuleMissing", {"register", "%nothing.so"}, 1, {"cannot load module", "nothing.so"}},
+    {"ModuleWithoutEntryPoints",
+     {"register", "libm.so.6"},
+     1,
+     {"does not export DllRegisterServer"}},
+    {"UnregisterWhatIsNotRegistered", {"unregister"}, 1, {"DllUnregisterServer", "failed"}},
+    {"TypeLibraryFromDocument",
+     {"typelib", "@worked.xml"},
+     1,
+     {"cannot read a type library from", "worked.xml"}},
+};
+INSTANTIATE_TEST_SUITE_P(Module, ZephselFailureTest, ::testing::ValuesIn(kModuleFailures),
+                         FailureName);
+
+TEST_F(ZephselTest, RegisterAndUnregisterTheModuleBesideTheTool) {
+    RunResult result = Run({"register"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("DllRegisterServer"), std::string::npos);
+    EXPECT_NE(result.out.find("S_OK (0x00000000)"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::is_empty(Here("registry")));
+
+    result = Run({"unregister", ZEPHSEL_MODULE});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("DllUnregisterServer of '" + std::string(ZEPHSEL_MODULE) +
+                              "': S_OK (0x00000000)"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(ZephselTest, TypelibPrintsBothInterfaces) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"typelib"}, std::vector<std::string>{"typelib", ZEPHSEL_MODULE},
+          std::vector<std::string>{"typelib", ZEPHSEL_TYPE_LIBRARY}}) {
+        SCOPED_TRACE(args.back());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("library ZephSelection 1.0 {"), std::string::npos);
+        EXPECT_NE(result.out.find("\"ZephSelection 1.0 Type Library\""), std::string::npos);
+        const std::size_t member = result.out.find("interface IOvMember : IDispatch\n");
+        const std::size_t set = result.out.find("interface IOvSet : IDispatch\n");
+        ASSERT_NE(member, std::string::npos);
+        ASSERT_NE(set, std::string::npos);
+        EXPECT_LT(member, set);
+        EXPECT_EQ(CountOf(result.out, ", dual, oleautomation, dispatchable\n"), 2u);
+        EXPECT_NE(result.out.find("13 members"), std::string::npos);
+        EXPECT_NE(result.out.find("[id(-4), propget, restricted] _NewEnum("), std::string::npos)
+            << result.out;
+        EXPECT_EQ(CountOf(result.out, "restricted"), 1u);
+    }
+}
+
+} // namespace
