@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to the type library loader, three ways: as a type library file, as
 // one whose size and checksum fields have been made to match (so that mutations reach the
 // records behind them), and as a module file whose type-library section is then loaded.
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "platform/ByteSource.h"
-#include "platform/Crc32.h"
-#include "platform/ElfSection.h"
-#include "platform/EmbeddedSection.h"
-#include "platform/TypeLibraryFormat.h"
+#include "runtime/ByteSource.h"
+#include "runtime/Crc32.h"
+#include "runtime/ElfSection.h"
+#include "runtime/EmbeddedSection.h"
+#include "runtime/TypeLibraryFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,13 +7,13 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/module/EntryPoints.h>
 #include <ZephSelection/platform/FileStream.h>
-#include <ZephSelection/platform/Guid.h>
 #include <ZephSelection/platform/MemoryStream.h>
-#include <ZephSelection/platform/ModuleTypes.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/Guid.h>
+#include <ZephSelection/runtime/ModuleTypes.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/sets/InstanceMemberObject.h>

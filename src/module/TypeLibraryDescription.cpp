@@ -1,7 +1,7 @@
 #include "module/TypeLibraryDescription.h"
 
-#include "platform/EmbeddedSection.h"
-#include "platform/TypeLibraryFormat.h"
+#include "runtime/EmbeddedSection.h"
+#include "runtime/TypeLibraryFormat.h"
 
 namespace zeph::detail {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ZephSelection/platform/Guid.h>
+#include <ZephSelection/runtime/Guid.h>
 
 #include <cstddef>
 #include <span>

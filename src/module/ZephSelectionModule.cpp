@@ -1,9 +1,9 @@
 #include "module/ZephSelectionModule.h"
 
 #include "module/TypeLibraryDescription.h"
-#include "platform/ModulePath.h"
-#include "platform/RegistryStore.h"
-#include "platform/TypeLibraryRegistration.h"
+#include "runtime/ModulePath.h"
+#include "runtime/RegistryStore.h"
+#include "runtime/TypeLibraryRegistration.h"
 
 #include <algorithm>
 #include <array>

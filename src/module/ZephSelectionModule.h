@@ -1,11 +1,11 @@
 #pragma once
 
-#include <ZephSelection/platform/Guid.h>
-#include <ZephSelection/platform/ModuleTypes.h>
 #include <ZephSelection/platform/Status.h>
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/Guid.h>
+#include <ZephSelection/runtime/ModuleTypes.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "platform/CriticalSection.h"
+#include "runtime/CriticalSection.h"
 
 #include <atomic>
 #include <cstddef>

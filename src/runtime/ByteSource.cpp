@@ -1,4 +1,4 @@
-#include "platform/ByteSource.h"
+#include "runtime/ByteSource.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/ElfSection.h"
+#include "runtime/ElfSection.h"
 
 #include <cstring>
 #include <vector>

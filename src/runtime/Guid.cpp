@@ -1,4 +1,4 @@
-#include <ZephSelection/platform/Guid.h>
+#include <ZephSelection/runtime/Guid.h>
 
 namespace zeph {
 

@@ -1,6 +1,6 @@
-#include "platform/RegistryStore.h"
+#include "runtime/RegistryStore.h"
 
-#include "platform/Crc32.h"
+#include "runtime/Crc32.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "platform/TextConversion.h"
+#include "runtime/TextConversion.h"
 
 namespace zeph::detail {
 

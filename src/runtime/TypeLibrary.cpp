@@ -1,11 +1,11 @@
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "platform/ByteSource.h"
-#include "platform/Crc32.h"
-#include "platform/ElfSection.h"
-#include "platform/EmbeddedSection.h"
-#include "platform/TextConversion.h"
-#include "platform/TypeLibraryFormat.h"
+#include "runtime/ByteSource.h"
+#include "runtime/Crc32.h"
+#include "runtime/ElfSection.h"
+#include "runtime/EmbeddedSection.h"
+#include "runtime/TextConversion.h"
+#include "runtime/TypeLibraryFormat.h"
 
 #include <algorithm>
 #include <utility>

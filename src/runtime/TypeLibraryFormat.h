@@ -44,10 +44,10 @@
 // of these share a byte: a reader refuses an image in which they do, which keeps what it
 // builds in proportion to the image's size.
 
-#include <ZephSelection/platform/Guid.h>
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/Guid.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "platform/Crc32.h"
+#include "runtime/Crc32.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/TypeLibraryRegistration.h"
+#include "runtime/TypeLibraryRegistration.h"
 
 #include <optional>
 #include <string_view>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <ZephSelection/platform/Guid.h>
 #include <ZephSelection/platform/Status.h>
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/Guid.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "platform/RegistryStore.h"
+#include "runtime/RegistryStore.h"
 
 #include <cstdint>
 #include <string>

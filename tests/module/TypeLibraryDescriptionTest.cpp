@@ -1,6 +1,6 @@
 #include "module/TypeLibraryDescription.h"
 
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
 #include "support/RecordingStream.h"
 

@@ -1,12 +1,12 @@
 #include "module/ZephSelectionModule.h"
 #include "module/TypeLibraryDescription.h"
-#include "platform/RegistryStore.h"
-#include "platform/TypeLibraryRegistration.h"
+#include "runtime/RegistryStore.h"
+#include "runtime/TypeLibraryRegistration.h"
 
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "ModuleTestSupport.h"
 #include "support/AllocationFailure.h"
+#include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>

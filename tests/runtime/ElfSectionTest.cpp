@@ -1,12 +1,12 @@
-#include "platform/ElfSection.h"
+#include "runtime/ElfSection.h"
 
 #include "module/TypeLibraryDescription.h"
-#include "platform/ByteSource.h"
-#include "platform/EmbeddedSection.h"
+#include "runtime/ByteSource.h"
+#include "runtime/EmbeddedSection.h"
 
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "ModuleTestSupport.h"
+#include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>

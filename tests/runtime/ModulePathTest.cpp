@@ -1,6 +1,6 @@
-#include "platform/ModulePath.h"
+#include "runtime/ModulePath.h"
 
-#include "ModuleTestSupport.h"
+#include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/RegistryStore.h"
+#include "runtime/RegistryStore.h"
 
-#include "platform/Crc32.h"
+#include "runtime/Crc32.h"
 
-#include "ModuleTestSupport.h"
+#include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>

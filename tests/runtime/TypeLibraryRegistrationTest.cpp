@@ -1,10 +1,10 @@
-#include "platform/TypeLibraryRegistration.h"
+#include "runtime/TypeLibraryRegistration.h"
 
 #include "module/TypeLibraryDescription.h"
 
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "ModuleTestSupport.h"
+#include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "module/TypeLibraryDescription.h"
-#include "platform/Crc32.h"
+#include "runtime/Crc32.h"
 
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "ModuleTestSupport.h"
+#include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "ModuleTestSupport.h"
+#include "support/ModuleTestSupport.h"
 
-#include "platform/ByteSource.h"
-#include "platform/ElfSection.h"
-#include "platform/EmbeddedSection.h"
+#include "runtime/ByteSource.h"
+#include "runtime/ElfSection.h"
+#include "runtime/EmbeddedSection.h"
 
 #include <algorithm>
 #include <cstdlib>

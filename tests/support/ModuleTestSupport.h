@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ZephSelection/platform/Guid.h>
-#include <ZephSelection/platform/ModuleTypes.h>
 #include <ZephSelection/platform/Status.h>
+#include <ZephSelection/runtime/Guid.h>
+#include <ZephSelection/runtime/ModuleTypes.h>
 
 #include <cstddef>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "Text.h"
 #include "ToolError.h"
 
-#include <ZephSelection/platform/Guid.h>
-#include <ZephSelection/platform/TypeLibrary.h>
+#include <ZephSelection/runtime/Guid.h>
+#include <ZephSelection/runtime/TypeLibrary.h>
 
 #include <cstdio>
 #include <iostream>

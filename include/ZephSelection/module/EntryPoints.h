@@ -1,9 +1,9 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
-#include <ZephSelection/platform/Guid.h>
-#include <ZephSelection/platform/ModuleTypes.h>
 #include <ZephSelection/platform/Status.h>
+#include <ZephSelection/runtime/Guid.h>
+#include <ZephSelection/runtime/ModuleTypes.h>
 
 // The entry points of the library as an in-process component server, with C linkage so that
 // loaders and registration tools find them by name. Nothing handed across them needs

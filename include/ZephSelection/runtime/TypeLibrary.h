@@ -1,8 +1,8 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
-#include <ZephSelection/platform/Guid.h>
 #include <ZephSelection/platform/Status.h>
+#include <ZephSelection/runtime/Guid.h>
 
 #include <cstddef>
 #include <cstdint>

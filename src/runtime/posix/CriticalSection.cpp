@@ -1,4 +1,4 @@
-#include "platform/CriticalSection.h"
+#include "runtime/CriticalSection.h"
 
 #include "platform/Allocation.h"
 

@@ -1,6 +1,6 @@
-#include "platform/ModulePath.h"
+#include "runtime/ModulePath.h"
 
-#include "platform/TextConversion.h"
+#include "runtime/TextConversion.h"
 
 #include <cerrno>
 #include <cinttypes>
