@@ -1,13 +1,22 @@
 # Helper functions that declare every target of the project the same way.
 
 # Applies the project's warning flags to `target`; warnings become errors when
-# ZEPH_WARNINGS_AS_ERRORS is on (the presets turn it on).
+# ZEPH_WARNINGS_AS_ERRORS is on (every preset turns it on).
+#
+# GCC 12's optimiser reports -Wrestrict falsely inside inlined std::string code (an "overlap"
+# of memcpy with sizes near PTRDIFF_MAX, after string concatenation); the warning is silenced
+# only there: for GCC before 13 in optimised configurations. Debug builds, which run the
+# tests, keep every warning.
 function(zeph_set_warnings target)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
         if(ZEPH_WARNINGS_AS_ERRORS)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE
+            $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-restrict>)
     endif()
 endfunction()
 

@@ -36,3 +36,4 @@
 #include <ZephSelection/xml/XmlParser.h>
 #include <ZephSelection/xml/XmlProcessingInstruction.h>
 #include <ZephSelection/xml/XmlTextElement.h>
+#include <ZephSelection/Version.h>

@@ -1,5 +1,5 @@
 // Writes the library's type library in its binary form to the file named on the command
-// line; the build runs it to place "ZephSelection.tlb" beside the shared library.
+// line; the build runs it to place the type library file beside the shared library.
 #include "module/TypeLibraryDescription.h"
 
 #include <cstdio>

@@ -206,6 +206,34 @@ TEST_F(ZephSelectionModuleTest, LibraryWithoutReadableTypeLibraryUsesTheTlbBesid
     EXPECT_EQ(ReadStore(), CRegistryTree());
 }
 
+// The installed package, as `cmake --install` lays it out, with the module's own type library
+// spoiled: loaded by its SONAME as a host loads it, the module registers the type library file
+// installed beside it.
+TEST_F(ZephSelectionModuleTest, InstalledModuleFallsBackToTheInstalledTlb) {
+    const std::string prefix = temporary.Path() + "/prefix";
+    const std::string install = std::string("\"") + ZEPH_CMAKE_COMMAND + "\" --install \"" +
+                                ZEPH_BINARY_DIR + "\" --prefix \"" + prefix +
+                                "\" --component Runtime > /dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    const std::string folder = prefix + "/" + ZEPH_MODULE_INSTALL_DIR;
+    const std::string module = folder + "/" + ZEPH_MODULE_FILE_NAME;
+    ASSERT_TRUE(std::filesystem::exists(module));
+    ASSERT_TRUE(test::CopyBuiltLibrary(std::filesystem::canonical(module).string(), true));
+
+    const CLoadedModule loaded(module);
+    ASSERT_TRUE(loaded.IsLoaded()) << loaded.Error();
+    ASSERT_EQ(loaded.dllRegisterServer(), S_OK);
+    const CRegistryTree registered = ReadStore();
+    const std::u16string* path = RegisteredPath(registered);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(Narrow(*path),
+              folder + "/" +
+                  std::filesystem::path(test::BuiltTypeLibraryPath()).filename().string());
+    EXPECT_TRUE(std::filesystem::exists(Narrow(*path)));
+    EXPECT_EQ(loaded.dllUnregisterServer(), S_OK);
+    EXPECT_EQ(ReadStore(), CRegistryTree());
+}
+
 struct PathLimitCase {
     const char* name;
     std::size_t pathLength;

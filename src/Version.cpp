@@ -1,0 +1,9 @@
+#include <ZephSelection/Version.h>
+
+namespace zeph {
+
+const char* LibraryVersion() noexcept {
+    return ZEPH_VERSION_STRING;
+}
+
+} // namespace zeph
