@@ -261,16 +261,6 @@ int PointsRoomFor(const char16_t* p, int wanted) noexcept {
     return static_cast<int>(std::min<std::size_t>(length / kShortestPoint, wanted));
 }
 
-// Writes one coordinate's element from its preformatted tags; true when the stream took the
-// number's text whole. The end tag is written whatever the number's write gave.
-bool WriteCoordinate(IStream* stream, const CFormatter& startTag, double value,
-                     const CFormatter& endTag) {
-    WriteText(stream, startTag.Data(), startTag.Length());
-    const bool whole = WriteFormatted(stream, u"%g", value);
-    WriteText(stream, endTag.Data(), endTag.Length());
-    return whole;
-}
-
 } // namespace
 
 HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
@@ -278,20 +268,19 @@ HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
         return E_POINTER;
     }
     const CFormatter attributes(u"xy=\"%d\"", static_cast<std::int32_t>(count));
-    const CXmlElementWriter element(stream, name != nullptr ? name : u"points", attributes.Data());
-    // The coordinate tags are formatted once for the whole strip; an element writer per
-    // number would format both of its tags again for every number. The pieces are the same.
-    const CFormatter xStart(u"<%s>", u"x");
-    const CFormatter xEnd(u"</%s>", u"x");
-    const CFormatter yStart(u"<%s>", u"y");
-    const CFormatter yEnd(u"</%s>", u"y");
+    CXmlElementWriter element(stream, name != nullptr ? name : u"points", attributes.Data());
+    if (!element.Opened()) {
+        return E_OUTOFMEMORY;
+    }
+    // The coordinate tags are formatted once for the whole strip, not once per number.
+    const CNumberElementWriter x(u"x");
+    const CNumberElementWriter y(u"y");
     for (int i = 0; i < count; ++i) {
-        if (!WriteCoordinate(stream, xStart, buffer[Element(i)], xEnd) ||
-            !WriteCoordinate(stream, yStart, buffer[Element(i) + 1], yEnd)) {
+        if (!x.Write(stream, buffer[Element(i)]) || !y.Write(stream, buffer[Element(i) + 1])) {
             return E_OUTOFMEMORY;
         }
     }
-    return S_OK;
+    return element.Close() ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {

@@ -8,9 +8,19 @@
 
 namespace zeph {
 
+CNumberElementWriter::CNumberElementWriter(const char16_t* name)
+    : startTag(u"<%s>", name), endTag(u"</%s>", name) {}
+
+bool CNumberElementWriter::Write(IStream* stream, double value) const {
+    const bool opened = WriteText(stream, startTag);
+    const bool number = opened && WriteFormatted(stream, u"%g", value);
+    // The end tag is owed once the start tag was attempted, as an element writer owes it.
+    const bool closed = WriteText(stream, endTag);
+    return number && closed;
+}
+
 bool WriteNumberElement(IStream* stream, const char16_t* name, double value) {
-    const CXmlElementWriter element(stream, name);
-    return WriteFormatted(stream, u"%g", value);
+    return CNumberElementWriter(name).Write(stream, value);
 }
 
 bool ReadNumberElement(CXmlParser* parser, const char16_t* name, double& value) {
@@ -30,6 +40,35 @@ bool ReadNumberElement(CXmlParser* parser, const char16_t* name, double& value) 
     }
     value = detail::ParseDouble(contents.data(), contents.data() + contents.size(), nullptr);
     return true;
+}
+
+HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
+                         std::size_t count) {
+    CXmlElementWriter element(stream, name);
+    if (!element.Opened()) {
+        return E_OUTOFMEMORY;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!WriteNumberElement(stream, fields[i].name, fields[i].value)) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    return element.Close() ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ReadNumberGroup(CXmlParser* parser, const char16_t* name, const CNumberTarget* targets,
+                        std::size_t count) {
+    CXmlElementReader reader(parser, name);
+    if (!reader.Enter()) {
+        return E_FAIL;
+    }
+    parser->Next();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ReadNumberElement(parser, targets[i].name, *targets[i].value)) {
+            return E_FAIL;
+        }
+    }
+    return reader.AtEnd() ? S_OK : E_FAIL;
 }
 
 } // namespace zeph

@@ -1,16 +1,43 @@
 #pragma once
 
+#include "xml/Formatter.h"
+
+#include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
+
+#include <cstddef>
 
 namespace zeph {
 
 class CXmlParser;
 
-/// Writes the element `name` holding the "%g" text of `value` onto `stream` in three writes:
-/// the start tag, the number text and the end tag, the end tag whatever the number's write
-/// gave. Returns true when the stream reports the whole number text written; the outcome of
-/// the tags' writes is not examined. `stream` and `name` must not be null. Raises
-/// `std::bad_alloc` when a tag's text cannot be built.
+/// Writes number elements of one name: the start tag, the "%g" text of the number and the end
+/// tag, each in one `IStream::Write` call. The tags are formatted once, when the writer is
+/// made, so that a run of numbers (the points of a strip) formats only the numbers. Not
+/// copyable.
+class CNumberElementWriter {
+public:
+    /// Formats "<name>" and "</name>". `name` must not be null (else
+    /// `CStatusException(E_INVALIDARG)`); raises `std::bad_alloc` when a long tag cannot be
+    /// allocated.
+    explicit CNumberElementWriter(const char16_t* name);
+
+    CNumberElementWriter(const CNumberElementWriter&) = delete;
+    CNumberElementWriter& operator=(const CNumberElementWriter&) = delete;
+
+    /// Writes the element holding `value` onto `stream`. Each piece is judged by the byte count
+    /// the stream reports: after a start tag that falls short the number is not written, and
+    /// the end tag is written on every path. Returns true when all three pieces were taken
+    /// whole; the status the stream returns is not examined. A null `stream` writes nothing and
+    /// returns false.
+    bool Write(IStream* stream, double value) const;
+
+private:
+    CFormatter startTag;
+    CFormatter endTag;
+};
+
+/// Writes the element `name` holding the number `value`, as `CNumberElementWriter` does.
 bool WriteNumberElement(IStream* stream, const char16_t* name, double value);
 
 /// Reads the element `name` holding one number, as the parser's current node: the start tag,
@@ -21,5 +48,30 @@ bool WriteNumberElement(IStream* stream, const char16_t* name, double value);
 /// anything else; once the start tag was accepted the parser ends just past the element's end
 /// tag, or at the end of the text. `parser` and `name` must not be null.
 bool ReadNumberElement(CXmlParser* parser, const char16_t* name, double& value);
+
+/// One number of an element that holds only number elements: its element name and its value.
+struct CNumberField {
+    const char16_t* name;
+    double value;
+};
+
+/// One number such an element reads: its element name and where the value goes.
+struct CNumberTarget {
+    const char16_t* name;
+    double* value;
+};
+
+/// Writes the element `name` holding one number element per field, in order. At the first tag
+/// or number that the stream does not take whole it writes nothing further but the end tags
+/// still owed, and returns E_OUTOFMEMORY; else S_OK. `stream` and `name` must not be null.
+HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
+                         std::size_t count);
+
+/// Reads the element `name` at the parser's current node, holding exactly the number elements
+/// of `targets` in order; each value is stored as soon as it is read. Returns S_OK; E_FAIL
+/// when the current node is not that start tag (parser unmoved) or the content differs
+/// (parser moved past the element). `parser` and `name` must not be null.
+HRESULT ReadNumberGroup(CXmlParser* parser, const char16_t* name, const CNumberTarget* targets,
+                        std::size_t count);
 
 } // namespace zeph

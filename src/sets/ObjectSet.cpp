@@ -50,14 +50,17 @@ HRESULT CObjectSet::Serialize(IStream* stream, const char16_t* name) const {
     if (stream == nullptr || name == nullptr) {
         return E_POINTER;
     }
-    const CXmlElementWriter element(stream, name);
+    CXmlElementWriter element(stream, name);
+    if (!element.Opened()) {
+        return E_OUTOFMEMORY;
+    }
     for (const CMemberObject* member : members) {
         const HRESULT status = member->Serialize(stream);
         if (FAILED(status)) {
             return status;
         }
     }
-    return S_OK;
+    return element.Close() ? S_OK : E_OUTOFMEMORY;
 }
 
 CMemberObject& CObjectSet::Member(long index) const {

@@ -3,6 +3,7 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 
+#include "persistence/NumberElement.h"
 #include "shapes/ShapeElement.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
+#include "persistence/NumberElement.h"
 #include "shapes/ShapeElement.h"
 
 #include <iterator>

@@ -5,36 +5,10 @@
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 #include <ZephSelection/xml/XmlParser.h>
 
-#include <cstddef>
 #include <memory>
 #include <string_view>
 
 namespace zeph {
-
-/// One number of a shape's element: its element name and its value.
-struct CNumberField {
-    const char16_t* name;
-    double value;
-};
-
-/// One number a shape reads: its element name and where the value goes.
-struct CNumberTarget {
-    const char16_t* name;
-    double* value;
-};
-
-/// Writes the element `name` holding one number element per field, in order, and closes it on
-/// every path. Returns S_OK, or E_OUTOFMEMORY at the first number whose text the stream did
-/// not take whole (later numbers are not written). `stream` and `name` must not be null.
-HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
-                         std::size_t count);
-
-/// Reads the element `name` at the parser's current node, holding exactly the number elements
-/// of `targets` in order; each value is stored as soon as it is read. Returns S_OK; E_FAIL
-/// when the current node is not that start tag (parser unmoved) or the content differs
-/// (parser moved past the element). `parser` and `name` must not be null.
-HRESULT ReadNumberGroup(CXmlParser* parser, const char16_t* name, const CNumberTarget* targets,
-                        std::size_t count);
 
 /// True when the parser's current node is a start tag named `name`.
 bool AtStartTag(CXmlParser& parser, std::u16string_view name) noexcept;

@@ -28,29 +28,30 @@ bool WriteText(IStream* stream, const char16_t* units, std::size_t count) {
     return reported == bytes;
 }
 
-namespace {
-
-// A tag's write is never judged: a refused or partial tag goes unnoticed by design.
-void WriteTag(IStream* stream, const CFormatter& tag) {
-    static_cast<void>(WriteText(stream, tag.Data(), tag.Length()));
-}
-
-} // namespace
-
 CXmlElementWriter::CXmlElementWriter(IStream* stream, const char16_t* name,
                                      const char16_t* attributes)
     : stream(stream), endTag(u"</%s>", name) {
     if (attributes != nullptr && attributes[0] != 0) {
-        WriteTag(stream, CFormatter(u"<%s %s>", name, attributes));
+        opened = WriteText(stream, CFormatter(u"<%s %s>", name, attributes));
     } else {
-        WriteTag(stream, CFormatter(u"<%s>", name));
+        opened = WriteText(stream, CFormatter(u"<%s>", name));
     }
 }
 
 CXmlElementWriter::~CXmlElementWriter() {
+    // The outcome is the caller's to ask for through Close; an element left by an early
+    // return or an exception is closed all the same.
+    static_cast<void>(Close());
+}
+
+bool CXmlElementWriter::Close() {
+    if (closed) {
+        return false;
+    }
+    closed = true;
     // The end tag was formatted with the start tag; its length was checked then, so writing
     // it cannot raise.
-    WriteTag(stream, endTag);
+    return WriteText(stream, endTag) && opened;
 }
 
 } // namespace zeph

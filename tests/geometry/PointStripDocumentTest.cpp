@@ -96,25 +96,60 @@ TEST(PointStripDocumentTest, ShortNumberWriteStopsAfterClosingItsElements) {
     }
 }
 
-TEST(PointStripDocumentTest, RefusedTagsGoUnnoticed) {
+// A tag is judged as a number is: the first one that falls short stops the strip, which then
+// writes only the end tags still owed; a tag taken whole with a failure status goes on.
+TEST(PointStripDocumentTest, ShortTagStopsAfterClosingItsElements) {
     const double xy[] = {1, 2};
     const CPointStrip strip(xy, 1);
-    CRecordingStream stream;
-    for (const std::size_t tag : {0u, 1u, 3u, 4u, 6u, 7u}) {
-        stream.SetBehaviour(tag, WriteBehaviour::Refuse);
+    const struct {
+        const char* name;
+        std::size_t write;
+        WriteBehaviour behaviour;
+        HRESULT status;
+        std::vector<std::u16string> pieces;
+    } cases[] = {
+        {"strip's start tag refused",
+         0,
+         WriteBehaviour::Refuse,
+         E_OUTOFMEMORY,
+         {u"", u"</points>"}},
+        {"x start tag refused",
+         1,
+         WriteBehaviour::Refuse,
+         E_OUTOFMEMORY,
+         {u"<points xy=\"1\">", u"", u"</x>", u"</points>"}},
+        {"x end tag taken in part",
+         3,
+         WriteBehaviour::TakePart,
+         E_OUTOFMEMORY,
+         {u"<points xy=\"1\">", u"<x>", u"1", u"<", u"</points>"}},
+        {"strip's end tag not reported",
+         7,
+         WriteBehaviour::ReportNothing,
+         E_OUTOFMEMORY,
+         {u"<points xy=\"1\">", u"<x>", u"1", u"</x>", u"<y>", u"2", u"</y>", u"</points>"}},
+        {"y start tag whole with a failure status",
+         4,
+         WriteBehaviour::FailWhole,
+         S_OK,
+         {u"<points xy=\"1\">", u"<x>", u"1", u"</x>", u"<y>", u"2", u"</y>", u"</points>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingStream stream;
+        stream.SetBehaviour(c.write, c.behaviour, 2);
+        EXPECT_EQ(strip.Serialize(&stream, nullptr), c.status);
+        EXPECT_EQ(Pieces(stream), c.pieces);
     }
-    EXPECT_EQ(strip.Serialize(&stream, nullptr), S_OK);
-    EXPECT_EQ(stream.WriteCount(), 8u);
-    EXPECT_EQ(stream.Text(), u"12");
 }
 
-TEST(PointStripDocumentTest, StreamThatAcceptsNothingFailsAtTheFirstNumber) {
+TEST(PointStripDocumentTest, StreamThatAcceptsNothingFailsAtTheStartTag) {
     const double xy[] = {1, 2, 3, 4};
     const CPointStrip strip(xy, 2);
     CRecordingStream stream;
     stream.SetDefaultBehaviour(WriteBehaviour::Refuse);
     EXPECT_EQ(strip.Serialize(&stream, nullptr), E_OUTOFMEMORY);
-    EXPECT_EQ(stream.WriteCount(), 5u);
+    EXPECT_EQ(stream.WriteCount(), 2u) << "the start tag and the end tag owed for it";
 }
 
 TEST(PointStripDocumentTest, NullStreamOrParserIsRefused) {

@@ -158,6 +158,57 @@ TEST(GeometrySetDocumentTest, ShortNumberWriteClosesEveryOpenElement) {
     }
 }
 
+// A set holding each of the four kinds once.
+void AddEveryKind(CGeometrySet& set) {
+    AddWorkedExample(set);
+    const double vertices[] = {-1, 2.5, 3, 1e-7};
+    ASSERT_TRUE(set.Add(*new CGeometryPolyline(vertices, 2)));
+}
+
+// A document reported written is one that reads back: whichever single write the stream takes
+// short (refused, cut, or its count not reported), the set reports a failure; a stream that
+// takes every write whole, whatever status it returns, gets the same bytes, which read back
+// equal to the set.
+TEST(GeometrySetDocumentTest, EveryShortWriteFailsTheSetAndWholeWritesReadBack) {
+    CGeometrySet set;
+    AddEveryKind(set);
+    CMemoryStream whole;
+    ASSERT_EQ(set.Serialize(&whole, nullptr), S_OK);
+    CRecordingStream counted;
+    ASSERT_EQ(set.Serialize(&counted, nullptr), S_OK);
+    const std::size_t writes = counted.WriteCount();
+    ASSERT_EQ(writes, 61u);
+
+    const struct {
+        const char* name;
+        WriteBehaviour behaviour;
+    } shortWrites[] = {
+        {"refused", WriteBehaviour::Refuse},
+        {"cut to one byte", WriteBehaviour::TakePart},
+        {"count not reported", WriteBehaviour::ReportNothing},
+    };
+    for (const auto& shortWrite : shortWrites) {
+        for (std::size_t k = 0; k < writes; ++k) {
+            SCOPED_TRACE(std::string(shortWrite.name) + " at write " + std::to_string(k));
+            CRecordingStream stream;
+            stream.SetBehaviour(k, shortWrite.behaviour, 1);
+            EXPECT_EQ(set.Serialize(&stream, nullptr), E_OUTOFMEMORY);
+        }
+    }
+
+    CRecordingStream failingWhole;
+    failingWhole.SetDefaultBehaviour(WriteBehaviour::FailWhole);
+    EXPECT_EQ(set.Serialize(&failingWhole, nullptr), S_OK);
+    EXPECT_EQ(failingWhole.Bytes(), whole.Bytes());
+    EXPECT_EQ(counted.Bytes(), whole.Bytes());
+
+    CXmlParser parser(whole.Text().c_str());
+    ASSERT_TRUE(parser.Next());
+    CGeometrySet read;
+    EXPECT_EQ(read.Deserialize(&parser, nullptr), S_OK);
+    ExpectSameMembers(read, set);
+}
+
 // The readers see only the nodes the host's parser options leave: what an option passes over
 // is harmless anywhere in the document, and the same text without the option is out of place.
 TEST(GeometrySetDocumentTest, HostOptionsDecideWhatIsOutOfPlace) {

@@ -50,40 +50,54 @@ TEST(NumberElementTest, WritesNumbersAsPrintfG) {
     }
 }
 
-TEST(NumberElementTest, OnlyTheNumbersReportedCountDecides) {
+// Every piece is judged by the count the stream reports, never by its status; after a short
+// start tag the number is not written, and the end tag is written on every path.
+TEST(NumberElementTest, EveryPiecesReportedCountDecides) {
     const struct {
         const char* name;
         std::size_t write;
         WriteBehaviour behaviour;
         ULONG partBytes;
         bool result;
+        std::size_t writes;
         const char16_t* text;
     } cases[] = {
-        {"number refused", 1, WriteBehaviour::Refuse, 0, false, u"<x></x>"},
-        {"number taken in part", 1, WriteBehaviour::TakePart, 2, false, u"<x>1</x>"},
-        {"number count not reported", 1, WriteBehaviour::ReportNothing, 0, false, u"<x>1.5</x>"},
-        {"start tag refused", 0, WriteBehaviour::Refuse, 0, true, u"1.5</x>"},
-        {"end tag refused", 2, WriteBehaviour::Refuse, 0, true, u"<x>1.5"},
-        {"start tag count not reported", 0, WriteBehaviour::ReportNothing, 0, true, u"<x>1.5</x>"},
+        {"number refused", 1, WriteBehaviour::Refuse, 0, false, 3, u"<x></x>"},
+        {"number taken in part", 1, WriteBehaviour::TakePart, 2, false, 3, u"<x>1</x>"},
+        {"number count not reported", 1, WriteBehaviour::ReportNothing, 0, false, 3, u"<x>1.5</x>"},
+        {"start tag refused", 0, WriteBehaviour::Refuse, 0, false, 2, u"</x>"},
+        {"start tag taken in part", 0, WriteBehaviour::TakePart, 2, false, 2, u"<</x>"},
+        {"end tag refused", 2, WriteBehaviour::Refuse, 0, false, 3, u"<x>1.5"},
+        {"start tag count not reported", 0, WriteBehaviour::ReportNothing, 0, false, 2, u"<x></x>"},
+        {"whole, status a failure", 1, WriteBehaviour::FailWhole, 0, true, 3, u"<x>1.5</x>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CRecordingStream stream;
         stream.SetBehaviour(c.write, c.behaviour, c.partBytes);
         EXPECT_EQ(WriteNumberElement(&stream, u"x", 1.5), c.result);
-        EXPECT_EQ(stream.WriteCount(), 3u) << "the end tag is written on every path";
+        EXPECT_EQ(stream.WriteCount(), c.writes) << "the end tag is written on every path";
         EXPECT_EQ(stream.Text(), c.text);
     }
 }
 
-TEST(NumberElementTest, StreamThatAcceptsNothingStillGetsEveryTag) {
+TEST(NumberElementTest, StreamThatAcceptsNothingStillGetsTheEndTag) {
     CRecordingStream stream;
     stream.SetDefaultBehaviour(WriteBehaviour::Refuse);
     EXPECT_FALSE(WriteNumberElement(&stream, u"y", 2));
-    ASSERT_EQ(stream.WriteCount(), 3u);
+    ASSERT_EQ(stream.WriteCount(), 2u);
     EXPECT_EQ(stream.RequestedSize(0), 6u);
-    EXPECT_EQ(stream.RequestedSize(1), 2u);
-    EXPECT_EQ(stream.RequestedSize(2), 8u);
+    EXPECT_EQ(stream.RequestedSize(1), 8u);
+}
+
+// The writer formats its tags once and writes the same pieces for every number.
+TEST(NumberElementTest, OneWriterWritesARunOfNumbers) {
+    const CNumberElementWriter writer(u"x");
+    CRecordingStream stream;
+    EXPECT_TRUE(writer.Write(&stream, 1) && writer.Write(&stream, -2.5));
+    EXPECT_EQ(stream.Text(), u"<x>1</x><x>-2.5</x>");
+    EXPECT_EQ(stream.WriteCount(), 6u);
+    EXPECT_FALSE(writer.Write(nullptr, 1));
 }
 
 // Reads the element "x" from `document` after one step of a fresh parser, and reports where

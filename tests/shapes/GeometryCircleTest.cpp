@@ -177,7 +177,7 @@ TEST(GeometryCircleTest, ShortNumberEndsTheElement) {
     CRecordingStream deaf;
     deaf.SetDefaultBehaviour(WriteBehaviour::Refuse);
     EXPECT_EQ(circle.Serialize(&deaf), E_OUTOFMEMORY);
-    EXPECT_EQ(deaf.WriteCount(), 5u) << "start tags, the number, then both end tags";
+    EXPECT_EQ(deaf.WriteCount(), 2u) << "the start tag and the end tag owed for it";
 }
 
 TEST(GeometryCircleTest, DeserializeReadsTheElementAndMovesPastIt) {

@@ -21,6 +21,9 @@ HRESULT CRecordingStream::Write(const void* data, ULONG size, ULONG* written) {
         taken = 0;
         status = E_FAIL;
         break;
+    case WriteBehaviour::FailWhole:
+        status = E_FAIL;
+        break;
     case WriteBehaviour::TakePart:
         taken = std::min(size, rule.partBytes);
         break;

@@ -15,6 +15,7 @@ enum class WriteBehaviour {
     Refuse,        ///< takes nothing, reports 0, returns E_FAIL
     TakePart,      ///< takes the first `partBytes` bytes, reports them, returns S_OK
     ReportNothing, ///< takes every byte, returns S_OK, never touches the reported count
+    FailWhole,     ///< takes every byte, reports them all, returns E_FAIL
 };
 
 /// A stream that records every write as a separate piece and can be told, write by write,

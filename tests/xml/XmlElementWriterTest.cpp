@@ -78,22 +78,43 @@ TEST(XmlElementWriterTest, NestedElementsCloseInnermostFirstOnEveryExit) {
     EXPECT_EQ(Pieces(stream), expected);
 }
 
-TEST(XmlElementWriterTest, TagOutcomesAreNeverExamined) {
-    for (WriteBehaviour behaviour :
-         {WriteBehaviour::Refuse, WriteBehaviour::TakePart, WriteBehaviour::ReportNothing}) {
-        SCOPED_TRACE(static_cast<int>(behaviour));
+// The writer itself attempts every tag; it reports through Opened and Close whether the
+// stream took them whole, judged by the reported count alone.
+TEST(XmlElementWriterTest, EveryTagIsAttemptedAndJudgedByItsReportedCount) {
+    const struct {
+        const char* name;
+        WriteBehaviour behaviour;
+        bool whole;
+    } cases[] = {
+        {"refused", WriteBehaviour::Refuse, false},
+        {"taken in part", WriteBehaviour::TakePart, false},
+        {"reported nothing", WriteBehaviour::ReportNothing, false},
+        {"whole with a failure status", WriteBehaviour::FailWhole, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         CRecordingStream stream;
-        stream.SetDefaultBehaviour(behaviour, 2);
+        stream.SetDefaultBehaviour(c.behaviour, 2);
         stream.SetBehaviour(1, WriteBehaviour::Accept);
+        bool outerOpened = false;
+        bool innerOpened = false;
+        bool innerClosed = false;
         {
             const CXmlElementWriter outer(&stream, u"a");
-            const CXmlElementWriter inner(&stream, u"b");
+            CXmlElementWriter inner(&stream, u"b");
+            outerOpened = outer.Opened();
+            innerOpened = inner.Opened();
+            innerClosed = inner.Close();
+            EXPECT_FALSE(inner.Close()) << "a second close writes nothing";
         }
         ASSERT_EQ(stream.WriteCount(), 4u) << "every tag was still attempted";
         EXPECT_EQ(stream.RequestedSize(0), 6u);
         EXPECT_EQ(stream.PieceText(1), u"<b>");
         EXPECT_EQ(stream.RequestedSize(2), 8u);
         EXPECT_EQ(stream.RequestedSize(3), 8u);
+        EXPECT_EQ(outerOpened, c.whole);
+        EXPECT_TRUE(innerOpened);
+        EXPECT_EQ(innerClosed, c.whole);
     }
 }
 

@@ -68,7 +68,10 @@ void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
     // Closing flushes: a full disk can show only here.
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed) {
-        throw DocumentError("cannot write " + name + ": " + SystemReason());
+        const std::string reason = SystemReason();
+        // A file cut short would pass for a document; none is better than a broken one.
+        std::remove(path.c_str());
+        throw DocumentError("cannot write " + name + ": " + reason);
     }
 }
 

@@ -19,7 +19,8 @@ struct DocumentText {
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
 
 /// Writes `bytes` to the file at `path` (created or replaced), or to standard output when
-/// `path` is "-". Throws a document error naming the file when it cannot be written whole.
+/// `path` is "-". Throws a document error naming the file when it cannot be written whole,
+/// after removing the file it began.
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 /// Decodes `bytes`, read from `path`, as UTF-16LE text: a leading byte-order mark (FF FE)

@@ -179,9 +179,9 @@ public:
 
     /// Writes the strip as the element `name` (null: "points") whose attribute 'xy="N"' holds
     /// `Count()`, with an "x" and a "y" number element in "%g" text for each point, one stream
-    /// write per tag and per number. Returns S_OK; E_OUTOFMEMORY when the stream reports a
-    /// number's text not written whole, after which no further point is written and the open
-    /// elements are closed; E_POINTER for a null `stream`. Tag writes are not checked. Raises
+    /// write per tag and per number. Returns S_OK; E_OUTOFMEMORY when the stream reports a tag
+    /// or a number not written whole, after which nothing further is written but the end tags
+    /// still owed; E_POINTER for a null `stream`. The stream's status is not examined. Raises
     /// `std::bad_alloc` when the tags of a long `name` cannot be formatted.
     HRESULT Serialize(IStream* stream, const char16_t* name) const;
 

@@ -40,7 +40,9 @@ public:
 
     /// Writes the set element named `name` to `stream`: the start tag, each member's
     /// `Serialize` in enumeration order, the end tag. The first failing member stops the
-    /// writing; its status is returned after the end tag. The body writes the element for
+    /// writing; its status is returned after the end tag. A set tag that the stream reports
+    /// not written whole stops the writing too, with E_OUTOFMEMORY, so that a document
+    /// reported written reads back. The body writes the element for
     /// the concrete sets. Returns E_POINTER, writing nothing, when `stream` or `name` is null.
     virtual HRESULT Serialize(IStream* stream, const char16_t* name) const = 0;
 

@@ -34,8 +34,8 @@ public:
     CMemberObject& Clone() const override;
 
     /// Writes the "c" element with the number elements "x", "y" and "radius". Returns S_OK,
-    /// E_OUTOFMEMORY when the stream fell short of a number's text, E_POINTER for a null
-    /// `stream`.
+    /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
+    /// written but the end tags owed), E_POINTER for a null `stream`.
     HRESULT Serialize(IStream* stream) const override;
 
     /// Reads a "c" element at the parser's current node into this circle. Returns S_OK;

@@ -85,8 +85,8 @@ public:
     CMemberObject& Clone() const override;
 
     /// Writes the "p" element with the "xy" point count and the vertices. Returns S_OK,
-    /// E_OUTOFMEMORY when the stream fell short of a number's text, E_POINTER for a null
-    /// `stream`.
+    /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
+    /// written but the end tags owed), E_POINTER for a null `stream`.
     HRESULT Serialize(IStream* stream) const override;
 
     /// Reads a "p" element at the parser's current node and appends its points to the

@@ -35,8 +35,8 @@ public:
     CMemberObject& Clone() const override;
 
     /// Writes the "r" element with the number elements "x1", "y1", "x2", "y2". Returns S_OK,
-    /// E_OUTOFMEMORY when the stream fell short of a number's text, E_POINTER for a null
-    /// `stream`.
+    /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
+    /// written but the end tags owed), E_POINTER for a null `stream`.
     HRESULT Serialize(IStream* stream) const override;
 
     /// Reads an "r" element at the parser's current node into this rectangle. Returns S_OK;
