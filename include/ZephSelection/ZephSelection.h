@@ -1,24 +1,25 @@
 #pragma once
 
-// Everything a host needs: include this header, or one subsystem header at a time.
+// Everything a drawing host needs: include this header, or one subsystem header at a time. The
+// module's entry points and their Windows-style types (BOOL, TRUE, FALSE, ...) are not
+// included, so that a host whose own headers define those as macros compiles; a registration
+// tool includes <ZephSelection/module/EntryPoints.h> itself.
 
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>
-#include <ZephSelection/module/EntryPoints.h>
+#include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/platform/FileStream.h>
 #include <ZephSelection/platform/MemoryStream.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>
 #include <ZephSelection/runtime/Guid.h>
-#include <ZephSelection/runtime/ModuleTypes.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/sets/InstanceMemberObject.h>
 #include <ZephSelection/sets/InstanceSet.h>
-#include <ZephSelection/sets/MemberObject.h>
 #include <ZephSelection/sets/ObjectSet.h>
 #include <ZephSelection/sets/ObjectSetEnumerator.h>
 #include <ZephSelection/sets/SelectionCriteria.h>

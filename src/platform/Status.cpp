@@ -1,6 +1,8 @@
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 
+#include "platform/InvalidArgument.h"
+
 namespace zeph {
 
 const char* StatusName(HRESULT status) noexcept {
@@ -46,9 +48,23 @@ const char* StatusName(HRESULT status) noexcept {
 
 CStatusException::CStatusException(HRESULT status) noexcept : status(status) {}
 
+CStatusException::CStatusException(HRESULT status, const char* reason) noexcept
+    : status(status), reason(reason) {}
+
 const char* CStatusException::what() const noexcept {
+    if (reason != nullptr) {
+        return reason;
+    }
     const char* name = StatusName(status);
     return name != nullptr ? name : "ZephSelection failure status";
 }
+
+namespace detail {
+
+void ThrowInvalidArgument(const char* reason) {
+    throw CStatusException(E_INVALIDARG, reason);
+}
+
+} // namespace detail
 
 } // namespace zeph

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ZephSelection/sets/MemberObject.h>
+#include <ZephSelection/persistence/MemberObject.h>
 
 #include <cstddef>
 #include <unordered_map>

@@ -2,7 +2,7 @@
 
 #include "platform/NumberText.h"
 
-#include <ZephSelection/platform/StatusException.h>
+#include "platform/InvalidArgument.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::size_t MaxTextLength = std::numeric_limits<std::int32_t>::max();
 
-[[noreturn]] void RefuseFormat() {
-    throw CStatusException(E_INVALIDARG);
+[[noreturn]] void RefuseFormat(const char* reason) {
+    detail::ThrowInvalidArgument(reason);
 }
 
 } // namespace
@@ -23,7 +23,7 @@ constexpr std::size_t MaxTextLength = std::numeric_limits<std::int32_t>::max();
 void CFormatter::Reserve(std::size_t extra) {
     // Room for `extra` more code units and the terminator.
     if (extra > MaxTextLength - length) {
-        RefuseFormat();
+        RefuseFormat("formatted text longer than 2^31 - 1 code units");
     }
     const std::size_t needed = length + extra + 1;
     if (needed <= capacity) {
@@ -46,7 +46,7 @@ void CFormatter::Append(const char16_t* units, std::size_t count) {
 void CFormatter::Build(const char16_t* format, const CFormatArgument* arguments,
                        std::size_t count) {
     if (format == nullptr) {
-        RefuseFormat();
+        RefuseFormat("null format");
     }
     std::size_t used = 0;
     const char16_t* p = format;
@@ -65,14 +65,19 @@ void CFormatter::Build(const char16_t* format, const CFormatArgument* arguments,
             Append(u"%", 1);
             continue;
         }
+        if (conversion != u's' && conversion != u'd' && conversion != u'g') {
+            // Flags, widths, precisions and every other conversion are refused rather than
+            // guessed at; a lone "%" at the end of the format lands here too.
+            RefuseFormat("unsupported conversion in a format");
+        }
         if (used == count) {
-            RefuseFormat();
+            RefuseFormat("format with more conversions than arguments");
         }
         const CFormatArgument& argument = arguments[used++];
         switch (conversion) {
         case u's': {
             if (argument.kind != CFormatArgument::Kind::String || argument.string == nullptr) {
-                RefuseFormat();
+                RefuseFormat("null or mistyped argument for %s in a format");
             }
             const std::u16string_view text(argument.string);
             Append(text.data(), text.size());
@@ -80,26 +85,22 @@ void CFormatter::Build(const char16_t* format, const CFormatArgument* arguments,
         }
         case u'd':
             if (argument.kind != CFormatArgument::Kind::Int32) {
-                RefuseFormat();
+                RefuseFormat("mistyped argument for %d in a format");
             }
             Reserve(detail::kNumberTextCapacity);
             length += detail::FormatInt32(argument.int32, data + length);
             break;
         case u'g':
             if (argument.kind != CFormatArgument::Kind::Double) {
-                RefuseFormat();
+                RefuseFormat("mistyped argument for %g in a format");
             }
             Reserve(detail::kNumberTextCapacity);
             length += detail::FormatDouble(argument.number, data + length);
             break;
-        default:
-            // Flags, widths, precisions and every other conversion are refused rather than
-            // guessed at; a lone "%" at the end of the format lands here too.
-            RefuseFormat();
         }
     }
     if (used != count) {
-        RefuseFormat();
+        RefuseFormat("format with fewer conversions than arguments");
     }
     data[length] = 0;
 }

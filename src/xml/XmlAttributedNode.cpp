@@ -1,6 +1,6 @@
 #include <ZephSelection/xml/XmlAttributedNode.h>
 
-#include <ZephSelection/platform/StatusException.h>
+#include "platform/InvalidArgument.h"
 
 namespace zeph {
 
@@ -21,7 +21,7 @@ CXmlAttribute& CXmlAttributedNode::Attributes() noexcept {
 
 bool CXmlAttributedNode::GetAttribute(const char16_t* name, std::u16string_view& value) {
     if (name == nullptr) {
-        throw CStatusException(E_INVALIDARG);
+        detail::ThrowInvalidArgument("null attribute name");
     }
     if (!HasAttributes()) {
         return false;

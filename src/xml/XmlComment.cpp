@@ -2,7 +2,7 @@
 
 #include "xml/XmlText.h"
 
-#include <ZephSelection/platform/StatusException.h>
+#include "platform/InvalidArgument.h"
 
 namespace zeph {
 
@@ -18,7 +18,7 @@ CXmlNodeType CXmlComment::Type() const {
 
 std::u16string CXmlComment::Text() const {
     if (length < 7) {
-        throw CStatusException(E_INVALIDARG);
+        detail::ThrowInvalidArgument("comment node without its markup");
     }
     return std::u16string(start + 4, static_cast<std::size_t>(length - 7));
 }

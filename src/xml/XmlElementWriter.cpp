@@ -1,6 +1,6 @@
 #include "xml/XmlElementWriter.h"
 
-#include <ZephSelection/platform/StatusException.h>
+#include "platform/InvalidArgument.h"
 
 #include <bit>
 #include <limits>
@@ -13,9 +13,11 @@ static_assert(std::endian::native == std::endian::little,
               "selection documents are little-endian UTF-16 written in memory order");
 
 bool WriteText(IStream* stream, const char16_t* units, std::size_t count) {
-    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
-        (units == nullptr && count != 0)) {
-        throw CStatusException(E_INVALIDARG);
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        detail::ThrowInvalidArgument("written text longer than 2^31 - 1 code units");
+    }
+    if (units == nullptr && count != 0) {
+        detail::ThrowInvalidArgument("null written text");
     }
     if (stream == nullptr) {
         return false;

@@ -1,6 +1,6 @@
 #include <ZephSelection/xml/XmlParser.h>
 
-#include <ZephSelection/platform/StatusException.h>
+#include "platform/InvalidArgument.h"
 
 #include <new>
 #include <string_view>
@@ -31,7 +31,7 @@ std::u16string CopyDocument(const char16_t* text) {
     }
     const std::size_t length = TextLength(text);
     if (length > CXmlParser::MaxLength) {
-        throw CStatusException(E_INVALIDARG);
+        detail::ThrowInvalidArgument("document longer than 2^31 - 1 code units");
     }
     return std::u16string(text, length);
 }

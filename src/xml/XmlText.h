@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ZephSelection/platform/StatusException.h>
+#include "platform/InvalidArgument.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -61,8 +61,11 @@ inline const char16_t* SkipSpace(const char16_t* p) noexcept {
 /// Raises `CStatusException(E_INVALIDARG)` when a measuring constructor is given a null text
 /// or a negative position.
 inline void CheckPosition(const char16_t* text, std::int32_t position) {
-    if (text == nullptr || position < 0) {
-        throw CStatusException(E_INVALIDARG);
+    if (text == nullptr) {
+        detail::ThrowInvalidArgument("null node text");
+    }
+    if (position < 0) {
+        detail::ThrowInvalidArgument("negative node position");
     }
 }
 

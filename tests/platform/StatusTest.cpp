@@ -55,6 +55,9 @@ TEST(StatusTest, ExceptionCarriesItsStatus) {
         EXPECT_EQ(statusException->Status(), E_INVALIDARG);
         EXPECT_STREQ(caught.what(), "E_INVALIDARG");
     }
+    const CStatusException withReason(E_INVALIDARG, "null attribute name");
+    EXPECT_EQ(withReason.Status(), E_INVALIDARG);
+    EXPECT_STREQ(withReason.what(), "null attribute name");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <ZephSelection/platform/StatusException.h>
 
+#include "support/StatusAssertions.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -98,30 +100,31 @@ TEST(FormatterTest, RefusesWhatItCannotFormat) {
     struct Case {
         const char* name;
         void (*format)();
+        const char* reason;
     };
     const Case cases[] = {
-        {"null format", [] { CFormatter(static_cast<const char16_t*>(nullptr)); }},
-        {"null string", [] { CFormatter(u"%s", static_cast<const char16_t*>(nullptr)); }},
-        {"unknown conversion", [] { CFormatter(u"%x", 1); }},
-        {"width", [] { CFormatter(u"%5d", 1); }},
-        {"precision", [] { CFormatter(u"%.3g", 1.0); }},
-        {"lone percent", [] { CFormatter(u"50%"); }},
-        {"too few arguments", [] { CFormatter(u"%d %d", 1); }},
-        {"too many arguments", [] { CFormatter(u"%d", 1, 2); }},
-        {"argument without conversion", [] { CFormatter(u"x", 1); }},
-        {"integer for g", [] { CFormatter(u"%g", 1); }},
-        {"double for d", [] { CFormatter(u"%d", 1.0); }},
-        {"string for d", [] { CFormatter(u"%d", u"1"); }},
-        {"integer for s", [] { CFormatter(u"%s", 1); }},
+        {"null format", [] { CFormatter(static_cast<const char16_t*>(nullptr)); }, "null format"},
+        {"null string", [] { CFormatter(u"%s", static_cast<const char16_t*>(nullptr)); },
+         "null or mistyped argument for %s in a format"},
+        {"unknown conversion", [] { CFormatter(u"%x", 1); }, "unsupported conversion in a format"},
+        {"width", [] { CFormatter(u"%5d", 1); }, "unsupported conversion in a format"},
+        {"precision", [] { CFormatter(u"%.3g", 1.0); }, "unsupported conversion in a format"},
+        {"lone percent", [] { CFormatter(u"50%"); }, "unsupported conversion in a format"},
+        {"too few arguments", [] { CFormatter(u"%d %d", 1); },
+         "format with more conversions than arguments"},
+        {"too many arguments", [] { CFormatter(u"%d", 1, 2); },
+         "format with fewer conversions than arguments"},
+        {"argument without conversion", [] { CFormatter(u"x", 1); },
+         "format with fewer conversions than arguments"},
+        {"integer for g", [] { CFormatter(u"%g", 1); }, "mistyped argument for %g in a format"},
+        {"double for d", [] { CFormatter(u"%d", 1.0); }, "mistyped argument for %d in a format"},
+        {"string for d", [] { CFormatter(u"%d", u"1"); }, "mistyped argument for %d in a format"},
+        {"integer for s", [] { CFormatter(u"%s", 1); },
+         "null or mistyped argument for %s in a format"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.format();
-            ADD_FAILURE() << "the format was accepted";
-        } catch (const CStatusException& e) {
-            EXPECT_EQ(e.Status(), E_INVALIDARG);
-        }
+        EXPECT_TRUE(test::RaisesStatus(c.format, E_INVALIDARG, c.reason));
     }
 }
 

@@ -2,6 +2,8 @@
 #include <ZephSelection/xml/XmlAttributedNode.h>
 #include <ZephSelection/xml/XmlBeginElement.h>
 
+#include "support/StatusAssertions.h"
+
 #include <gtest/gtest.h>
 
 namespace zeph {
@@ -63,12 +65,8 @@ TEST(XmlAttributedNodeTest, NullNameIsRefused) {
     std::int32_t position = 0;
     CXmlBeginElement node(u"<a b=\"1\">", position);
     std::u16string value;
-    try {
-        node.GetAttribute(nullptr, value);
-        FAIL() << "a null name was accepted";
-    } catch (const CStatusException& e) {
-        EXPECT_EQ(e.Status(), E_INVALIDARG);
-    }
+    EXPECT_TRUE(test::RaisesStatus([&] { node.GetAttribute(nullptr, value); }, E_INVALIDARG,
+                                   "null attribute name"));
 }
 
 } // namespace

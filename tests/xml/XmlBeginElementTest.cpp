@@ -1,6 +1,8 @@
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlBeginElement.h>
 
+#include "support/StatusAssertions.h"
+
 #include <gtest/gtest.h>
 
 namespace zeph {
@@ -58,9 +60,11 @@ TEST(XmlBeginElementTest, MeasuresFromItsPositionAndRefusesBadArguments) {
     EXPECT_EQ(node.Start(), text + 1);
     EXPECT_EQ(position, 3);
     position = 0;
-    EXPECT_THROW(CXmlBeginElement(nullptr, position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlBeginElement(nullptr, position); }, E_INVALIDARG,
+                                   "null node text"));
     position = -2;
-    EXPECT_THROW(CXmlBeginElement(text, position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlBeginElement(text, position); }, E_INVALIDARG,
+                                   "negative node position"));
 }
 
 } // namespace

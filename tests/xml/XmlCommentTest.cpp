@@ -1,6 +1,8 @@
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlComment.h>
 
+#include "support/StatusAssertions.h"
+
 #include <gtest/gtest.h>
 
 namespace zeph {
@@ -38,20 +40,18 @@ TEST(XmlCommentTest, TextOfAShortNodeIsRefused) {
         SCOPED_TRACE(testing::PrintToString(std::u16string(text).size()));
         std::int32_t position = 0;
         const CXmlComment node(text, position);
-        try {
-            static_cast<void>(node.Text());
-            FAIL() << "a short comment gave a text";
-        } catch (const CStatusException& e) {
-            EXPECT_EQ(e.Status(), E_INVALIDARG);
-        }
+        EXPECT_TRUE(test::RaisesStatus([&] { static_cast<void>(node.Text()); }, E_INVALIDARG,
+                                       "comment node without its markup"));
     }
 }
 
 TEST(XmlCommentTest, RefusesNullTextAndNegativePosition) {
     std::int32_t position = 0;
-    EXPECT_THROW(CXmlComment(nullptr, position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlComment(nullptr, position); }, E_INVALIDARG,
+                                   "null node text"));
     position = -1;
-    EXPECT_THROW(CXmlComment(u"<!-- -->", position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlComment(u"<!-- -->", position); }, E_INVALIDARG,
+                                   "negative node position"));
 }
 
 } // namespace

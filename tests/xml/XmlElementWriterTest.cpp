@@ -4,6 +4,7 @@
 
 #include "support/HeapCounter.h"
 #include "support/RecordingStream.h"
+#include "support/StatusAssertions.h"
 #include <gtest/gtest.h>
 
 #include <new>
@@ -120,12 +121,9 @@ TEST(XmlElementWriterTest, EveryTagIsAttemptedAndJudgedByItsReportedCount) {
 
 TEST(XmlElementWriterTest, BadArgumentsWriteNothing) {
     CRecordingStream stream;
-    try {
-        const CXmlElementWriter writer(&stream, nullptr, u"x=\"1\"");
-        FAIL() << "a null name was accepted";
-    } catch (const CStatusException& e) {
-        EXPECT_EQ(e.Status(), E_INVALIDARG);
-    }
+    EXPECT_TRUE(
+        test::RaisesStatus([&] { const CXmlElementWriter writer(&stream, nullptr, u"x=\"1\""); },
+                           E_INVALIDARG, "null or mistyped argument for %s in a format"));
     EXPECT_EQ(stream.WriteCount(), 0u) << "no start tag, and no end tag owed";
     { const CXmlElementWriter writer(nullptr, u"a"); }
     EXPECT_FALSE(WriteFormatted(nullptr, u"%d", 1));
@@ -171,8 +169,10 @@ TEST(XmlElementWriterTest, WriteTextWritesARunAsOnePiece) {
     ASSERT_EQ(stream.WriteCount(), 2u);
     EXPECT_EQ(stream.PieceText(0), u"12.5");
     EXPECT_EQ(stream.RequestedSize(1), 0u);
-    EXPECT_THROW(WriteText(&stream, nullptr, 1), CStatusException);
-    EXPECT_THROW(WriteText(&stream, units, std::size_t{1} << 31), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { WriteText(&stream, nullptr, 1); }, E_INVALIDARG,
+                                   "null written text"));
+    EXPECT_TRUE(test::RaisesStatus([&] { WriteText(&stream, units, std::size_t{1} << 31); },
+                                   E_INVALIDARG, "written text longer than 2^31 - 1 code units"));
     EXPECT_EQ(stream.WriteCount(), 2u);
 }
 

@@ -1,6 +1,8 @@
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlEndElement.h>
 
+#include "support/StatusAssertions.h"
+
 #include <gtest/gtest.h>
 
 namespace zeph {
@@ -47,9 +49,11 @@ TEST(XmlEndElementTest, AtTheTerminatorCoversNothing) {
 
 TEST(XmlEndElementTest, RefusesNullTextAndNegativePosition) {
     std::int32_t position = 0;
-    EXPECT_THROW(CXmlEndElement(nullptr, position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlEndElement(nullptr, position); }, E_INVALIDARG,
+                                   "null node text"));
     position = -1;
-    EXPECT_THROW(CXmlEndElement(u"</a>", position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlEndElement(u"</a>", position); }, E_INVALIDARG,
+                                   "negative node position"));
 }
 
 } // namespace

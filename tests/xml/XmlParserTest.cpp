@@ -3,6 +3,7 @@
 
 #include "support/HeapCounter.h"
 #include "support/RepeatedText.h"
+#include "support/StatusAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -254,12 +255,8 @@ TEST(XmlParserTest, RefusesADocumentTooLongForItsPositions) {
     if (document.text == nullptr) {
         GTEST_SKIP() << "the document could not be mapped";
     }
-    try {
-        CXmlParser parser(document.text);
-        FAIL() << "a document of 2^31 code units was accepted";
-    } catch (const CStatusException& e) {
-        EXPECT_EQ(e.Status(), E_INVALIDARG);
-    }
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlParser parser(document.text); }, E_INVALIDARG,
+                                   "document longer than 2^31 - 1 code units"));
 }
 #endif
 

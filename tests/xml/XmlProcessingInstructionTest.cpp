@@ -1,6 +1,8 @@
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlProcessingInstruction.h>
 
+#include "support/StatusAssertions.h"
+
 #include <gtest/gtest.h>
 
 namespace zeph {
@@ -58,9 +60,11 @@ TEST(XmlProcessingInstructionTest, ReadsPseudoAttributes) {
 
 TEST(XmlProcessingInstructionTest, RefusesNullTextAndNegativePosition) {
     std::int32_t position = 0;
-    EXPECT_THROW(CXmlProcessingInstruction(nullptr, position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlProcessingInstruction(nullptr, position); },
+                                   E_INVALIDARG, "null node text"));
     position = -1;
-    EXPECT_THROW(CXmlProcessingInstruction(u"<?pi?>", position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlProcessingInstruction(u"<?pi?>", position); },
+                                   E_INVALIDARG, "negative node position"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlTextElement.h>
 
+#include "support/StatusAssertions.h"
+
 #include <gtest/gtest.h>
 
 namespace zeph {
@@ -41,14 +43,11 @@ TEST(XmlTextElementTest, MeasuresUpToTheNextMarkup) {
 
 TEST(XmlTextElementTest, RefusesNullTextAndNegativePosition) {
     std::int32_t position = 0;
-    EXPECT_THROW(CXmlTextElement(nullptr, position), CStatusException);
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlTextElement(nullptr, position); }, E_INVALIDARG,
+                                   "null node text"));
     position = -1;
-    try {
-        CXmlTextElement node(u"abc", position);
-        FAIL() << "a negative position was accepted";
-    } catch (const CStatusException& e) {
-        EXPECT_EQ(e.Status(), E_INVALIDARG);
-    }
+    EXPECT_TRUE(test::RaisesStatus([&] { CXmlTextElement(u"abc", position); }, E_INVALIDARG,
+                                   "negative node position"));
 }
 
 } // namespace

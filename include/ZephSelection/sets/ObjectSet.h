@@ -3,7 +3,7 @@
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
-#include <ZephSelection/sets/MemberObject.h>
+#include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/sets/ObjectSetEnumerator.h>
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
-#include <ZephSelection/sets/MemberObject.h>
+#include <ZephSelection/persistence/MemberObject.h>
 
 namespace zeph {
 
