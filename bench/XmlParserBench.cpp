@@ -14,6 +14,7 @@
 namespace {
 
 using namespace zeph;
+using zeph::detail::CFormatter;
 
 volatile std::int64_t sink;
 

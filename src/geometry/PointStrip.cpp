@@ -19,6 +19,12 @@
 
 namespace zeph {
 
+using detail::CFormatter;
+using detail::CNumberElementWriter;
+using detail::CXmlElementReader;
+using detail::CXmlElementWriter;
+using detail::ReadNumberElement;
+
 static_assert(sizeof(int) == 4, "point counts are 32-bit");
 
 namespace {

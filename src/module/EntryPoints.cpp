@@ -6,7 +6,7 @@ namespace {
 
 // Made while the library is loaded, before any entry point can be called, and destroyed when
 // it is unloaded.
-zeph::CZephSelectionModule theModule;
+zeph::detail::CZephSelectionModule theModule;
 
 } // namespace
 

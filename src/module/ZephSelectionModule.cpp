@@ -9,7 +9,7 @@
 #include <array>
 #include <new>
 
-namespace zeph {
+namespace zeph::detail {
 
 namespace {
 
@@ -151,4 +151,4 @@ HRESULT CZephSelectionModule::DllUnregisterServer() noexcept {
     });
 }
 
-} // namespace zeph
+} // namespace zeph::detail

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-namespace zeph {
+namespace zeph::detail {
 
 /// The library's module as a component server: its type library's identifier, its lock
 /// count, its class-object map (empty: the library serves no class) and whether it
@@ -83,4 +83,4 @@ private:
     bool initFailed = false;
 };
 
-} // namespace zeph
+} // namespace zeph::detail

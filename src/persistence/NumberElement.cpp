@@ -6,7 +6,7 @@
 
 #include <ZephSelection/xml/XmlParser.h>
 
-namespace zeph {
+namespace zeph::detail {
 
 CNumberElementWriter::CNumberElementWriter(const char16_t* name)
     : startTag(u"<%s>", name), endTag(u"</%s>", name) {}
@@ -71,4 +71,4 @@ HRESULT ReadNumberGroup(CXmlParser* parser, const char16_t* name, const CNumberT
     return reader.AtEnd() ? S_OK : E_FAIL;
 }
 
-} // namespace zeph
+} // namespace zeph::detail

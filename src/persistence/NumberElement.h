@@ -8,8 +8,10 @@
 #include <cstddef>
 
 namespace zeph {
-
 class CXmlParser;
+} // namespace zeph
+
+namespace zeph::detail {
 
 /// Writes number elements of one name: the start tag, the "%g" text of the number and the end
 /// tag, each in one `IStream::Write` call. The tags are formatted once, when the writer is
@@ -74,4 +76,4 @@ HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberFie
 HRESULT ReadNumberGroup(CXmlParser* parser, const char16_t* name, const CNumberTarget* targets,
                         std::size_t count);
 
-} // namespace zeph
+} // namespace zeph::detail

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace zeph {
+namespace zeph::detail {
 
 CXmlElementReader::CXmlElementReader(CXmlParser* parser, const char16_t* name) noexcept
     : parser(parser), name(name) {}
@@ -50,4 +50,4 @@ bool CXmlElementReader::AtEnd() {
     return true;
 }
 
-} // namespace zeph
+} // namespace zeph::detail

@@ -1,9 +1,11 @@
 #pragma once
 
 namespace zeph {
-
 class CXmlNode;
 class CXmlParser;
+} // namespace zeph
+
+namespace zeph::detail {
 
 /// The reading scope of one element: it recognises the element's start tag and end tag at the
 /// parser's current node and, when destroyed after the element was entered with content, moves
@@ -40,4 +42,4 @@ private:
     bool endSeen = false;
 };
 
-} // namespace zeph
+} // namespace zeph::detail

@@ -8,6 +8,9 @@
 
 namespace zeph {
 
+using detail::CShapeIndex;
+using detail::CXmlElementReader;
+
 namespace {
 
 // Owns a shape handed out by a reader until the set takes it, so that neither a refused

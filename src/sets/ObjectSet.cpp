@@ -7,6 +7,8 @@
 
 namespace zeph {
 
+using detail::CXmlElementWriter;
+
 CObjectSet::CObjectSet(const CObjectSet& other) : CObjectSet() {
     // Delegating first makes the set fully constructed, so a clone failing half-way through
     // the copy still has its destructor release the clones already linked.

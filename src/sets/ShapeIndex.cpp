@@ -12,7 +12,7 @@
 #include <optional>
 #include <typeinfo>
 
-namespace zeph {
+namespace zeph::detail {
 namespace {
 
 // Equal coordinates hash alike: 0.0 and -0.0 compare equal, so both hash as 0.0.
@@ -117,4 +117,4 @@ void CShapeIndex::Insert(const CMemberObject& member) {
     }
 }
 
-} // namespace zeph
+} // namespace zeph::detail

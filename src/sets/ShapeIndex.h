@@ -7,9 +7,11 @@
 #include <vector>
 
 namespace zeph {
-
 class CGeometryMemberObject;
 class CObjectSet;
+} // namespace zeph
+
+namespace zeph::detail {
 
 /// A reader's index over the members of a geometry set, so that testing each shape read for
 /// an equal member costs a few `Equals` calls instead of one per member held. Members of the
@@ -34,4 +36,4 @@ private:
     std::vector<const CMemberObject*> unfiled;
 };
 
-} // namespace zeph
+} // namespace zeph::detail

@@ -11,6 +11,12 @@
 
 namespace zeph {
 
+using detail::ClaimElement;
+using detail::CNumberField;
+using detail::CNumberTarget;
+using detail::ReadNumberGroup;
+using detail::WriteNumberGroup;
+
 namespace {
 
 constexpr double Pi = 3.141592653589793;

@@ -10,6 +10,10 @@
 
 namespace zeph {
 
+using detail::AppendVertices;
+using detail::AssignVertices;
+using detail::ClaimElement;
+
 CGeometryPolygon::CGeometryPolygon(const CPointStrip& source) noexcept {
     AssignVertices(vertices, source.AsArray(), source.Count(), true);
 }

@@ -9,6 +9,10 @@
 
 namespace zeph {
 
+using detail::AppendVertices;
+using detail::AssignVertices;
+using detail::ClaimElement;
+
 CGeometryPolyline::CGeometryPolyline(const CPointStrip& source) noexcept {
     AssignVertices(vertices, source.AsArray(), source.Count(), false);
 }

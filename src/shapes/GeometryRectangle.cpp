@@ -10,6 +10,12 @@
 
 namespace zeph {
 
+using detail::ClaimElement;
+using detail::CNumberField;
+using detail::CNumberTarget;
+using detail::ReadNumberGroup;
+using detail::WriteNumberGroup;
+
 namespace {
 
 // Corners need not be ordered, so each value is tested against both ends of its axis.

@@ -1,6 +1,6 @@
 #include "shapes/ShapeElement.h"
 
-namespace zeph {
+namespace zeph::detail {
 
 bool AtStartTag(CXmlParser& parser, std::u16string_view name) noexcept {
     const CXmlNode& node = parser.Current();
@@ -8,4 +8,4 @@ bool AtStartTag(CXmlParser& parser, std::u16string_view name) noexcept {
            static_cast<const CXmlBeginElement&>(node).NameView() == name;
 }
 
-} // namespace zeph
+} // namespace zeph::detail

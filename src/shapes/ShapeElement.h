@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-namespace zeph {
+namespace zeph::detail {
 
 /// True when the parser's current node is a start tag named `name`.
 bool AtStartTag(CXmlParser& parser, std::u16string_view name) noexcept;
@@ -31,4 +31,4 @@ HRESULT ClaimElement(CXmlParser* parser, CGeometryMemberObject** member, const c
     return status;
 }
 
-} // namespace zeph
+} // namespace zeph::detail

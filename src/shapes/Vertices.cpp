@@ -2,7 +2,7 @@
 
 #include <climits>
 
-namespace zeph {
+namespace zeph::detail {
 
 bool AssignVertices(CPointStrip& vertices, const double* xy, int count,
                     bool dropClosingVertex) noexcept {
@@ -37,4 +37,4 @@ bool AppendVertices(const CPointStrip& vertices, CPointStrip& strip, bool close)
     return true;
 }
 
-} // namespace zeph
+} // namespace zeph::detail

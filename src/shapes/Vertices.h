@@ -2,7 +2,7 @@
 
 #include <ZephSelection/geometry/PointStrip.h>
 
-namespace zeph {
+namespace zeph::detail {
 
 /// Replaces the content of `vertices` with the `count` points of `xy` (x and y interleaved),
 /// leaving out a last point exactly equal to the first when `dropClosingVertex` is true and
@@ -16,4 +16,4 @@ bool AssignVertices(CPointStrip& vertices, const double* xy, int count,
 /// unchanged, when the strip could not make room.
 bool AppendVertices(const CPointStrip& vertices, CPointStrip& strip, bool close) noexcept;
 
-} // namespace zeph
+} // namespace zeph::detail

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-namespace zeph {
+namespace zeph::detail {
 
 namespace {
 
@@ -105,4 +105,4 @@ void CFormatter::Build(const char16_t* format, const CFormatArgument* arguments,
     data[length] = 0;
 }
 
-} // namespace zeph
+} // namespace zeph::detail

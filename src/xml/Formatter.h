@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zeph {
+namespace zeph::detail {
 
 /// One argument of a `CFormatter` format: a zero-terminated UTF-16 string for "%s", a 32-bit
 /// integer for "%d" or a double for "%g". Any other argument type does not compile.
@@ -79,4 +79,4 @@ private:
     char16_t inlineUnits[InlineCapacity];
 };
 
-} // namespace zeph
+} // namespace zeph::detail

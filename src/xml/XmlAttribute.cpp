@@ -15,16 +15,16 @@ bool CXmlAttribute::Next() noexcept {
     if (start == nullptr) {
         return false;
     }
-    const char16_t* name = xmltext::SkipSpace(start);
+    const char16_t* name = detail::xmltext::SkipSpace(start);
     if (*name == u'>' || *name == 0) {
         return false;
     }
-    const std::int32_t nameUnits = xmltext::Name(name);
-    const char16_t* p = xmltext::SkipSpace(name + nameUnits);
+    const std::int32_t nameUnits = detail::xmltext::Name(name);
+    const char16_t* p = detail::xmltext::SkipSpace(name + nameUnits);
     if (*p != u'=') {
         return false;
     }
-    p = xmltext::SkipSpace(p + 1);
+    p = detail::xmltext::SkipSpace(p + 1);
     const char16_t quote = *p;
     if (quote != u'"' && quote != u'\'') {
         return false;

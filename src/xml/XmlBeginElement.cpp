@@ -5,18 +5,18 @@
 namespace zeph {
 
 CXmlBeginElement::CXmlBeginElement(const char16_t* text, std::int32_t& position) {
-    xmltext::CheckPosition(text, position);
+    detail::xmltext::CheckPosition(text, position);
     start = text + position;
-    nameEnd = xmltext::Name(start);
+    nameEnd = detail::xmltext::Name(start);
     const char16_t after = start[nameEnd];
     std::int64_t measured = nameEnd;
     if (after == u'/') {
         // The code unit after "/" is taken as the closing ">" without being examined.
         measured += 1;
     } else if (after != u'>') {
-        measured += xmltext::Run(start + nameEnd);
+        measured += detail::xmltext::Run(start + nameEnd);
     }
-    length = xmltext::CloseTag(text, position, measured);
+    length = detail::xmltext::CloseTag(text, position, measured);
 }
 
 CXmlNodeType CXmlBeginElement::Type() const {

@@ -7,9 +7,9 @@
 namespace zeph {
 
 CXmlComment::CXmlComment(const char16_t* text, std::int32_t& position) {
-    xmltext::CheckPosition(text, position);
+    detail::xmltext::CheckPosition(text, position);
     start = text + position;
-    length = xmltext::CloseTag(text, position, xmltext::Run(start));
+    length = detail::xmltext::CloseTag(text, position, detail::xmltext::Run(start));
 }
 
 CXmlNodeType CXmlComment::Type() const {

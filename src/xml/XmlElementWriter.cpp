@@ -5,7 +5,7 @@
 #include <bit>
 #include <limits>
 
-namespace zeph {
+namespace zeph::detail {
 
 // Code units go to the stream as they stand in memory, which is the little-endian UTF-16 that
 // documents are made of only on a little-endian machine.
@@ -56,4 +56,4 @@ bool CXmlElementWriter::Close() {
     return WriteText(stream, endTag) && opened;
 }
 
-} // namespace zeph
+} // namespace zeph::detail

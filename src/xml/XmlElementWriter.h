@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace zeph {
+namespace zeph::detail {
 
 /// Writes the code units [`units`, `units` + `count`) to `stream` in one `IStream::Write`
 /// call of exactly 2 x `count` bytes, little-endian UTF-16, no terminator. Returns true when
@@ -66,4 +66,4 @@ private:
     CFormatter endTag;
 };
 
-} // namespace zeph
+} // namespace zeph::detail

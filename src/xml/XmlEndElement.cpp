@@ -5,9 +5,9 @@
 namespace zeph {
 
 CXmlEndElement::CXmlEndElement(const char16_t* text, std::int32_t& position) {
-    xmltext::CheckPosition(text, position);
+    detail::xmltext::CheckPosition(text, position);
     start = text + position;
-    length = xmltext::CloseTag(text, position, xmltext::Run(start));
+    length = detail::xmltext::CloseTag(text, position, detail::xmltext::Run(start));
 }
 
 CXmlNodeType CXmlEndElement::Type() const {
@@ -25,7 +25,7 @@ std::u16string_view CXmlEndElement::NameView() const noexcept {
         return {};
     }
     const char16_t* name = start + 2;
-    return {name, static_cast<std::size_t>(xmltext::Name(name))};
+    return {name, static_cast<std::size_t>(detail::xmltext::Name(name))};
 }
 
 } // namespace zeph

@@ -9,11 +9,11 @@ std::u16string CXmlNode::Contents() const {
 }
 
 std::int32_t CXmlNode::Advance(const char16_t* p) noexcept {
-    return xmltext::Run(p);
+    return detail::xmltext::Run(p);
 }
 
 std::int32_t CXmlNode::AdvanceOverName(const char16_t* p) noexcept {
-    return xmltext::Name(p);
+    return detail::xmltext::Name(p);
 }
 
 } // namespace zeph

@@ -5,22 +5,22 @@
 namespace zeph {
 
 CXmlProcessingInstruction::CXmlProcessingInstruction(const char16_t* text, std::int32_t& position) {
-    xmltext::CheckPosition(text, position);
+    detail::xmltext::CheckPosition(text, position);
     start = text + position;
     // The target is measured from the code unit after "<?"; a text cut off before that has
     // no target.
     if (start[0] == 0 || start[1] == 0) {
         nameEnd = start[0] == 0 ? 0 : 1;
-        length = xmltext::CloseTag(text, position, nameEnd);
+        length = detail::xmltext::CloseTag(text, position, nameEnd);
         return;
     }
-    nameEnd = 2 + xmltext::Name(start + 2);
+    nameEnd = 2 + detail::xmltext::Name(start + 2);
     const char16_t after = start[nameEnd];
     std::int64_t measured = nameEnd;
     if (after != u'>' && after != u'/') {
-        measured += xmltext::Run(start + nameEnd);
+        measured += detail::xmltext::Run(start + nameEnd);
     }
-    length = xmltext::CloseTag(text, position, measured);
+    length = detail::xmltext::CloseTag(text, position, measured);
 }
 
 CXmlNodeType CXmlProcessingInstruction::Type() const {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace zeph::xmltext {
+namespace zeph::detail::xmltext {
 
 // Every code unit a scan stops at is below 64, so one 64-bit mask per scan classifies them.
 inline constexpr std::uint64_t RunStops = (1ull << 0) | (1ull << u'<') | (1ull << u'>');
@@ -87,4 +87,4 @@ inline std::int32_t CloseTag(const char16_t* text, std::int32_t& position,
     return static_cast<std::int32_t>(length);
 }
 
-} // namespace zeph::xmltext
+} // namespace zeph::detail::xmltext

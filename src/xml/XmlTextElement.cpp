@@ -5,9 +5,9 @@
 namespace zeph {
 
 CXmlTextElement::CXmlTextElement(const char16_t* text, std::int32_t& position) {
-    xmltext::CheckPosition(text, position);
+    detail::xmltext::CheckPosition(text, position);
     start = text + position;
-    length = xmltext::Run(start);
+    length = detail::xmltext::Run(start);
     if (length > 0) {
         position += length - 1;
     }
@@ -19,7 +19,7 @@ CXmlNodeType CXmlTextElement::Type() const {
 
 bool CXmlTextElement::IsWhitespace() const noexcept {
     for (std::int32_t i = 0; i < length; ++i) {
-        if (!xmltext::IsSpace(start[i])) {
+        if (!detail::xmltext::IsSpace(start[i])) {
             return false;
         }
     }

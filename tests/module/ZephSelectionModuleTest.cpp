@@ -47,6 +47,8 @@ void operator delete(void* block, std::size_t) noexcept {
 }
 
 namespace zeph {
+
+using detail::CZephSelectionModule;
 namespace {
 
 // A module object living in the test program, whose own file carries the type library too.

@@ -12,6 +12,10 @@
 #include <string>
 
 namespace zeph {
+
+using detail::CNumberElementWriter;
+using detail::ReadNumberElement;
+using detail::WriteNumberElement;
 namespace {
 
 using test::CRecordingStream;

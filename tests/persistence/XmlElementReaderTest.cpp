@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace zeph {
+
+using detail::CXmlElementReader;
 namespace {
 
 // Steps `parser` `steps` times, each step reaching a node.

@@ -13,6 +13,9 @@
 #include <type_traits>
 
 namespace zeph {
+
+using detail::CFormatArgument;
+using detail::CFormatter;
 namespace {
 
 // Only the three argument types of the conversions are accepted; any other type, which printf

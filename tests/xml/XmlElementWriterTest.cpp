@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace zeph {
+
+using detail::CXmlElementWriter;
+using detail::WriteFormatted;
+using detail::WriteText;
 namespace {
 
 using test::CRecordingStream;
