@@ -23,6 +23,7 @@
 #include <ZephSelection/sets/ObjectSet.h>
 #include <ZephSelection/sets/ObjectSetEnumerator.h>
 #include <ZephSelection/sets/SelectionCriteria.h>
+#include <ZephSelection/sets/SelectionDocument.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>

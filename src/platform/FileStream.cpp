@@ -5,8 +5,17 @@ namespace zeph {
 CFileStream::CFileStream(const char* path) noexcept
     : file(path != nullptr ? std::fopen(path, "wb") : nullptr) {}
 
-CFileStream::~CFileStream() {
-    Close();
+CFileStream::CFileStream(const std::filesystem::path& path) noexcept
+#ifdef _WIN32
+    : file(_wfopen(path.c_str(), L"wb")){}
+#else
+    : file(std::fopen(path.c_str(), "wb")) {
+}
+#endif
+
+      CFileStream::~CFileStream() {
+    // A destructor cannot report; a host that needs to know closes the stream itself first.
+    static_cast<void>(Close());
 }
 
 HRESULT CFileStream::Write(const void* data, ULONG size, ULONG* written) {

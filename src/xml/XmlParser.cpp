@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace zeph {
 
@@ -36,6 +37,23 @@ std::u16string CopyDocument(const char16_t* text) {
     return std::u16string(text, length);
 }
 
+// The document of a view or a string: its code units up to the first zero.
+std::u16string_view Document(std::u16string_view text) {
+    const std::size_t zero = text.find(u'\0');
+    if (zero != std::u16string_view::npos) {
+        text = text.substr(0, zero);
+    }
+    if (text.size() > CXmlParser::MaxLength) {
+        throw CStatusException(E_INVALIDARG);
+    }
+    return text;
+}
+
+std::u16string TakeDocument(std::u16string&& text) {
+    text.resize(Document(text).size());
+    return std::move(text);
+}
+
 CXmlTextElement MakeEmptyNode(const std::u16string& text) {
     std::int32_t end = static_cast<std::int32_t>(text.size());
     return CXmlTextElement(text.c_str(), end);
@@ -45,6 +63,16 @@ CXmlTextElement MakeEmptyNode(const std::u16string& text) {
 
 CXmlParser::CXmlParser(const char16_t* text)
     : text(CopyDocument(text)), emptyNode(MakeEmptyNode(this->text)) {
+    current = &emptyNode;
+}
+
+CXmlParser::CXmlParser(std::u16string_view text)
+    : text(Document(text)), emptyNode(MakeEmptyNode(this->text)) {
+    current = &emptyNode;
+}
+
+CXmlParser::CXmlParser(std::u16string&& text)
+    : text(TakeDocument(std::move(text))), emptyNode(MakeEmptyNode(this->text)) {
     current = &emptyNode;
 }
 

@@ -32,6 +32,22 @@ TEST(FileStreamTest, WritesBytesToTheFileAndClosesIt) {
     std::filesystem::remove(path);
 }
 
+TEST(FileStreamTest, OpensAFileSystemPath) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "zeph file stream \u00fc.bin";
+    {
+        CFileStream stream(path);
+        ASSERT_TRUE(stream.IsOpen());
+        ULONG written = 0;
+        EXPECT_EQ(stream.Write("xy", 2, &written), S_OK);
+        EXPECT_EQ(stream.Close(), S_OK);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 2u);
+    std::filesystem::remove(path);
+    const CFileStream missing(std::filesystem::path("/nonexistent-folder-of-zeph") / "f.xml");
+    EXPECT_FALSE(missing.IsOpen());
+}
+
 TEST(FileStreamTest, UnopenablePathGivesAClosedStream) {
     CFileStream stream("/nonexistent-folder-of-zeph/file.xml");
     EXPECT_FALSE(stream.IsOpen());

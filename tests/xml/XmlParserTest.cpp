@@ -192,6 +192,44 @@ TEST(XmlParserTest, CopiesTheDocumentUpToItsFirstZero) {
     EXPECT_FALSE(parser.Next());
 }
 
+TEST(XmlParserTest, EveryFormOfTheDocumentIsCutAtItsFirstZero) {
+    std::u16string document = u"<a>";
+    document.push_back(0);
+    document += u"<c>";
+    const std::u16string_view view(document);
+    const struct {
+        const char* name;
+        std::u16string_view given;
+        std::u16string_view expected;
+    } cases[] = {
+        {"view with a zero", view, u"<a>"},
+        {"view without a zero", view.substr(4), u"<c>"},
+        {"view of a part", view.substr(0, 2), u"<a"},
+        {"empty view", std::u16string_view(), u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CXmlParser copied(c.given);
+        EXPECT_EQ(copied.Text(), c.expected);
+        EXPECT_NE(copied.Text().data(), c.given.data());
+        const CXmlParser taken{std::u16string(c.given)};
+        EXPECT_EQ(taken.Text(), c.expected);
+    }
+}
+
+TEST(XmlParserTest, TakesAStringWithoutCopyingIt) {
+    std::u16string document;
+    for (int i = 0; i < 1000; ++i) {
+        document += u"<a>1</a>";
+    }
+    const char16_t* storage = document.data();
+    CXmlParser parser(std::move(document));
+    EXPECT_EQ(parser.Text().data(), storage);
+    EXPECT_EQ(parser.Text().size(), 8000u);
+    ASSERT_TRUE(parser.Next());
+    EXPECT_EQ(static_cast<CXmlBeginElement&>(parser.Current()).Name(), u"a");
+}
+
 TEST(XmlParserTest, NodesAreTheClassesTheirTypeNames) {
     CXmlParser parser(u"<?xml?><!--c--><a x='1'>t</a>");
     ASSERT_TRUE(parser.Next());

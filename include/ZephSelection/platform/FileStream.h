@@ -4,6 +4,7 @@
 #include <ZephSelection/platform/Stream.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace zeph {
 
@@ -14,6 +15,9 @@ public:
     /// Opens the file at `path` (a zero-terminated path in the system's narrow encoding) for
     /// writing, replacing any previous content. Check `IsOpen` for the outcome.
     explicit CFileStream(const char* path) noexcept;
+    /// Opens the file at `path` as the other constructor does; the path keeps its own
+    /// encoding (wide on Windows). Check `IsOpen` for the outcome.
+    explicit CFileStream(const std::filesystem::path& path) noexcept;
     ~CFileStream() override;
 
     CFileStream(const CFileStream&) = delete;
@@ -25,11 +29,11 @@ public:
     /// Writes `size` bytes from `data` at the end of the file. Returns E_UNEXPECTED when the
     /// file is not open, E_POINTER when `data` is null and `size` is not zero, E_FAIL when the
     /// system wrote fewer bytes than asked (`written` then holds what it did write).
-    HRESULT Write(const void* data, ULONG size, ULONG* written) override;
+    [[nodiscard]] HRESULT Write(const void* data, ULONG size, ULONG* written) override;
 
     /// Flushes and closes the file. Returns S_OK, or E_FAIL when buffered bytes could not be
     /// written; closing a closed stream returns S_OK.
-    HRESULT Close() noexcept;
+    [[nodiscard]] HRESULT Close() noexcept;
 
 private:
     std::FILE* file;

@@ -7,6 +7,13 @@
 namespace zeph {
 
 class CTransformer;
+class CGeometrySet;
+
+namespace detail {
+struct CSetReadReport;
+HRESULT ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const char16_t* name,
+                        CSetReadReport& report);
+} // namespace detail
 
 /// A set of selection shapes that together describe where to select. It owns its members;
 /// see `CObjectSet` for the ownership rules. Walk it with `CGeometrySetEnumerator`.
@@ -87,6 +94,12 @@ public:
     /// Transforms each member in enumeration order through `transformer`; at the first member
     /// that refuses, returns false, leaving earlier members transformed. True otherwise.
     virtual bool Transform(CTransformer& transformer);
+
+private:
+    // The reader behind `Deserialize`, which also reports where it stopped; it links the
+    // shapes it reads directly.
+    friend HRESULT detail::ReadGeometrySet(CGeometrySet& set, CXmlParser& parser,
+                                           const char16_t* name, detail::CSetReadReport& report);
 };
 
 } // namespace zeph

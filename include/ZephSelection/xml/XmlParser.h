@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zeph {
 
@@ -36,6 +37,14 @@ public:
     /// `CStatusException(E_INVALIDARG)` when the document is longer than `MaxLength`,
     /// `std::bad_alloc` when the copy cannot be allocated.
     explicit CXmlParser(const char16_t* text);
+
+    /// Copies the code units of `text` up to its first zero code unit (all of them when it
+    /// holds none); otherwise as the constructor from a pointer.
+    explicit CXmlParser(std::u16string_view text);
+
+    /// Takes `text` itself as the parser's copy, without copying it, cut at its first zero
+    /// code unit; otherwise as the constructor from a pointer. `text` is left empty.
+    explicit CXmlParser(std::u16string&& text);
 
     /// Destroys the current node and releases the copy of the document.
     ~CXmlParser();
@@ -66,6 +75,10 @@ public:
     /// The index in the document of the current node's last code unit; -1 before the first
     /// step.
     std::int32_t Position() const noexcept { return position; }
+
+    /// The parser's own copy of the document, into which every node points; valid as long as
+    /// the parser.
+    std::u16string_view Text() const noexcept { return text; }
 
 private:
     static constexpr std::size_t StorageSize =

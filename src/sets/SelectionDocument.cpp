@@ -1,0 +1,347 @@
+#include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/sets/SelectionDocument.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include "sets/GeometrySetReading.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace zeph {
+
+namespace {
+
+using detail::SetReadFault;
+
+CSelectionDocumentResult Failure(HRESULT status, SelectionDocumentPart part, std::string reason,
+                                 std::size_t stoppedAt = 0) {
+    CSelectionDocumentResult result;
+    result.status = status;
+    result.part = part;
+    result.stoppedAt = stoppedAt;
+    result.reason = std::move(reason);
+    return result;
+}
+
+// Element names go into one-line UTF-8 reasons; an unpaired surrogate becomes U+FFFD.
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Number(std::size_t value) {
+    return std::to_string(value);
+}
+
+// The text of a document once its bytes are known to be UTF-16LE: `text` holds the code units
+// after any byte-order mark, `lead` the code units before them (1 with a mark).
+struct CDecodedText {
+    std::u16string text;
+    std::size_t lead = 0;
+};
+
+// Judges the code units of a whole file held in `text` (read in the machine's byte order from
+// `byteCount` bytes): passes over a byte-order mark, refuses the big-endian one and zero code
+// units. Works in place, so the file's bytes and the decoded text are one buffer.
+bool JudgeUnits(CDecodedText& decoded, std::size_t byteCount, CSelectionDocumentResult& failure) {
+    if (byteCount % 2 != 0) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document holds an odd number of bytes (" + Number(byteCount) +
+                              "): a UTF-16LE document has two bytes per code unit");
+        return false;
+    }
+    std::u16string& text = decoded.text;
+    if constexpr (std::endian::native == std::endian::big) {
+        for (char16_t& unit : text) {
+            unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+        }
+    }
+    if (!text.empty() && text.front() == 0xFFFE) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document starts with a big-endian byte-order mark: documents "
+                          "are UTF-16LE");
+        return false;
+    }
+    if (!text.empty() && text.front() == 0xFEFF) {
+        text.erase(0, 1);
+        decoded.lead = 1;
+    }
+    const std::size_t zero = text.find(u'\0');
+    if (zero != std::u16string::npos) {
+        const std::size_t unit = zero + decoded.lead;
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document holds a zero code unit at code unit " + Number(unit) +
+                              " (byte " + Number(unit * 2) + ")",
+                          unit);
+        return false;
+    }
+    return true;
+}
+
+bool EndsTag(const char16_t* start, std::size_t length) {
+    return length > 0 && start[length - 1] == u'>';
+}
+
+// What may stand around the set element: white space, and comments, declarations and
+// processing instructions that end with their ">".
+enum class Around { Ignorable, Content, Unterminated };
+
+Around Judge(const CXmlNode& node) {
+    switch (node.Type()) {
+    case XmlNodeText:
+        return static_cast<const CXmlTextElement&>(node).IsWhitespace() ? Around::Ignorable
+                                                                        : Around::Content;
+    case XmlNodeComment:
+    case XmlNodeProcessingInstruction:
+        return EndsTag(node.Start(), static_cast<std::size_t>(node.Length()))
+                   ? Around::Ignorable
+                   : Around::Unterminated;
+    default:
+        return Around::Content;
+    }
+}
+
+std::string ConstructName(const CXmlNode& node) {
+    if (node.Type() == XmlNodeProcessingInstruction) {
+        return "processing instruction";
+    }
+    const std::u16string_view text(node.Start(), static_cast<std::size_t>(node.Length()));
+    return text.starts_with(u"<!--") ? "comment" : "declaration";
+}
+
+std::string SetReason(const detail::CSetReadReport& report, HRESULT status) {
+    const std::string member = "member " + Number(report.member);
+    switch (report.fault) {
+    case SetReadFault::NotAStartTag:
+        return "where " + member +
+               " should start but the document holds text, a comment or a declaration";
+    case SetReadFault::StrayEndTag:
+        return "an end tag that does not close the set, where " + member + " should start";
+    case SetReadFault::Unclaimed:
+        return member + ": '" + Utf8(report.element) + "' is not a shape element";
+    case SetReadFault::Shape:
+        return "in " + member + " (a '" + Utf8(report.element) + "' element): " +
+               (status == E_OUTOFMEMORY ? "there is no room for its points"
+                                        : "the element is malformed");
+    case SetReadFault::EndOfText:
+    case SetReadFault::None:
+        break;
+    }
+    return "the end of the document, before the set element's end tag";
+}
+
+// Reads the set element of `decoded` into `set`; the parser takes the text itself, so the
+// document is held once.
+CSelectionDocumentResult LoadText(CDecodedText decoded, CGeometrySet& set) {
+    const std::size_t lead = decoded.lead;
+    CXmlParser parser(std::move(decoded.text));
+    const char16_t* base = parser.Text().data();
+    const std::size_t size = parser.Text().size();
+    const auto at = [&](const char16_t* p) { return lead + static_cast<std::size_t>(p - base); };
+
+    bool onNode = parser.Next();
+    while (onNode && parser.Current().Type() != XmlNodeBeginElement) {
+        if (Judge(parser.Current()) == Around::Content) {
+            const std::size_t offset = at(parser.Current().Start());
+            return Failure(E_INVALIDARG, SelectionDocumentPart::BeforeSet,
+                           "text before the set element at code unit " + Number(offset), offset);
+        }
+        onNode = parser.Next();
+    }
+    if (!onNode) {
+        return Failure(E_FAIL, SelectionDocumentPart::BeforeSet,
+                       "the document holds no set element", lead + size);
+    }
+
+    CSelectionDocumentResult result;
+    result.name = static_cast<const CXmlBeginElement&>(parser.Current()).Name();
+    detail::CSetReadReport report;
+    const HRESULT status = detail::ReadGeometrySet(set, parser, result.name.c_str(), report);
+    result.dropped = report.dropped;
+    if (FAILED(status)) {
+        result.status = status;
+        result.part = SelectionDocumentPart::Set;
+        result.member = report.member;
+        result.stoppedAt = report.node != nullptr ? at(report.node) : lead + size;
+        result.reason = SetReason(report, status);
+        return result;
+    }
+    if (!EndsTag(report.lastNode, report.lastNodeLength)) {
+        result.status = E_INVALIDARG;
+        result.part = SelectionDocumentPart::Set;
+        result.stoppedAt = at(report.lastNode);
+        result.reason = report.lastNode[1] == u'/' ? "the set element's end tag lacks its '>'"
+                                                   : "the set element's tag lacks its '>'";
+        return result;
+    }
+
+    // The set reader leaves the parser on the node just after the set, if there is one.
+    if (report.lastNode + report.lastNodeLength < base + size) {
+        do {
+            const CXmlNode& node = parser.Current();
+            const Around around = Judge(node);
+            if (around == Around::Ignorable) {
+                continue;
+            }
+            result.status = E_INVALIDARG;
+            result.part = SelectionDocumentPart::AfterSet;
+            result.stoppedAt = at(node.Start());
+            result.reason =
+                around == Around::Unterminated
+                    ? "a " + ConstructName(node) +
+                          " after the set element is cut off before its '>' at "
+                          "code unit " +
+                          Number(result.stoppedAt)
+                    : "more content after the set element at code unit " + Number(result.stoppedAt);
+            return result;
+        } while (parser.Next());
+    }
+    return result;
+}
+
+struct CFileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using CFilePointer = std::unique_ptr<std::FILE, CFileCloser>;
+
+std::FILE* OpenFile(const std::filesystem::path& path, bool write) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+}
+
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+} // namespace
+
+CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path,
+                                               CGeometrySet& set) {
+    const CFilePointer file(OpenFile(path, false));
+    if (!file) {
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot open the file: " + SystemReason(errno));
+    }
+    // The bytes go straight into the code units' storage. A regular file's size is known
+    // beforehand; anything else (a pipe) grows the buffer as it is read.
+    std::error_code error;
+    const std::uintmax_t expected = std::filesystem::file_size(path, error);
+    CDecodedText decoded;
+    std::size_t byteCount = 0;
+    std::size_t room = !error && expected < (std::size_t{1} << 40)
+                           ? static_cast<std::size_t>(expected) + 2
+                           : std::size_t{65536};
+    for (;;) {
+        decoded.text.resize((room + 1) / 2);
+        auto* bytes = reinterpret_cast<unsigned char*>(decoded.text.data());
+        const std::size_t wanted = decoded.text.size() * 2 - byteCount;
+        const std::size_t got = std::fread(bytes + byteCount, 1, wanted, file.get());
+        byteCount += got;
+        if (got < wanted) {
+            break;
+        }
+        room = byteCount * 2;
+    }
+    if (std::ferror(file.get())) {
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot read the file: " + SystemReason(errno));
+    }
+    // No shrinking to fit: that would copy the document once more.
+    decoded.text.resize((byteCount + 1) / 2);
+    CSelectionDocumentResult failure;
+    if (!JudgeUnits(decoded, byteCount, failure)) {
+        return failure;
+    }
+    return LoadText(std::move(decoded), set);
+}
+
+CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> bytes,
+                                               CGeometrySet& set) {
+    CDecodedText decoded;
+    decoded.text.resize((bytes.size() + 1) / 2);
+    if (!bytes.empty()) {
+        std::memcpy(decoded.text.data(), bytes.data(), bytes.size());
+    }
+    CSelectionDocumentResult failure;
+    if (!JudgeUnits(decoded, bytes.size(), failure)) {
+        return failure;
+    }
+    return LoadText(std::move(decoded), set);
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name) {
+    bytes.clear();
+    CMemoryStream stream;
+    const HRESULT status = set.Serialize(&stream, name);
+    if (FAILED(status)) {
+        return Failure(status, SelectionDocumentPart::Set,
+                       std::string("the set could not be written: ") + StatusName(status));
+    }
+    bytes = stream.Bytes();
+    return {};
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               const std::filesystem::path& path,
+                                               const char16_t* name) {
+    std::vector<unsigned char> bytes;
+    CSelectionDocumentResult result = SaveSelectionDocument(set, bytes, name);
+    if (!result.Succeeded()) {
+        return result;
+    }
+    CFilePointer file(OpenFile(path, true));
+    if (!file) {
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot create the file: " + SystemReason(errno));
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    const int writeError = errno;
+    // Closing flushes: a full disk may show only here.
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot write the file: " + SystemReason(written ? errno : writeError));
+    }
+    return result;
+}
+
+} // namespace zeph
