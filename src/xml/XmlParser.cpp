@@ -44,7 +44,7 @@ std::u16string_view Document(std::u16string_view text) {
         text = text.substr(0, zero);
     }
     if (text.size() > CXmlParser::MaxLength) {
-        throw CStatusException(E_INVALIDARG);
+        detail::ThrowInvalidArgument("document longer than 2^31 - 1 code units");
     }
     return text;
 }
