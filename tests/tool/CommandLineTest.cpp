@@ -89,4 +89,76 @@ TEST_F(ZephselTest, DocumentThatCannotBeWrittenWholeLeavesNoFile) {
     std::signal(SIGXFSZ, previous);
 }
 
+TEST_F(ZephselTest, HelpStartsWithUsageAndFitsEightyColumns) {
+    for (const char* subcommand : {"", "demo", "show", "hit", "render", "make", "combine",
+                                   "register", "unregister", "typelib"}) {
+        SCOPED_TRACE(subcommand);
+        const std::string name = subcommand;
+        const RunResult help = Run(name.empty() ? std::vector<std::string>{"--help"}
+                                                : std::vector<std::string>{name, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        const std::string usage = "Usage: zephsel" + (name.empty() ? "" : " " + name) + " ";
+        EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+        std::size_t start = 0;
+        while (start < help.out.size()) {
+            const std::size_t end = help.out.find('\n', start);
+            const std::size_t length = (end == std::string::npos ? help.out.size() : end) - start;
+            EXPECT_LE(length, 80u) << help.out.substr(start, length);
+            start = end == std::string::npos ? help.out.size() : end + 1;
+        }
+    }
+}
+
+TEST_F(ZephselTest, ManualPageHoldsEverySubcommandsHelp) {
+#ifndef ZEPHSEL_MAN_PAGE
+    GTEST_SKIP() << "no manual page is made for a tool built for another machine";
+#else
+    const std::string page = ReadFile(ZEPHSEL_MAN_PAGE);
+    EXPECT_EQ(page.find(".TH ZEPHSEL \"1\""), page.find(".TH"));
+    EXPECT_NE(page.find(".TH"), std::string::npos);
+    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
+                                   "unregister", "typelib"}) {
+        EXPECT_NE(page.find(".SS \"zephsel " + std::string(subcommand) + "\""), std::string::npos)
+            << subcommand;
+    }
+    EXPECT_NE(page.find("\\-\\-points"), std::string::npos);
+#endif
+}
+
+TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
+    const struct {
+        const char* name;
+        const char* line; ///< the words typed, the last one being completed
+        const char* expected;
+    } cases[] = {
+        {"subcommand", "zephsel s", "show"},
+        {"every subcommand", "zephsel ''",
+         "demo show hit render make combine register unregister typelib --help --version"},
+        {"option", "zephsel hit --p", "--points"},
+        {"operation", "zephsel combine ''", "union intersection difference xor"},
+        {"shape kind", "zephsel make poly", "polygon: polyline:"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        WriteFile(
+            Here("complete.sh"),
+            std::string("source '") + ZEPHSEL_COMPLETION + "'\nCOMP_WORDS=(" + row.line +
+                ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n_zephsel\necho \"${COMPREPLY[*]}\"\n");
+        const RunResult result = RunProgram({"/bin/bash", Here("complete.sh")});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, std::string(row.expected) + "\n");
+    }
+    // The script offers exactly the subcommands that the tool has.
+    const std::string help = Run({"--help"}).out;
+    std::string listed;
+    for (std::size_t at = help.find("\nSubcommands:\n") + 14; help.compare(at, 2, "  ") == 0;
+         at = help.find('\n', at) + 1) {
+        if (help[at + 2] != ' ') {
+            listed +=
+                (listed.empty() ? "" : " ") + help.substr(at + 2, help.find(' ', at + 2) - at - 2);
+        }
+    }
+    EXPECT_EQ(listed + " --help --version", cases[1].expected);
+}
+
 } // namespace

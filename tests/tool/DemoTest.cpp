@@ -9,6 +9,7 @@ namespace {
 using namespace zephsel::test;
 
 const FailureCase kDemoFailures[] = {
+    {"DemoIntoStandardOutput", {"demo", "--out", "-"}, 2, {"--out needs a folder name, not '-'"}},
     {"DemoIntoUnwritableFolder",
      {"demo", "--out", "/proc/zephsel-demo"},
      1,
@@ -42,6 +43,11 @@ TEST_F(ZephselTest, DemoWritesIntoTheWorkingFolderByDefault) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(fs::exists(Here("zephsel-demo.xml")));
     EXPECT_TRUE(fs::exists(Here("zephsel-demo.svg")));
+}
+
+TEST_F(ZephselTest, DemoMakesNoFolderNamedLikeStandardOutput) {
+    EXPECT_EQ(Run({"demo", "--out", "-"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(Here("-")));
 }
 
 } // namespace

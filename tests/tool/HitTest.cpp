@@ -9,6 +9,13 @@ namespace {
 using namespace zephsel::test;
 
 const FailureCase kHitFailures[] = {
+    {"NoPoint", {"hit", "@worked.xml"}, 2, {"hit needs one point as X Y or a file of points"}},
+    {"PointAndPointsFile", {"hit", "@worked.xml", "1", "1", "--points", "%p.txt"}, 2, {"not both"}},
+    {"DocumentAndPointsFromInput",
+     {"hit", "-", "--points", "-"},
+     2,
+     {"only one of the document and the points can come from standard input"}},
+    {"MissingPointsFile", {"hit", "@worked.xml", "--points", "%p.txt"}, 1, {"cannot open"}},
     {"MissingY", {"hit", "@worked.xml", "1"}, 2, {"Y"}},
     {"MalformedX", {"hit", "@worked.xml", "abc", "1"}, 2, {"x 'abc' is not a decimal number"}},
     {"ZeroTolerance",
@@ -60,6 +67,65 @@ TEST_F(ZephselTest, HitOnAnOpenOutlineIsUndetermined) {
     const RunResult result = Run({"hit", "@polyline.xml", "5", "5"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "point (5, 5), chord tolerance 0.5:\n  1   polyline   undetermined\n");
+}
+
+TEST_F(ZephselTest, HitTestsEveryPointOfAFile) {
+    // Blank lines, tabs and a carriage return are passed over.
+    const std::string points = "3 1\n\n  0\t0 \r\n1.5 -2\n";
+    WriteFile(Here("points.txt"), points);
+    const std::string expected =
+        "point (3, 1), chord tolerance 0.5:\n"
+        "  1   circle     outside\n  2   rectangle  inside\n  3   polygon    inside\n"
+        "point (0, 0), chord tolerance 0.5:\n"
+        "  1   circle     outside\n  2   rectangle  on vertex\n  3   polygon    on vertex\n"
+        "point (1.5, -2), chord tolerance 0.5:\n"
+        "  1   circle     inside\n  2   rectangle  outside\n  3   polygon    outside\n";
+    RunResult result = Run({"hit", "@worked.xml", "--points", "%points.txt"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+    result = Run({"hit", "@worked.xml", "--points", "-"}, points);
+    EXPECT_EQ(result.out, expected);
+    result = Run({"hit", "--json", "@worked.xml", "--points", "-", "--tolerance", "0.25"}, points);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "{\"tolerance\": 0.25, \"members\": [\"circle\", \"rectangle\", \"polygon\"], "
+              "\"points\": [\n"
+              "  {\"x\": 3, \"y\": 1, \"relationships\": [\"outside\", \"inside\", \"inside\"]},\n"
+              "  {\"x\": 0, \"y\": 0, \"relationships\": [\"outside\", \"on vertex\", \"on "
+              "vertex\"]},\n"
+              "  {\"x\": 1.5, \"y\": -2, \"relationships\": [\"inside\", \"outside\", "
+              "\"outside\"]}\n"
+              "]}\n");
+    result = Run({"hit", "--json", "@empty-set.xml", "5", "5"});
+    EXPECT_EQ(result.out, "{\"tolerance\": 0.5, \"members\": [], \"points\": [\n"
+                          "  {\"x\": 5, \"y\": 5, \"relationships\": []}\n]}\n");
+}
+
+TEST_F(ZephselTest, HitRefusesAMalformedPointsFile) {
+    const struct {
+        const char* name;
+        std::string points;
+        std::string message;
+    } cases[] = {
+        {"one number", "1 2\n3\n", "'%points.txt' line 2: a point is two numbers X Y, not 1 word"},
+        {"three numbers", "1 2 3\n", "line 1: a point is two numbers X Y, not 3 words"},
+        {"comma", "1,2\n", "line 1: a point is two numbers X Y, not 1 word"},
+        {"text", "\n\n1 abc\n", "line 3: y 'abc' is not a decimal number"},
+        {"out of range", "1e999 0\n", "line 1: x '1e999' is out of range"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        WriteFile(Here("points.txt"), row.points);
+        const RunResult result = Run({"hit", "@worked.xml", "--points", "%points.txt"});
+        EXPECT_EQ(result.exitCode, 1);
+        std::string message = row.message;
+        const std::size_t at = message.find("%points.txt");
+        if (at != std::string::npos) {
+            message.replace(at, 11, Here("points.txt"));
+        }
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 } // namespace

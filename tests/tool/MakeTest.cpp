@@ -1,6 +1,8 @@
 // zephsel make: building a document from shapes.
 #include "ZephselTest.h"
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -78,6 +80,137 @@ TEST_F(ZephselTest, MakeKeepsOneOfEqualShapes) {
                                            "  1   circle     centre (0, 0), radius 1\n"
                                            "  2   polyline   2 vertices: (0, 0) (1, 1)\n"
                                            "bounds: (-1, -1) to (1, 1)\n");
+}
+
+TEST_F(ZephselTest, MakeFromShowJsonWritesTheSameDocument) {
+    for (const char* document :
+         {"worked.xml", "named.xml", "polyline.xml", "set-a.xml", "empty-set.xml"}) {
+        SCOPED_TRACE(document);
+        const RunResult shown = Run({"show", "--json", std::string("@") + document});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        const RunResult made = Run({"make", "--from", "-", "-o", "%made.xml"}, shown.out);
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        EXPECT_EQ(made.err, "");
+        EXPECT_EQ(ReadFile(Here("made.xml")), ReadFile(Data(document)));
+    }
+}
+
+TEST_F(ZephselTest, MakeFromAFileTakesAPolygonOfAHundredThousandVertices) {
+    // Far beyond what a command line holds: 2 MB of JSON.
+    std::string json = "{\"members\": [{\"kind\": \"polygon\", \"points\": [";
+    constexpr int kVertices = 100000;
+    for (int i = 0; i < kVertices; ++i) {
+        // A comb: the teeth alternate between y 0 and y 10, all on whole numbers.
+        json += (i == 0 ? "[" : ", [") + std::to_string(i) + ", " + (i % 2 == 0 ? "0" : "10") + "]";
+    }
+    json += ", [99999, -5], [0, -5]]}]}";
+    WriteFile(Here("comb.json"), json);
+    const RunResult made = Run({"make", "--from", "%comb.json", "-o", "%comb.xml"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, "wrote 1 member to '" + Here("comb.xml") + "'\n");
+    const RunResult shown = Run({"show", "%comb.xml"});
+    EXPECT_NE(shown.out.find("  1   polygon    100002 vertices: (0, 0) (1, 10) (2, 0)"),
+              std::string::npos)
+        << shown.out.substr(0, 200);
+    EXPECT_NE(shown.out.find("bounds: (0, -5) to (99999, 10)\n"), std::string::npos);
+    const RunResult json2 = Run({"show", "--json", "%comb.xml"});
+    ASSERT_EQ(Run({"make", "--from", "-", "-o", "%again.xml"}, json2.out).exitCode, 0);
+    EXPECT_EQ(ReadFile(Here("again.xml")), ReadFile(Here("comb.xml")));
+}
+
+TEST_F(ZephselTest, MakeFromAFileThenArgumentsUnderTheFilesName) {
+    WriteFile(Here("shapes.json"),
+              "\xEF\xBB\xBF{ \"name\" : \"S\\u00e9lection\",\r\n \"members\": [\n"
+              "  {\"points\": [[0, 0], [4, 0], [4, 3], [0, 0]], \"kind\": \"polygon\"},\n"
+              "  {\"kind\": \"polyline\", \"points\": []}], \"bounds\": null}\n");
+    const RunResult made = Run({"make", "circle:1,2,3", "--from", "%shapes.json",
+                                "polygon:0,0,4,0,4,3,0,0", "-o", "%made.xml"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    // A polygon from a file keeps its vertices as listed, as a document does; one from an
+    // argument drops the closing vertex, as the library's constructor does.
+    EXPECT_EQ(Run({"show", "%made.xml"}).out,
+              "S\xC3\xA9lection: 4 members\n"
+              "  1   polygon    4 vertices: (0, 0) (4, 0) (4, 3) (0, 0)\n"
+              "  2   polyline   0 vertices\n"
+              "  3   circle     centre (1, 2), radius 3\n"
+              "  4   polygon    3 vertices: (0, 0) (4, 0) (4, 3)\n"
+              "bounds: (-2, -1) to (4, 5)\n");
+}
+
+TEST_F(ZephselTest, MakeFromRefusesJsonOutsideTheSchema) {
+    const struct {
+        const char* name;
+        std::string json;
+        std::string message;
+    } cases[] = {
+        {"not an object", "[]", "line 1, column 1: expected a JSON object"},
+        {"empty input", "", "line 1, column 1: expected a JSON object"},
+        {"no members", "{\"name\": \"S\"}", "the object has no \"members\""},
+        {"unknown key", "{\"members\": [], \"colour\": 1}", "unknown key \"colour\""},
+        {"repeated key", "{\"members\": [], \"members\": []}", "\"members\" appears twice"},
+        {"count differs",
+         "{\"count\": 2, \"members\": [{\"kind\": \"circle\", \"x\": 0, \"y\": 0, \"radius\": 1}]}",
+         "\"count\" says 2 members, but \"members\" holds 1"},
+        {"unknown kind", "{\"members\": [{\"kind\": \"triangle\"}]}",
+         "member 1 is of the unknown kind \"triangle\""},
+        {"no kind", "{\"members\": [{\"x\": 1}]}", "member 1 has no \"kind\""},
+        {"missing value", "{\"members\": [{\"kind\": \"circle\", \"x\": 0, \"y\": 0}]}",
+         "the circle of member 1 lacks \"radius\""},
+        {"foreign value",
+         "{\"members\": [{\"kind\": \"rectangle\", \"x1\": 0, \"y1\": 0, \"x2\": 1, \"y2\": 1, "
+         "\"radius\": 2}]}",
+         "the rectangle of member 1 cannot have \"radius\""},
+        {"points of a circle",
+         "{\"members\": [{\"kind\": \"circle\", \"x\": 0, \"y\": 0, \"radius\": 1, \"points\": "
+         "[]}]}",
+         "the circle of member 1 cannot have \"points\""},
+        {"null number",
+         "{\"members\": [{\"kind\": \"circle\", \"x\": null, \"y\": 0, \"radius\": 1}]}",
+         "member 1's \"x\" is null: only finite numbers can be written"},
+        {"number as text",
+         "{\"members\": [{\"kind\": \"circle\", \"x\": \"1\", \"y\": 0, \"radius\": 1}]}",
+         "member 1's \"x\" must be a number"},
+        {"three numbers in a point",
+         "{\"members\": [{\"kind\": \"polyline\", \"points\": [[0, 0, 0]]}]}",
+         "expected ']' to close member 1's \"points\" point 1"},
+        {"number out of range",
+         "{\"members\": [{\"kind\": \"circle\", \"x\": 1e999, \"y\": 0, \"radius\": 1}]}",
+         "the number '1e999' is out of range"},
+        {"leading zero",
+         "{\"members\": [{\"kind\": \"circle\", \"x\": 01, \"y\": 0, \"radius\": 1}]}",
+         "column 38: expected a number"},
+        {"trailing comma", "{\"members\": [],}", "column 16: expected a string"},
+        {"text after the object", "{\"members\": []} x", "more text after the JSON value"},
+        {"name that is no element name", "{\"name\": \"a<b\", \"members\": []}",
+         "\"name\" 'a<b' cannot name an XML element"},
+        {"unterminated string", "{\"name\": \"S", "the text ends inside a string"},
+        {"lone surrogate", "{\"name\": \"\\ud800x\", \"members\": []}",
+         "a \\u escape holds a lone surrogate"},
+        {"error on a later line", "{\n  \"members\": [\n    {\"kind\": 4}\n  ]\n}",
+         "line 3, column 14: member 1's \"kind\" must be a string"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const RunResult result = Run({"make", "--from", "-", "-o", "%made.xml"}, row.json);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.rfind("zephsel: standard input line ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(Here("made.xml")));
+    }
+}
+
+TEST_F(ZephselTest, MakeWarnsWhenSixDigitsChangeAValue) {
+    WriteFile(Here("shapes.json"), "{\"members\": [{\"kind\": \"polyline\", \"points\": "
+                                   "[[0.1234567, 1], [2, 3.0000001], [4, 1234567]]}]}");
+    const RunResult result = Run({"make", "circle:100000,0.25,1e-05", "rect:0,0,3.14159265,1",
+                                  "--from", "%shapes.json", "-o", "%made.xml"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "zephsel: member 1 of '" + Here("shapes.json") +
+                  "': 0.1234567 is written as 0.123457 (a document keeps six significant "
+                  "digits), and 2 more of its values change\n"
+                  "zephsel: shape argument 2 ('rect:0,0,3.14159265,1'): 3.14159265 is written "
+                  "as 3.14159 (a document keeps six significant digits)\n");
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // zephsel register, unregister and typelib: the module's entry points and its type library.
 #include "ZephselTest.h"
 
+#include <dlfcn.h>
+
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -10,10 +14,8 @@ using namespace zephsel::test;
 
 const FailureCase kModuleFailures[] = {
     {"ModuleMissing", {"register", "%nothing.so"}, 1, {"cannot load module", "nothing.so"}},
-    {"ModuleWithoutEntryPoints",
-     {"register", "libm.so.6"},
-     1,
-     {"does not export DllRegisterServer"}},
+    // A bare file name is a file in the working folder, not one of the loader's libraries.
+    {"ModuleBareNameIsLocal", {"register", "libm.so.6"}, 1, {"cannot load module './libm.so.6'"}},
     {"UnregisterWhatIsNotRegistered", {"unregister"}, 1, {"DllUnregisterServer", "failed"}},
     {"TypeLibraryFromDocument",
      {"typelib", "@worked.xml"},
@@ -22,6 +24,19 @@ const FailureCase kModuleFailures[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Module, ZephselFailureTest, ::testing::ValuesIn(kModuleFailures),
                          FailureName);
+
+TEST_F(ZephselTest, RegisterLoadsABareNameFromTheWorkingFolder) {
+    // The maths library has no entry points; a copy of it stands in the working folder.
+    Dl_info library{};
+    const auto cosine = static_cast<double (*)(double)>(&std::cos);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(cosine), &library), 0);
+    fs::copy_file(library.dli_fname, Here("libm.so.6"));
+    const RunResult result = Run({"register", "libm.so.6"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("module './libm.so.6' does not export DllRegisterServer"),
+              std::string::npos)
+        << result.err;
+}
 
 TEST_F(ZephselTest, RegisterAndUnregisterTheModuleBesideTheTool) {
     RunResult result = Run({"register"});

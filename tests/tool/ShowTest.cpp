@@ -128,4 +128,53 @@ TEST_F(ZephselTest, ShowPrintsANameBeyondAsciiAsUtf8) {
     EXPECT_EQ(result.out.substr(0, name.size() + 11), "{\"name\": \"" + name + "\"");
 }
 
+TEST_F(ZephselTest, ShowPrintsNumbersThatReadBackExactly) {
+    // Plain digits where "%g" would write 1e+05 or 1e-05, and every digit a document holds.
+    WriteFile(Here("numbers.xml"),
+              Utf16Le("<GeometrySet><r><x1>100000</x1><y1>1e-05</y1><x2>3.14159265358979</x2>"
+                      "<y2>-1e+300</y2></r></GeometrySet>"));
+    RunResult result = Run({"show", "%numbers.xml"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "GeometrySet: 1 member\n"
+                          "  1   rectangle  corners (100000, 0.00001) and (3.14159265358979, "
+                          "-1e+300)\n"
+                          "bounds: (3.14159265358979, -1e+300) to (100000, 0.00001)\n");
+    result = Run({"show", "--json", "%numbers.xml"});
+    EXPECT_NE(result.out.find("\"x1\": 100000, \"y1\": 0.00001, \"x2\": 3.14159265358979, "
+                              "\"y2\": -1e+300}"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(ZephselTest, ShowNeverPrintsTheEmptyBoxAsBounds) {
+    // No member has a finite x, so the bounds have no point, though y has values.
+    WriteFile(Here("nan.xml"), Utf16Le("<GeometrySet><c><x>nan</x><y>0</y><radius>1</radius></c>"
+                                       "<r><x1>nan</x1><y1>0</y1><x2>nan</x2><y2>1</y2></r>"
+                                       "</GeometrySet>"));
+    RunResult result = Run({"show", "%nan.xml"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\nbounds: none (no member has a point)\n"), std::string::npos)
+        << result.out;
+    result = Run({"show", "--json", "%nan.xml"});
+    EXPECT_NE(result.out.find("\"bounds\": null}"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("e+308"), std::string::npos) << result.out;
+}
+
+TEST_F(ZephselTest, ShowSaysWhenADuplicateMemberWasDropped) {
+    const std::string circle = "<c><x>0</x><y>0</y><radius>1</radius></c>";
+    WriteFile(Here("twice.xml"),
+              Utf16Le("<GeometrySet>" + circle + "<r><x1>0</x1><y1>0</y1><x2>1</x2><y2>1</y2></r>" +
+                      circle + circle + "</GeometrySet>"));
+    for (const char* form : {"text", "json"}) {
+        SCOPED_TRACE(form);
+        const RunResult result = std::string(form) == "json" ? Run({"show", "--json", "%twice.xml"})
+                                                             : Run({"show", "%twice.xml"});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "zephsel: '" + Here("twice.xml") +
+                                  "': 2 member elements equal to an earlier member dropped; the "
+                                  "set holds 2 of 4\n");
+    }
+    EXPECT_EQ(Run({"show", "@worked.xml"}).err, "");
+}
+
 } // namespace

@@ -23,6 +23,15 @@ std::string Data(const std::string& name) {
     return std::string(ZEPHSEL_TEST_DATA) + "/" + name;
 }
 
+std::string Utf16Le(const std::string& ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 std::size_t CountOf(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
     for (std::size_t at = text.find(piece); at != std::string::npos;
@@ -59,6 +68,11 @@ RunResult ZephselTest::Run(const std::vector<std::string>& args, const std::stri
             words.push_back(arg);
         }
     }
+    return RunProgram(words, input, output);
+}
+
+RunResult ZephselTest::RunProgram(std::vector<std::string> words, const std::string& input,
+                                  const char* output) const {
     const fs::path in = folder / ".stdin";
     const fs::path out = folder / ".stdout";
     const fs::path err = folder / ".stderr";
@@ -102,6 +116,13 @@ TEST_P(ZephselFailureTest, ExitsWithCodeAndMessage) {
             << "missing '" << message << "' in: " << result.err;
     }
     EXPECT_EQ(result.out.find("wrote"), std::string::npos) << result.out;
+    // Every line of an error names the tool first, the argument parser's messages included.
+    std::size_t line = 0;
+    while (line < result.err.size()) {
+        EXPECT_EQ(result.err.compare(line, 9, "zephsel: "), 0) << result.err;
+        const std::size_t end = result.err.find('\n', line);
+        line = end == std::string::npos ? result.err.size() : end + 1;
+    }
 }
 
 } // namespace zephsel::test

@@ -32,6 +32,9 @@ void WriteFile(const fs::path& path, const std::string& bytes);
 /// The path of the fixture document `name` in tests/tool/data.
 std::string Data(const std::string& name);
 
+/// `ascii` as a document holds it: UTF-16LE, two bytes per character.
+std::string Utf16Le(const std::string& ascii);
+
 /// How often `piece` occurs in `text`, without overlaps.
 std::size_t CountOf(const std::string& text, const std::string& piece);
 
@@ -49,6 +52,10 @@ protected:
     /// Standard output goes to `output` when given (and `out` stays empty).
     RunResult Run(const std::vector<std::string>& args, const std::string& input = {},
                   const char* output = nullptr) const;
+
+    /// Runs the program `words[0]` (a path) with the arguments that follow, as Run does.
+    RunResult RunProgram(std::vector<std::string> words, const std::string& input = {},
+                         const char* output = nullptr) const;
 
     fs::path folder;
 };

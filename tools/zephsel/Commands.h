@@ -15,8 +15,11 @@ int RunDemo(const std::string& outDir);
 /// the set's bounds; as one JSON object when `json`. Returns the exit code.
 int RunShow(const std::string& file, bool json);
 
-/// Prints the relationship of the point (`x`, `y`) to each member's tessellated outline.
-int RunHit(const std::string& file, const std::string& x, const std::string& y,
+/// Prints the relationship of each point to each member's tessellated outline: of the point
+/// `point` (its x and y as given) when it is not empty, else of the points in the file
+/// `pointsFile`; as one JSON object when `json`.
+int RunHit(const std::string& file, const std::vector<std::string>& point,
+           const std::optional<std::string>& pointsFile, bool json,
            const std::optional<std::string>& tolerance);
 
 /// Writes an SVG picture of the document `file` to `out`, with the points `points` ("X,Y")
@@ -24,8 +27,11 @@ int RunHit(const std::string& file, const std::string& x, const std::string& y,
 int RunRender(const std::string& file, const std::string& out,
               const std::vector<std::string>& points, const std::optional<std::string>& tolerance);
 
-/// Writes a document holding the shapes `shapes` (shape arguments) to `out`.
-int RunMake(const std::vector<std::string>& shapes, const std::string& out);
+/// Writes a document holding the shapes of the JSON file `from`, when given, then the shapes
+/// `shapes` (shape arguments) to `out`, warning of every shape whose values the document's
+/// six significant digits change.
+int RunMake(const std::vector<std::string>& shapes, const std::optional<std::string>& from,
+            const std::string& out);
 
 /// Combines the documents `a` and `b` with `operation` ("union", "intersection",
 /// "difference" or "xor") and writes the result, named as `a`'s set, to `out`.

@@ -60,6 +60,11 @@ std::string Counts(const std::map<int, int>& counts) {
 } // namespace
 
 int RunDemo(const std::string& outDir) {
+    if (outDir == "-" || outDir.empty()) {
+        throw UsageError("demo writes two files into a folder, so --out needs a folder name, "
+                         "not '" +
+                         outDir + "'");
+    }
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error) {

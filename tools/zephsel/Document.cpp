@@ -76,12 +76,16 @@ void FindSetElement(CLocatingParser& parser, const std::string& path, std::size_
 
 // Moves `parser` from a start tag onto the end tag that closes it, counting the start and end
 // tags in between; an empty-element tag closes itself. Returns false when the text ends first.
+// Adds the number of the element's own child elements to `children` when it is given.
 // A library reader that stops on an element's last node at the end of the text looks just like
 // one that stepped onto a node after it, so this walk is what tells the two apart.
-bool SkipElement(CLocatingParser& parser) {
+bool SkipElement(CLocatingParser& parser, long* children = nullptr) {
     long depth = 0;
     do {
         const CXmlNode& node = parser.Node();
+        if (node.Type() == zeph::XmlNodeBeginElement && depth == 1 && children != nullptr) {
+            ++*children;
+        }
         if (node.Type() == zeph::XmlNodeBeginElement &&
             !static_cast<const zeph::CXmlBeginElement&>(node).IsEmpty()) {
             ++depth;
@@ -142,7 +146,8 @@ std::string LocateRefusal(const std::u16string& text, const std::string& path, s
 
 } // namespace
 
-std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set) {
+std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
+                               long* memberElements) {
     const DocumentText document = DecodeDocument(ReadFileBytes(path), path);
     CLocatingParser parser(document.text);
     FindSetElement(parser, path, document.leadingUnits);
@@ -155,7 +160,12 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set)
     }
     CLocatingParser rest(document.text);
     FindSetElement(rest, path, document.leadingUnits);
-    if (SkipElement(rest)) {
+    long elements = 0;
+    const bool closed = SkipElement(rest, &elements);
+    if (memberElements != nullptr) {
+        *memberElements = elements;
+    }
+    if (closed) {
         while (rest.Next()) {
             if (!IsIgnorable(rest.Node())) {
                 throw DocumentError(DisplayName(path) + ": more content after the set element at " +

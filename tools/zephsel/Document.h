@@ -10,8 +10,11 @@ namespace zephsel {
 /// `set`; returns the set element's name. White space, comments and processing instructions
 /// may stand before and after the set element. Throws a document error for a file that cannot
 /// be read or decoded, and for a document the library refuses, naming the status and the
-/// code-unit offset (counted from the start of the file) at which reading stopped.
-std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set);
+/// code-unit offset (counted from the start of the file) at which reading stopped. When
+/// `memberElements` is given, it receives the number of member elements the set element
+/// holds, which exceeds the set's count by the shapes dropped as equal to an earlier one.
+std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
+                               long* memberElements = nullptr);
 
 /// Writes `set` as a selection document with the set element `name` to `path` ("-" for
 /// standard output): UTF-16LE without byte-order mark. Nothing is written when the library

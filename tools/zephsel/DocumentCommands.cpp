@@ -4,6 +4,7 @@
 #include "DocumentFile.h"
 #include "Members.h"
 #include "ShapeArgument.h"
+#include "ShapeFile.h"
 #include "SvgPicture.h"
 #include "Text.h"
 #include "ToolError.h"
@@ -11,7 +12,10 @@
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 
+#include <cfloat>
+#include <charconv>
 #include <iostream>
+#include <utility>
 
 namespace zephsel {
 
@@ -21,16 +25,21 @@ using zeph::CGeometryMemberObject;
 using zeph::CGeometrySet;
 using zeph::CGeometrySetEnumerator;
 
+// The set's bounds, false when no member gave a point with finite coordinates: the box
+// then still holds the empty box's sentinel values on an axis, which are no coordinates.
+bool FiniteBounds(const CGeometrySet& set, double (&box)[4]) {
+    box[0] = box[1] = box[2] = box[3] = 0.0;
+    return set.Bounds(box[0], box[1], box[2], box[3]) && box[0] != DBL_MAX && box[1] != DBL_MAX &&
+           box[2] != -DBL_MAX && box[3] != -DBL_MAX;
+}
+
 std::string BoundsText(const CGeometrySet& set) {
-    double minX = 0.0;
-    double minY = 0.0;
-    double maxX = 0.0;
-    double maxY = 0.0;
-    if (!set.Bounds(minX, minY, maxX, maxY)) {
+    double box[4];
+    if (!FiniteBounds(set, box)) {
         return "none (no member has a point)";
     }
-    return "(" + NumberText(minX) + ", " + NumberText(minY) + ") to (" + NumberText(maxX) + ", " +
-           NumberText(maxY) + ")";
+    return "(" + NumberText(box[0]) + ", " + NumberText(box[1]) + ") to (" + NumberText(box[2]) +
+           ", " + NumberText(box[3]) + ")";
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -38,6 +47,31 @@ std::string Padded(std::string text, std::size_t width) {
         text.append(width - text.size(), ' ');
     }
     return text;
+}
+
+// Says on standard error when the document's six significant digits change a value of the
+// shape: the first such value, and how many more there are.
+void WarnOfRounding(const ShapeValues& values, const std::string& origin) {
+    std::size_t changed = 0;
+    std::string first;
+    for (const double value : values.numbers) {
+        const std::string written = DocumentNumberText(value);
+        double read = 0.0;
+        std::from_chars(written.data(), written.data() + written.size(), read);
+        if (read != value) {
+            if (changed++ == 0) {
+                first = NumberText(value) + " is written as " + written;
+            }
+        }
+    }
+    if (changed > 0) {
+        std::cerr << "zephsel: " << origin << ": " << first
+                  << " (a document keeps six significant digits)";
+        if (changed > 1) {
+            std::cerr << ", and " << changed - 1 << " more of its values change";
+        }
+        std::cerr << "\n";
+    }
 }
 
 double ToleranceOf(const std::optional<std::string>& tolerance) {
@@ -48,7 +82,14 @@ double ToleranceOf(const std::optional<std::string>& tolerance) {
 
 int RunShow(const std::string& file, bool json) {
     CGeometrySet set;
-    const std::string name = Utf8(LoadGeometrySet(file, set));
+    long elements = 0;
+    const std::string name = Utf8(LoadGeometrySet(file, set, &elements));
+    if (elements > set.Count()) {
+        std::cerr << "zephsel: " << DisplayName(file) << ": "
+                  << Counted(elements - set.Count(), "member element")
+                  << " equal to an earlier member dropped; the set holds " << set.Count() << " of "
+                  << elements << "\n";
+    }
     std::string out;
     if (json) {
         out = "{\"name\": " + JsonString(name) + ", \"count\": " + std::to_string(set.Count()) +
@@ -58,14 +99,11 @@ int RunShow(const std::string& file, bool json) {
             out += (first ? "\n  " : ",\n  ") + DescribeJson(members.Current());
         }
         out += set.IsEmpty() ? "], " : "\n], ";
-        double minX = 0.0;
-        double minY = 0.0;
-        double maxX = 0.0;
-        double maxY = 0.0;
-        if (set.Bounds(minX, minY, maxX, maxY)) {
-            out += "\"bounds\": {\"minX\": " + JsonNumber(minX) +
-                   ", \"minY\": " + JsonNumber(minY) + ", \"maxX\": " + JsonNumber(maxX) +
-                   ", \"maxY\": " + JsonNumber(maxY) + "}}\n";
+        double box[4];
+        if (FiniteBounds(set, box)) {
+            out += "\"bounds\": {\"minX\": " + JsonNumber(box[0]) +
+                   ", \"minY\": " + JsonNumber(box[1]) + ", \"maxX\": " + JsonNumber(box[2]) +
+                   ", \"maxY\": " + JsonNumber(box[3]) + "}}\n";
         } else {
             out += "\"bounds\": null}\n";
         }
@@ -83,24 +121,66 @@ int RunShow(const std::string& file, bool json) {
     return kExitSuccess;
 }
 
-int RunHit(const std::string& file, const std::string& x, const std::string& y,
+int RunHit(const std::string& file, const std::vector<std::string>& point,
+           const std::optional<std::string>& pointsFile, bool json,
            const std::optional<std::string>& tolerance) {
-    const double px = ParseNumberArgument(x, "x");
-    const double py = ParseNumberArgument(y, "y");
+    if (point.empty() == !pointsFile) {
+        throw UsageError("hit needs one point as X Y or a file of points with --points, not " +
+                         std::string(point.empty() ? "neither" : "both"));
+    }
+    if (pointsFile && *pointsFile == "-" && file == "-") {
+        throw UsageError("only one of the document and the points can come from standard input");
+    }
+    std::vector<double> xy;
+    if (!point.empty()) {
+        xy = {ParseNumberArgument(point[0], "x"), ParseNumberArgument(point[1], "y")};
+    }
     const double chord = ToleranceOf(tolerance);
+    if (pointsFile) {
+        xy = ReadPointsFile(*pointsFile);
+    }
     CGeometrySet set;
     LoadGeometrySet(file, set);
-    std::string out = "point (" + NumberText(px) + ", " + NumberText(py) + "), chord tolerance " +
-                      NumberText(chord) + ":\n";
+    // Each member is tessellated once, however many points it is tested against.
+    std::vector<Outline> outlines;
+    std::vector<std::string> kinds;
     CGeometrySetEnumerator members(&set);
-    for (long index = 1; members.Next(); ++index) {
-        const CGeometryMemberObject& member = members.Current();
-        Outline outline = Tessellate(member, chord);
-        out += "  " + Padded(std::to_string(index), 4) + Padded(KindName(member), 11) +
-               RelationshipName(outline.strip.RelationshipToPoint(px, py)) + "\n";
+    while (members.Next()) {
+        outlines.push_back(Tessellate(members.Current(), chord));
+        kinds.push_back(KindName(members.Current()));
     }
-    if (set.IsEmpty()) {
-        out += "  (the set has no members)\n";
+    std::string out;
+    if (json) {
+        out = "{\"tolerance\": " + JsonNumber(chord) + ", \"members\": [";
+        for (std::size_t m = 0; m < kinds.size(); ++m) {
+            out += (m == 0 ? "" : ", ") + JsonString(kinds[m]);
+        }
+        out += "], \"points\": [";
+        for (std::size_t i = 0; i < xy.size(); i += 2) {
+            out += (i == 0 ? "\n  " : ",\n  ") + std::string("{\"x\": ") + JsonNumber(xy[i]) +
+                   ", \"y\": " + JsonNumber(xy[i + 1]) + ", \"relationships\": [";
+            for (std::size_t m = 0; m < outlines.size(); ++m) {
+                out += (m == 0 ? "\"" : ", \"") +
+                       std::string(RelationshipName(
+                           outlines[m].strip.RelationshipToPoint(xy[i], xy[i + 1]))) +
+                       "\"";
+            }
+            out += "]}";
+        }
+        out += xy.empty() ? "]}\n" : "\n]}\n";
+    } else {
+        for (std::size_t i = 0; i < xy.size(); i += 2) {
+            out += "point (" + NumberText(xy[i]) + ", " + NumberText(xy[i + 1]) +
+                   "), chord tolerance " + NumberText(chord) + ":\n";
+            for (std::size_t m = 0; m < outlines.size(); ++m) {
+                out += "  " + Padded(std::to_string(m + 1), 4) + Padded(kinds[m], 11) +
+                       RelationshipName(outlines[m].strip.RelationshipToPoint(xy[i], xy[i + 1])) +
+                       "\n";
+            }
+            if (outlines.empty()) {
+                out += "  (the set has no members)\n";
+            }
+        }
     }
     std::cout << out;
     return kExitSuccess;
@@ -148,28 +228,48 @@ int RunRender(const std::string& file, const std::string& out,
     return kExitSuccess;
 }
 
-int RunMake(const std::vector<std::string>& shapes, const std::string& out) {
-    std::vector<ShapeValues> shapeValues;
+int RunMake(const std::vector<std::string>& shapes, const std::optional<std::string>& from,
+            const std::string& out) {
+    if (shapes.empty() && !from) {
+        throw UsageError("make needs SHAPE arguments or --from FILE");
+    }
+    // Each shape with the words that name it in messages: the file's members first, then the
+    // arguments, whose usage errors are reported before the file is read.
+    std::vector<std::pair<ShapeValues, std::string>> arguments;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         try {
-            shapeValues.push_back(ParseShapeArgument(shapes[i]));
+            arguments.emplace_back(ParseShapeArgument(shapes[i]), "shape argument " +
+                                                                      std::to_string(i + 1) +
+                                                                      " ('" + shapes[i] + "')");
         } catch (const CToolError& error) {
             throw UsageError("shape argument " + std::to_string(i + 1) + " ('" + shapes[i] +
                              "'): " + error.what());
         }
     }
+    std::vector<std::pair<ShapeValues, std::string>> made;
+    std::string name = "GeometrySet";
+    if (from) {
+        ShapeFile file = ReadShapeFile(*from);
+        name = file.name;
+        for (std::size_t i = 0; i < file.shapes.size(); ++i) {
+            made.emplace_back(std::move(file.shapes[i]),
+                              "member " + std::to_string(i + 1) + " of " + DisplayName(*from));
+        }
+    }
+    made.insert(made.end(), std::make_move_iterator(arguments.begin()),
+                std::make_move_iterator(arguments.end()));
     CGeometrySet set;
-    for (std::size_t i = 0; i < shapeValues.size(); ++i) {
-        std::unique_ptr<CGeometryMemberObject> shape = MakeShape(shapeValues[i]);
+    for (const auto& [values, origin] : made) {
+        WarnOfRounding(values, origin);
+        std::unique_ptr<CGeometryMemberObject> shape = MakeShape(values);
         if (set.Add(*shape)) {
             // The set owns the shape from now on.
             shape.release();
         } else {
-            std::cerr << "zephsel: shape argument " << i + 1 << " ('" << shapes[i]
-                      << "') equals an earlier shape; a set holds it once\n";
+            std::cerr << "zephsel: " << origin << " equals an earlier shape; a set holds it once\n";
         }
     }
-    SaveGeometrySet(set, u"GeometrySet", out);
+    SaveGeometrySet(set, Utf16(name), out);
     if (out != "-") {
         std::cout << "wrote " << Counted(set.Count(), "member") << " to '" << out << "'\n";
     }

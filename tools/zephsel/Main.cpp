@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "HelpFormatter.h"
 #include "ToolError.h"
 
 #include <ZephSelection/platform/StatusException.h>
@@ -44,9 +45,10 @@ int RunAction(const std::function<int()>& action) {
 int main(int argc, char** argv) {
     using namespace zephsel;
 
-    CLI::App app("zephsel: make, inspect, test, picture and combine selection documents, and "
+    CLI::App app("Make, inspect, test, picture and combine selection documents, and "
                  "register the ZephSelection module.",
                  "zephsel");
+    app.formatter(std::make_shared<CHelpFormatter>());
     app.set_version_flag("--version", "zephsel " ZEPHSEL_VERSION);
     app.require_subcommand(1);
     app.footer(std::string(kDocuments) + "\n" + kExitCodes);
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
                  "set, tessellates each member, classifies a grid of test points against each "
                  "ring and draws the shapes and the classified points.");
     demo->add_option("--out", outDir, "Folder for zephsel-demo.xml and zephsel-demo.svg")
+        ->type_name("DIR")
         ->capture_default_str();
     demo->callback([&] { action = [&] { return RunDemo(outDir); }; });
 
@@ -74,21 +77,38 @@ int main(int argc, char** argv) {
     show->footer(kDocuments);
     show->callback([&] { action = [&] { return RunShow(file, json); }; });
 
-    std::string x;
-    std::string y;
+    std::optional<std::string> x;
+    std::optional<std::string> y;
+    std::optional<std::string> pointsFile;
     std::optional<std::string> tolerance;
     const char* toleranceHelp =
         "Chord tolerance for tessellating circles, in drawing units (default 0.5)";
     CLI::App* hit = app.add_subcommand(
-        "hit", "Print the relationship of a point to each member's tessellated outline");
+        "hit", "Print the relationship of points to each member's tessellated outline");
     hit->add_option("FILE", file, "Selection document, or - for standard input")->required();
-    hit->add_option("X", x, "x of the point")->required();
-    hit->add_option("Y", y, "y of the point")->required();
-    hit->add_option("--tolerance", tolerance, toleranceHelp);
+    hit->add_option("X", x, "x of the point");
+    hit->add_option("Y", y, "y of the point");
+    hit->add_option("--points", pointsFile,
+                    "Test the points of this file instead, one \"X Y\" a line, or - for "
+                    "standard input")
+        ->type_name("FILE");
+    hit->add_flag("--json", json, "Print one JSON object instead");
+    hit->add_option("--tolerance", tolerance, toleranceHelp)->type_name("T");
     hit->footer(std::string("A relationship is inside, outside, on edge, on vertex, or "
                             "undetermined for a point inside an open outline (a polyline).\n") +
                 kDocuments);
-    hit->callback([&] { action = [&] { return RunHit(file, x, y, tolerance); }; });
+    hit->callback([&] {
+        action = [&] {
+            if (x && !y) {
+                throw UsageError("the point's Y is missing");
+            }
+            std::vector<std::string> point;
+            if (x) {
+                point = {*x, *y};
+            }
+            return RunHit(file, point, pointsFile, json, tolerance);
+        };
+    });
 
     std::string out;
     std::vector<std::string> points;
@@ -96,9 +116,10 @@ int main(int argc, char** argv) {
         "render", "Write an SVG picture of the selection and of classified test points");
     render->add_option("FILE", file, "Selection document, or - for standard input")->required();
     render->add_option("-o,--output", out, "SVG file to write, or - for standard output")
+        ->type_name("FILE")
         ->required();
-    render->add_option("--point", points, "A test point X,Y (repeat for more)");
-    render->add_option("--tolerance", tolerance, toleranceHelp);
+    render->add_option("--point", points, "A test point X,Y (repeat for more)")->type_name("X,Y");
+    render->add_option("--tolerance", tolerance, toleranceHelp)->type_name("T");
     render->footer(std::string("The picture has y pointing up and draws each shape from its "
                                "tessellation, each point in the colour of its strongest "
                                "relationship to any member (on vertex, on edge, inside, "
@@ -107,15 +128,23 @@ int main(int argc, char** argv) {
     render->callback([&] { action = [&] { return RunRender(file, out, points, tolerance); }; });
 
     std::vector<std::string> shapes;
+    std::optional<std::string> from;
     CLI::App* make =
         app.add_subcommand("make", "Write a selection document holding the given shapes, in order");
     make->add_option("SHAPE", shapes,
                      "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
-                     "vertices) or polyline:X,Y,X,Y,... (2 or more)")
+                     "vertices) or polyline:X,Y,X,Y,... (2 or more)");
+    make->add_option("--from", from,
+                     "Read shapes first from this JSON file, in the form show --json prints, "
+                     "or - for standard input")
+        ->type_name("FILE");
+    make->add_option("-o,--output", out, "Document to write, or - for standard output")
+        ->type_name("FILE")
         ->required();
-    make->add_option("-o,--output", out, "Document to write, or - for standard output")->required();
-    make->footer(kDocuments);
-    make->callback([&] { action = [&] { return RunMake(shapes, out); }; });
+    make->footer(std::string("A coordinate that six significant digits change (the "
+                             "document's number form) is reported on standard error.\n") +
+                 kDocuments);
+    make->callback([&] { action = [&] { return RunMake(shapes, from, out); }; });
 
     std::string operation;
     std::string first;
@@ -128,6 +157,7 @@ int main(int argc, char** argv) {
     combine->add_option("A", first, "First document, or - for standard input")->required();
     combine->add_option("B", second, "Second document, or - for standard input")->required();
     combine->add_option("-o,--output", out, "Document to write, or - for standard output")
+        ->type_name("FILE")
         ->required();
     combine->footer(std::string("Members compare by value; the result keeps the name of A's "
                                 "set element.\n") +
@@ -177,10 +207,19 @@ int main(int argc, char** argv) {
                 return kExitUsage;
             }
         }
-        // Help and version requests end the run successfully; every other parse error is a
-        // usage error, whatever code the parser itself would give.
-        const int code = app.exit(error);
-        return code == 0 ? kExitSuccess : kExitUsage;
+        // Help and version requests end the run successfully and print to standard output;
+        // every other parse error is a usage error, whatever code the parser itself would
+        // give, reported in the tool's own form.
+        if (error.get_exit_code() == 0) {
+            app.exit(error);
+            return kExitSuccess;
+        }
+        std::string command = "zephsel";
+        for (const CLI::App* subcommand : app.get_subcommands()) {
+            command += " " + subcommand->get_name();
+        }
+        std::fprintf(stderr, "zephsel: %s; see %s --help\n", error.what(), command.c_str());
+        return kExitUsage;
     }
     const int code = RunAction(action);
     // Standard output is buffered: a full disk may show only when it is flushed, and a run whose

@@ -82,25 +82,27 @@ int Rank(CPointStrip::PointRelationship relationship) {
 std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values) {
     const std::vector<double>& n = values.numbers;
     const int points = static_cast<int>(n.size() / 2);
+    // Growing the vertex strip is the one step that reports running out of memory by result.
+    const auto stored = [points](auto shape) {
+        if (points > 0 && shape->PointCount() == 0) {
+            throw DocumentError("out of memory for the vertices of a " + KindName(*shape));
+        }
+        return shape;
+    };
     switch (values.kind) {
     case ShapeKind::Circle:
         return std::make_unique<zeph::CGeometryCircle>(n[0], n[1], n[2]);
     case ShapeKind::Rectangle:
         return std::make_unique<zeph::CGeometryRectangle>(n[0], n[1], n[2], n[3]);
-    case ShapeKind::Polygon: {
-        auto polygon = std::make_unique<zeph::CGeometryPolygon>(n.data(), points);
-        if (polygon->PointCount() == 0) {
-            throw DocumentError("out of memory for the polygon's vertices");
+    case ShapeKind::Polygon:
+        if (values.verbatim) {
+            auto polygon = std::make_unique<zeph::CGeometryPolygon>();
+            polygon->SetPoints(n.data(), points);
+            return stored(std::move(polygon));
         }
-        return polygon;
-    }
-    case ShapeKind::Polyline: {
-        auto polyline = std::make_unique<zeph::CGeometryPolyline>(n.data(), points);
-        if (polyline->PointCount() == 0) {
-            throw DocumentError("out of memory for the polyline's vertices");
-        }
-        return polyline;
-    }
+        return stored(std::make_unique<zeph::CGeometryPolygon>(n.data(), points));
+    case ShapeKind::Polyline:
+        return stored(std::make_unique<zeph::CGeometryPolyline>(n.data(), points));
     }
     return nullptr;
 }

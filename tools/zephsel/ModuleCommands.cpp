@@ -97,7 +97,7 @@ std::string ParameterText(const zeph::CTypeLibrary& library,
 } // namespace
 
 int RunRegister(const std::optional<std::string>& module, bool unregister) {
-    const std::string path = module ? *module : DefaultModulePath();
+    const std::string path = module ? ModuleFilePath(*module) : DefaultModulePath();
     const CModuleLibrary library(path);
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     const zeph::HRESULT status = library.CallEntryPoint(entry);

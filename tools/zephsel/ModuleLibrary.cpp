@@ -26,6 +26,12 @@ std::filesystem::path ToolFolder() {
 
 } // namespace
 
+std::string ModuleFilePath(const std::string& path) {
+    // The loader would search its library folders for a bare file name, so that
+    // "register libfoo.so" could load some other libfoo.so than the one in this folder.
+    return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
 CModuleLibrary::CModuleLibrary(const std::string& path)
     : path(path), handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (handle == nullptr) {

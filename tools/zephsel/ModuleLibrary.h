@@ -26,6 +26,11 @@ private:
     void* handle;
 };
 
+/// The path to load for the module the user named `path`: a bare file name ("libfoo.so")
+/// means the file in the current folder ("./libfoo.so"), never a library found through the
+/// loader's search path.
+std::string ModuleFilePath(const std::string& path);
+
 /// The module that ships with this tool: the shared library in the library folder beside the
 /// tool's own folder once installed, or in the build folder the tool was built in. Throws a
 /// document error naming the places looked at when neither holds it.

@@ -9,12 +9,17 @@ namespace zephsel {
 /// The shape kinds a command line can describe.
 enum class ShapeKind { Circle, Rectangle, Polygon, Polyline };
 
-/// A shape as given on the command line, its numbers checked but no library object made yet.
+/// A shape as given on the command line or in a shape file, its numbers checked but no
+/// library object made yet.
 struct ShapeValues {
     ShapeKind kind;
     /// circle: x, y, radius; rectangle: x1, y1, x2, y2; polygon and polyline: x and y of
     /// each vertex in turn.
     std::vector<double> numbers;
+    /// Whether a polygon keeps its vertices exactly as listed, a last vertex equal to the
+    /// first included, as a document holds them; otherwise a polygon drops such a closing
+    /// vertex, as the library's polygon constructors do.
+    bool verbatim = false;
 };
 
 /// Reads a shape argument: "circle:X,Y,R", "rect:X1,Y1,X2,Y2", "polygon:X,Y,X,Y,..." (at

@@ -7,15 +7,23 @@
 
 namespace zephsel {
 
+/// Appends the character `c` (at most U+10FFFF, no surrogate) to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 /// `text` converted from UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf8(std::u16string_view text);
 
 /// `text` converted from UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
 std::u16string Utf16(std::string_view text);
 
-/// The shortest decimal text that reads back as exactly `value` ("1.5", "-2", "1e+30",
-/// "inf", "nan"), independent of the process locale.
+/// The shortest decimal text that reads back as exactly `value` ("1.5", "-2", "100000",
+/// "inf", "nan"), independent of the process locale: plain digits from 1e-7 up to 1e21, the
+/// exponent form ("1e+30", "2.5e-08") beyond.
 std::string NumberText(double value);
+
+/// `value` as a selection document writes it: "%g", six significant digits ("3.14159",
+/// "1.23457e+06"), independent of the process locale.
+std::string DocumentNumberText(double value);
 
 /// `value` with exactly `decimals` digits after the point, independent of the process
 /// locale; used for picture coordinates.

@@ -1,0 +1,221 @@
+#include "JsonReader.h"
+
+#include "Text.h"
+#include "ToolError.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace zephsel {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c) {
+    if (IsDigit(c)) {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+CJsonReader::CJsonReader(std::string_view text, std::string source)
+    : text(text), source(std::move(source)) {
+    // A UTF-8 byte-order mark is no JSON token, but editors write one.
+    if (this->text.substr(0, 3) == "\xEF\xBB\xBF") {
+        at = 3;
+    }
+}
+
+void CJsonReader::SkipSpace() {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
+        ++at;
+    }
+}
+
+char CJsonReader::Peek() {
+    SkipSpace();
+    return at < text.size() ? text[at] : '\0';
+}
+
+void CJsonReader::Fail(const std::string& message) {
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    throw DocumentError(source + " line " + std::to_string(line) + ", column " +
+                        std::to_string(at - lineStart + 1) + ": " + message);
+}
+
+bool CJsonReader::TakeNull() {
+    if (Peek() == 'n' && text.substr(at, 4) == "null") {
+        at += 4;
+        return true;
+    }
+    return false;
+}
+
+void CJsonReader::Expect(char c, std::string_view what) {
+    if (Peek() != c) {
+        Fail("expected " + std::string(what));
+    }
+    ++at;
+}
+
+bool CJsonReader::EndOrComma(char close) {
+    const char next = Peek();
+    if (next == close) {
+        ++at;
+        return true;
+    }
+    if (next != ',') {
+        Fail(std::string("expected ',' or '") + close + "'");
+    }
+    ++at;
+    return false;
+}
+
+std::string CJsonReader::ReadString() {
+    Expect('"', "a string");
+    std::string out;
+    while (true) {
+        if (at >= text.size()) {
+            Fail("the text ends inside a string");
+        }
+        const char c = text[at];
+        if (c == '"') {
+            ++at;
+            return out;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) {
+            Fail("a control character inside a string");
+        }
+        if (c != '\\') {
+            out += c;
+            ++at;
+            continue;
+        }
+        const char escape = at + 1 < text.size() ? text[at + 1] : '\0';
+        const std::size_t escapeAt = at;
+        at += 2;
+        switch (escape) {
+        case '"':
+        case '\\':
+        case '/':
+            out += escape;
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            const auto unit = [&]() -> char32_t {
+                char32_t value = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int digit = at < text.size() ? HexValue(text[at]) : -1;
+                    if (digit < 0) {
+                        Fail("a \\u escape needs four hexadecimal digits");
+                    }
+                    value = value * 16 + static_cast<char32_t>(digit);
+                    ++at;
+                }
+                return value;
+            };
+            char32_t c32 = unit();
+            if (c32 >= 0xD800 && c32 <= 0xDBFF && text.substr(at, 2) == "\\u") {
+                at += 2;
+                const char32_t low = unit();
+                if (low < 0xDC00 || low > 0xDFFF) {
+                    at = escapeAt;
+                    Fail("a \\u escape holds a lone surrogate");
+                }
+                c32 = 0x10000 + ((c32 - 0xD800) << 10) + (low - 0xDC00);
+            } else if (c32 >= 0xD800 && c32 <= 0xDFFF) {
+                at = escapeAt;
+                Fail("a \\u escape holds a lone surrogate");
+            }
+            AppendUtf8(out, c32);
+            break;
+        }
+        default:
+            at = escapeAt;
+            Fail("an unknown escape in a string");
+        }
+    }
+}
+
+double CJsonReader::ReadNumber() {
+    SkipSpace();
+    const std::size_t start = at;
+    std::size_t i = at;
+    const auto digits = [&] {
+        const std::size_t first = i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+        }
+        return i - first;
+    };
+    if (i < text.size() && text[i] == '-') {
+        ++i;
+    }
+    const std::size_t integerStart = i;
+    const std::size_t integerDigits = digits();
+    bool valid = integerDigits > 0 && !(integerDigits > 1 && text[integerStart] == '0');
+    if (valid && i < text.size() && text[i] == '.') {
+        ++i;
+        valid = digits() > 0;
+    }
+    if (valid && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        valid = digits() > 0;
+    }
+    if (!valid) {
+        Fail("expected a number");
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + start, text.data() + i, value);
+    if (result.ec == std::errc::result_out_of_range || !std::isfinite(value)) {
+        Fail("the number '" + std::string(text.substr(start, i - start)) + "' is out of range");
+    }
+    at = i;
+    return value;
+}
+
+void CJsonReader::ExpectEnd() {
+    SkipSpace();
+    if (at < text.size()) {
+        Fail("more text after the JSON value");
+    }
+}
+
+} // namespace zephsel

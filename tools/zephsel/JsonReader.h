@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zephsel {
+
+/// A strict reader of JSON text (RFC 8259) that the caller steers value by value, so that a
+/// schema reads straight into its own data without building a tree first. White space is
+/// passed over before every token. Every refusal throws a document error that names the
+/// source, the line and the column.
+class CJsonReader {
+public:
+    /// Reads `text`, which must stay alive as long as the reader; `source` names it in errors
+    /// ("'shapes.json'", "standard input").
+    CJsonReader(std::string_view text, std::string source);
+
+    /// The next token's first character, or '\0' at the end of the text.
+    char Peek();
+
+    /// Whether the next token is `null`; reads it when it is.
+    bool TakeNull();
+
+    /// Reads the character `c` ('{', '}', '[', ']', ':' or ','); throws otherwise, naming
+    /// `what` was expected.
+    void Expect(char c, std::string_view what);
+
+    /// Reads '}' or ']' (`close`) and returns true, or reads ',' and returns false: the
+    /// step between two entries of an object or array.
+    bool EndOrComma(char close);
+
+    /// Reads a string and returns it as UTF-8, escapes decoded; a lone surrogate escape and
+    /// control characters are refused.
+    std::string ReadString();
+
+    /// Reads a number; one outside the range of a double is refused.
+    double ReadNumber();
+
+    /// Throws unless only white space is left.
+    void ExpectEnd();
+
+    /// Throws a document error with `message`, placed at the start of the current token.
+    [[noreturn]] void Fail(const std::string& message);
+
+private:
+    void SkipSpace();
+
+    std::string_view text;
+    std::string source;
+    std::size_t at = 0;
+};
+
+} // namespace zephsel

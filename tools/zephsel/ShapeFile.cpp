@@ -1,0 +1,282 @@
+#include "ShapeFile.h"
+
+#include "DocumentFile.h"
+#include "JsonReader.h"
+#include "ToolError.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace zephsel {
+
+namespace {
+
+// The keys of a member object that hold one number, in the order a shape takes them.
+constexpr std::array<std::string_view, 7> kNumberKeys = {"x",  "y",  "radius", "x1",
+                                                         "y1", "x2", "y2"};
+
+struct KindSchema {
+    std::string_view kind;
+    ShapeKind shapeKind;
+    std::vector<std::size_t> numberKeys; ///< indices into kNumberKeys
+    bool points;
+};
+
+const std::array<KindSchema, 4>& Kinds() {
+    static const std::array<KindSchema, 4> kinds = {{
+        {"circle", ShapeKind::Circle, {0, 1, 2}, false},
+        {"rectangle", ShapeKind::Rectangle, {3, 4, 5, 6}, false},
+        {"polygon", ShapeKind::Polygon, {}, true},
+        {"polyline", ShapeKind::Polyline, {}, true},
+    }};
+    return kinds;
+}
+
+// Reads a key and its colon, refusing a key already seen in the same object.
+std::string ReadKey(CJsonReader& json, std::vector<std::string>& seen) {
+    const std::string key = json.ReadString();
+    for (const std::string& earlier : seen) {
+        if (earlier == key) {
+            json.Fail("the key \"" + key + "\" appears twice");
+        }
+    }
+    seen.push_back(key);
+    json.Expect(':', "':' after a key");
+    return key;
+}
+
+// Reads a finite number; null, which show --json prints for a value that is not finite,
+// gets its own explanation.
+double ReadFinite(CJsonReader& json, const std::string& what) {
+    if (json.Peek() == 'n' && json.TakeNull()) {
+        json.Fail(what + " is null: only finite numbers can be written");
+    }
+    if (json.Peek() != '-' && (json.Peek() < '0' || json.Peek() > '9')) {
+        json.Fail(what + " must be a number");
+    }
+    return json.ReadNumber();
+}
+
+std::vector<double> ReadPoints(CJsonReader& json, const std::string& what) {
+    std::vector<double> xy;
+    json.Expect('[', "'[' to open " + what);
+    if (json.Peek() == ']') {
+        json.Expect(']', "']'");
+        return xy;
+    }
+    do {
+        const std::string point = what + " point " + std::to_string(xy.size() / 2 + 1);
+        json.Expect('[', "'[' to open " + point + " as [x, y]");
+        xy.push_back(ReadFinite(json, point + " x"));
+        json.Expect(',', "',' between x and y of " + point);
+        xy.push_back(ReadFinite(json, point + " y"));
+        json.Expect(']', "']' to close " + point + " after its x and y");
+    } while (!json.EndOrComma(']'));
+    return xy;
+}
+
+ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
+    const std::string member = "member " + std::to_string(number);
+    json.Expect('{', "'{' to open " + member);
+    std::optional<std::string> kind;
+    std::array<std::optional<double>, kNumberKeys.size()> numbers;
+    std::optional<std::vector<double>> points;
+    std::vector<std::string> seen;
+    if (json.Peek() == '}') {
+        json.Fail(member + " has no \"kind\"");
+    }
+    do {
+        const std::string key = ReadKey(json, seen);
+        if (key == "kind") {
+            if (json.Peek() != '"') {
+                json.Fail(member + "'s \"kind\" must be a string");
+            }
+            kind = json.ReadString();
+        } else if (key == "points") {
+            points = ReadPoints(json, member + "'s \"points\"");
+        } else {
+            std::size_t index = 0;
+            while (index < kNumberKeys.size() && kNumberKeys[index] != key) {
+                ++index;
+            }
+            if (index == kNumberKeys.size()) {
+                json.Fail(member + " has the unknown key \"" + key + "\"");
+            }
+            numbers[index] = ReadFinite(json, member + "'s \"" + key + "\"");
+        }
+    } while (!json.EndOrComma('}'));
+    if (!kind) {
+        json.Fail(member + " has no \"kind\"");
+    }
+    const KindSchema* schema = nullptr;
+    for (const KindSchema& candidate : Kinds()) {
+        if (candidate.kind == *kind) {
+            schema = &candidate;
+        }
+    }
+    if (schema == nullptr) {
+        json.Fail(member + " is of the unknown kind \"" + *kind +
+                  "\": use circle, rectangle, polygon or polyline");
+    }
+    ShapeValues values{schema->shapeKind, {}, true};
+    for (std::size_t index = 0; index < kNumberKeys.size(); ++index) {
+        bool wanted = false;
+        for (const std::size_t key : schema->numberKeys) {
+            wanted = wanted || key == index;
+        }
+        if (wanted != numbers[index].has_value()) {
+            json.Fail("the " + std::string(*kind) + " of " + member +
+                      (wanted ? " lacks \"" : " cannot have \"") + std::string(kNumberKeys[index]) +
+                      "\"");
+        }
+    }
+    for (const std::size_t key : schema->numberKeys) {
+        values.numbers.push_back(*numbers[key]);
+    }
+    if (schema->points != points.has_value()) {
+        json.Fail("the " + std::string(*kind) + " of " + member +
+                  (schema->points ? " lacks \"points\"" : " cannot have \"points\""));
+    }
+    if (points) {
+        values.numbers = std::move(*points);
+    }
+    return values;
+}
+
+void ReadBounds(CJsonReader& json) {
+    if (json.TakeNull()) {
+        return;
+    }
+    json.Expect('{', "'{' or null for \"bounds\"");
+    std::vector<std::string> seen;
+    if (json.Peek() != '}') {
+        do {
+            const std::string key = ReadKey(json, seen);
+            if (key != "minX" && key != "minY" && key != "maxX" && key != "maxY") {
+                json.Fail("\"bounds\" has the unknown key \"" + key + "\"");
+            }
+            ReadFinite(json, "\"bounds\" \"" + key + "\"");
+        } while (!json.EndOrComma('}'));
+    } else {
+        json.Expect('}', "'}'");
+    }
+    if (seen.size() != 4) {
+        json.Fail("\"bounds\" needs minX, minY, maxX and maxY");
+    }
+}
+
+// Whether `name` can stand as an element name in a start and an end tag unchanged.
+bool IsElementName(std::string_view name) {
+    if (name.empty() || name.front() == '-' || name.front() == '.' ||
+        (name.front() >= '0' && name.front() <= '9')) {
+        return false;
+    }
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool allowed = u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ShapeFile ReadShapeFile(const std::string& path) {
+    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    CJsonReader json(text, DisplayName(path));
+    ShapeFile file;
+    std::optional<double> count;
+    bool members = false;
+    std::vector<std::string> seen;
+    json.Expect('{', "a JSON object, as show --json prints");
+    if (json.Peek() != '}') {
+        do {
+            const std::string key = ReadKey(json, seen);
+            if (key == "name") {
+                if (json.Peek() != '"') {
+                    json.Fail("\"name\" must be a string");
+                }
+                file.name = json.ReadString();
+                if (!IsElementName(file.name)) {
+                    json.Fail("\"name\" '" + file.name + "' cannot name an XML element");
+                }
+            } else if (key == "count") {
+                count = ReadFinite(json, "\"count\"");
+            } else if (key == "members") {
+                members = true;
+                json.Expect('[', "'[' to open \"members\"");
+                if (json.Peek() == ']') {
+                    json.Expect(']', "']'");
+                } else {
+                    do {
+                        file.shapes.push_back(ReadMember(json, file.shapes.size() + 1));
+                    } while (!json.EndOrComma(']'));
+                }
+            } else if (key == "bounds") {
+                ReadBounds(json);
+            } else {
+                json.Fail("unknown key \"" + key + "\": use name, count, members and bounds");
+            }
+        } while (!json.EndOrComma('}'));
+    } else {
+        json.Expect('}', "'}'");
+    }
+    if (!members) {
+        json.Fail("the object has no \"members\"");
+    }
+    if (count && *count != static_cast<double>(file.shapes.size())) {
+        json.Fail("\"count\" says " + std::to_string(static_cast<long long>(*count)) +
+                  " members, but \"members\" holds " + std::to_string(file.shapes.size()));
+    }
+    json.ExpectEnd();
+    return file;
+}
+
+std::vector<double> ReadPointsFile(const std::string& path) {
+    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::vector<double> xy;
+    std::size_t lineStart = 0;
+    for (std::size_t line = 1; lineStart < text.size(); ++line) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) {
+            lineEnd = text.size();
+        }
+        std::string_view rest = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        std::vector<std::string_view> words;
+        while (!rest.empty()) {
+            const std::size_t start = rest.find_first_not_of(" \t\r");
+            if (start == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(start);
+            const std::size_t end = std::min(rest.find_first_of(" \t\r"), rest.size());
+            words.push_back(rest.substr(0, end));
+            rest.remove_prefix(end);
+        }
+        if (words.empty()) {
+            continue;
+        }
+        const std::string place = DisplayName(path) + " line " + std::to_string(line);
+        if (words.size() != 2) {
+            throw DocumentError(place + ": a point is two numbers X Y, not " +
+                                std::to_string(words.size()) + " words");
+        }
+        try {
+            xy.push_back(ParseNumberArgument(words[0], "x"));
+            xy.push_back(ParseNumberArgument(words[1], "y"));
+        } catch (const CToolError& error) {
+            throw DocumentError(place + ": " + error.what());
+        }
+    }
+    return xy;
+}
+
+} // namespace zephsel

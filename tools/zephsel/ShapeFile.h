@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ShapeArgument.h"
+
+#include <string>
+#include <vector>
+
+namespace zephsel {
+
+/// The shapes of a JSON shape file, in file order.
+struct ShapeFile {
+    /// The set element's name: the file's "name", else "GeometrySet".
+    std::string name = "GeometrySet";
+    /// One entry per member, vertices as listed (`verbatim`).
+    std::vector<ShapeValues> shapes;
+};
+
+/// Reads the JSON file at `path` ("-" for standard input) in the form that `show --json`
+/// prints: an object with "members" (an array of objects with "kind" "circle" and "x", "y",
+/// "radius"; "rectangle" and "x1", "y1", "x2", "y2"; "polygon" or "polyline" and "points", an
+/// array of [x, y] pairs) and optionally "name", "count" (which must equal the number of
+/// members) and "bounds" (null or an object of "minX", "minY", "maxX" and "maxY"; recomputed
+/// on writing, so its values are only checked to be numbers). Every number must be finite.
+/// Throws a document error naming the file, line and column of anything else: unknown or
+/// repeated keys, a missing value, another type, text after the object.
+ShapeFile ReadShapeFile(const std::string& path);
+
+/// Reads the points of the text file at `path` ("-" for standard input): one point a line,
+/// its x and y as decimal numbers separated by spaces or tabs; blank lines are passed over.
+/// Returns x and y of each point in turn. Throws a document error naming the file and the
+/// line of anything else.
+std::vector<double> ReadPointsFile(const std::string& path);
+
+} // namespace zephsel

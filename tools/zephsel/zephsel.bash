@@ -1,0 +1,62 @@
+# Bash completion for zephsel: subcommands, their options, the words some options take, and
+# file names elsewhere. Installed as share/bash-completion/completions/zephsel; source it
+# from ~/.bashrc to use it without the bash-completion package.
+
+_zephsel() {
+    local current=${COMP_WORDS[COMP_CWORD]}
+    local previous=${COMP_WORDS[COMP_CWORD - 1]}
+    local subcommands="demo show hit render make combine register unregister typelib"
+    local subcommand="" word
+    for word in "${COMP_WORDS[@]:1:COMP_CWORD - 1}"; do
+        case " $subcommands " in
+        *" $word "*)
+            subcommand=$word
+            break
+            ;;
+        esac
+    done
+
+    if [[ -z $subcommand ]]; then
+        COMPREPLY=($(compgen -W "$subcommands --help --version" -- "$current"))
+        return
+    fi
+
+    local options
+    case $subcommand in
+    demo) options="--out --help" ;;
+    show) options="--json --help" ;;
+    hit) options="--points --json --tolerance --help" ;;
+    render) options="-o --output --point --tolerance --help" ;;
+    make) options="--from -o --output --help" ;;
+    combine) options="-o --output --help" ;;
+    register | unregister | typelib) options="--help" ;;
+    esac
+
+    case $previous in
+    --out)
+        COMPREPLY=($(compgen -d -- "$current"))
+        return
+        ;;
+    --tolerance | --point)
+        COMPREPLY=()
+        return
+        ;;
+    esac
+    if [[ $subcommand == combine && $previous == combine ]]; then
+        COMPREPLY=($(compgen -W "union intersection difference xor" -- "$current"))
+        return
+    fi
+    if [[ $subcommand == make && $current != -* && $previous != -o && $previous != --output &&
+        $previous != --from ]]; then
+        COMPREPLY=($(compgen -W "circle: rect: polygon: polyline:" -- "$current"))
+        [[ ${#COMPREPLY[@]} -gt 0 ]] && compopt -o nospace 2>/dev/null
+        return
+    fi
+    if [[ $current == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$current"))
+        return
+    fi
+    COMPREPLY=($(compgen -f -- "$current"))
+}
+
+complete -o filenames -F _zephsel zephsel
