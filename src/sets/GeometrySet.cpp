@@ -3,7 +3,6 @@
 
 #include "persistence/XmlElementReader.h"
 #include "sets/GeometrySetReading.h"
-#include "sets/ShapeIndex.h"
 
 #include <stdexcept>
 
@@ -147,9 +146,6 @@ HRESULT detail::ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const cha
     const char16_t* setTagStart = setTag.Start();
     const auto setTagLength = static_cast<std::size_t>(setTag.Length());
     const bool moved = parser.Next();
-    // Testing each shape read against an index of the members, rather than asking every member
-    // held, keeps reading a large set linear in its size.
-    CShapeIndex held(set);
     const auto stop = [&](SetReadFault fault, HRESULT status) {
         report.fault = fault;
         report.member += 1;
@@ -204,12 +200,10 @@ HRESULT detail::ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const cha
         }
         report.member += 1;
         // A shape equal to one already held is dropped (the pending holder destroys it) and
-        // the rest of the set is still read.
-        if (!held.HoldsEqual(*pending.shape)) {
-            // Filed before it is linked: should linking fail, the pending holder still owns
-            // the shape and the index goes with the call.
-            held.Insert(*pending.shape);
-            set.Insert(*pending.shape);
+        // the rest of the set is still read. The set's own index answers, so reading a large
+        // set stays linear in its size; should linking fail, the pending holder still owns
+        // the shape.
+        if (set.Add(*pending.shape)) {
             pending.shape = nullptr;
         } else {
             report.dropped += 1;

@@ -1,5 +1,6 @@
 #include <ZephSelection/sets/ObjectSet.h>
 
+#include "sets/ShapeIndex.h"
 #include "xml/XmlElementWriter.h"
 
 #include <memory>
@@ -8,6 +9,8 @@
 namespace zeph {
 
 using detail::CXmlElementWriter;
+
+CObjectSet::CObjectSet() noexcept = default;
 
 CObjectSet::CObjectSet(const CObjectSet& other) : CObjectSet() {
     // Delegating first makes the set fully constructed, so a clone failing half-way through
@@ -24,6 +27,9 @@ void CObjectSet::Empty() noexcept {
     // sees a set that still links destroyed members.
     std::vector<CMemberObject*> doomed;
     doomed.swap(members);
+    if (index) {
+        index->Clear();
+    }
     for (CMemberObject* member : doomed) {
         delete member;
     }
@@ -34,12 +40,12 @@ bool CObjectSet::Has(const CMemberObject& member) const {
 }
 
 bool CObjectSet::Has(const CMemberObject& member, const CMemberObject** found) const {
-    const long index = Find(member);
-    if (index < 0) {
+    const long position = Find(member);
+    if (position < 0) {
         return false;
     }
     if (found != nullptr) {
-        *found = members[static_cast<std::size_t>(index)];
+        *found = members[static_cast<std::size_t>(position)];
     }
     return true;
 }
@@ -85,32 +91,37 @@ void CObjectSet::Copy(const CObjectSet& other) {
 
 void CObjectSet::Insert(const CMemberObject& member) {
     // The set owns what it links; `Insert` takes the caller's heap object itself.
-    members.push_back(const_cast<CMemberObject*>(&member));
+    Index().Append(detail::CShapeIndex::KeyOf(member));
 }
 
 bool CObjectSet::Add(const CMemberObject& member) {
-    if (Has(member)) {
+    // The key is worked out once, for the search and for filing the new member.
+    const detail::CShapeIndex::CKey key = detail::CShapeIndex::KeyOf(member);
+    detail::CShapeIndex& held = Index();
+    if (held.Find(key) >= 0) {
         return false;
     }
-    Insert(member);
+    held.Append(key);
     return true;
 }
 
 bool CObjectSet::Remove(const CMemberObject& member) {
-    const long index = Find(member);
-    if (index < 0) {
+    const long position = Find(member);
+    if (position < 0) {
         return false;
     }
-    UnlinkAt(index);
+    index->Unlink(position);
     return true;
 }
 
 bool CObjectSet::Delete(const CMemberObject& member) {
-    const long index = Find(member);
-    if (index < 0) {
+    const long position = Find(member);
+    if (position < 0) {
         return false;
     }
-    DestroyAt(index);
+    CMemberObject* doomed = members[static_cast<std::size_t>(position)];
+    index->Unlink(position);
+    delete doomed;
     return true;
 }
 
@@ -141,78 +152,97 @@ void CObjectSet::Difference(const CObjectSet& other) {
     KeepWhere(other, false);
 }
 
+namespace {
+
+// Closes the holes that the removals of one set operation left, once, on every way out of
+// the operation, an exception from a clone or a host's `Equals` included.
+class CCompaction {
+public:
+    explicit CCompaction(detail::CShapeIndex* index) noexcept : index(index) {}
+    CCompaction(const CCompaction&) = delete;
+    CCompaction& operator=(const CCompaction&) = delete;
+    ~CCompaction() {
+        if (index != nullptr) {
+            index->Compact();
+        }
+    }
+
+private:
+    detail::CShapeIndex* index;
+};
+
+} // namespace
+
 void CObjectSet::Xor(const CObjectSet& other) {
     if (&other == this) {
         Empty();
         return;
     }
+    if (other.members.empty()) {
+        return;
+    }
+    detail::CShapeIndex& held = Index();
+    const CCompaction compaction(&held);
     for (const CMemberObject* candidate : other.members) {
         // The search sees the clones added earlier in this call and not the members already
         // removed, so a repeated member of `other` undoes its earlier twin.
-        const long index = Find(*candidate);
-        if (index >= 0) {
-            DestroyAt(index);
+        const long position = held.Find(detail::CShapeIndex::KeyOf(*candidate));
+        if (position >= 0) {
+            CMemberObject* doomed = members[static_cast<std::size_t>(position)];
+            held.Vacate(position);
+            delete doomed;
         } else {
             AppendClone(*candidate);
         }
     }
 }
 
-long CObjectSet::Find(const CMemberObject& probe) const {
-    const std::size_t count = members.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (members[i]->Equals(probe)) {
-            return static_cast<long>(i);
-        }
+detail::CShapeIndex& CObjectSet::Index() {
+    if (!index) {
+        index = std::make_unique<detail::CShapeIndex>(members);
     }
-    return -1;
+    return *index;
 }
 
-bool CObjectSet::HeldBy(const CObjectSet& other, const CMemberObject& member) {
-    for (const CMemberObject* candidate : other.members) {
-        if (candidate->Equals(member)) {
-            return true;
-        }
-    }
-    return false;
+long CObjectSet::Find(const CMemberObject& probe) const {
+    // Without an index the set has never linked a member.
+    return index ? index->Find(detail::CShapeIndex::KeyOf(probe)) : -1;
 }
 
 void CObjectSet::KeepWhere(const CObjectSet& other, bool keepHeld) {
-    std::size_t i = 0;
-    while (i < members.size()) {
-        const CMemberObject& member = *members[i];
-        if (HeldBy(other, member) == keepHeld) {
-            ++i;
+    if (members.empty()) {
+        return;
+    }
+    detail::CShapeIndex& held = *index;
+    const CCompaction compaction(&held);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const CMemberObject* member = members[i];
+        if (member == nullptr) {
+            // Removed already, in place of an equal member after it.
+            continue;
+        }
+        const detail::CShapeIndex::CKey key = detail::CShapeIndex::KeyOf(*member);
+        const bool isHeld = other.index && other.index->Find(key) >= 0;
+        if (isHeld == keepHeld) {
             continue;
         }
         // The member removed is the first stored one equal to `member`; it lies at or before
-        // position i, so the element after it moves down to i and is examined next. A member
-        // that does not equal even itself is removed where it stands.
-        std::size_t victim = i;
-        for (std::size_t j = 0; j <= i; ++j) {
-            if (members[j]->Equals(member)) {
-                victim = j;
-                break;
-            }
+        // position i, so the walk goes on after i. A member that does not equal even itself
+        // is removed where it stands.
+        long victim = held.Find(key, static_cast<long>(i));
+        if (victim < 0) {
+            victim = static_cast<long>(i);
         }
-        DestroyAt(static_cast<long>(victim));
+        CMemberObject* doomed = members[static_cast<std::size_t>(victim)];
+        held.Vacate(victim);
+        delete doomed;
     }
-}
-
-void CObjectSet::UnlinkAt(long index) noexcept {
-    members.erase(members.begin() + index);
-}
-
-void CObjectSet::DestroyAt(long index) noexcept {
-    CMemberObject* member = members[static_cast<std::size_t>(index)];
-    UnlinkAt(index);
-    delete member;
 }
 
 void CObjectSet::AppendClone(const CMemberObject& source) {
     // The clone is held until it is linked, so a refused growth of the list does not leak it.
     std::unique_ptr<CMemberObject> clone(&source.Clone());
-    members.push_back(clone.get());
+    Index().Append(detail::CShapeIndex::KeyOf(*clone));
     clone.release();
 }
 

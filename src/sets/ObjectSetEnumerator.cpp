@@ -16,10 +16,13 @@ void CObjectSetEnumerator::Reset() noexcept {
 bool CObjectSetEnumerator::Next() noexcept {
     // The bound is read afresh on every step, so a set that shrank since the last step is
     // never read past its end.
-    if (list != nullptr && position < list->size()) {
+    // A set operation under way leaves holes where it removed members; they are passed over.
+    while (list != nullptr && position < list->size()) {
         current = (*list)[position];
         ++position;
-        return true;
+        if (current != nullptr) {
+            return true;
+        }
     }
     current = nullptr;
     return false;

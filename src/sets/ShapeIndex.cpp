@@ -1,120 +1,274 @@
 #include "sets/ShapeIndex.h"
 
-#include <ZephSelection/sets/ObjectSet.h>
-#include <ZephSelection/sets/ObjectSetEnumerator.h>
-#include <ZephSelection/shapes/GeometryCircle.h>
-#include <ZephSelection/shapes/GeometryPolygon.h>
-#include <ZephSelection/shapes/GeometryPolyline.h>
-#include <ZephSelection/shapes/GeometryRectangle.h>
+#include "shapes/ShapeHash.h"
 
-#include <bit>
-#include <cstdint>
-#include <optional>
-#include <typeinfo>
+#include <algorithm>
 
 namespace zeph::detail {
 namespace {
 
-// Equal coordinates hash alike: 0.0 and -0.0 compare equal, so both hash as 0.0.
-std::uint64_t HashValue(double value) noexcept {
-    return std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value) * 0x9E3779B97F4A7C15ull;
+const CGeometryMemberObject& AsShape(const CMemberObject& member) noexcept {
+    // Only the four kinds are filed, and each of them is a shape.
+    return static_cast<const CGeometryMemberObject&>(member);
 }
 
-std::uint64_t Combine(std::uint64_t seed, std::uint64_t value) noexcept {
-    return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
-}
-
-std::uint64_t HashPoint(double x, double y) noexcept {
-    return Combine(HashValue(x), HashValue(y));
-}
-
-// The hash of the values a member of one of the four kinds compares in `Equals`; nothing for
-// any other class, a host's subclass of a kind included, whose `Equals` may differ.
-std::optional<std::uint64_t> HashShape(const CMemberObject& member) {
-    const std::type_info& type = typeid(member);
-    if (type == typeid(CGeometryCircle)) {
-        const auto& circle = static_cast<const CGeometryCircle&>(member);
-        double x = 0.0;
-        double y = 0.0;
-        circle.GetCenter(x, y);
-        return Combine(Combine(Combine(4, HashValue(x)), HashValue(y)),
-                       HashValue(circle.GetRadius()));
+// Room for `needed` elements, growing by doubling so that appending stays amortised
+// constant-time.
+template <class Element>
+void ReserveFor(std::vector<Element>& list, std::size_t needed) {
+    if (needed > list.capacity()) {
+        list.reserve(std::max(needed, 2 * list.capacity()));
     }
-    if (type == typeid(CGeometryRectangle)) {
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double x2 = 0.0;
-        double y2 = 0.0;
-        static_cast<const CGeometryRectangle&>(member).GetRectangle(x1, y1, x2, y2);
-        return Combine(Combine(1, HashPoint(x1, y1)), HashPoint(x2, y2));
-    }
-    if (type == typeid(CGeometryPolygon)) {
-        // Polygons that list one ring from different starting vertices are equal, so the
-        // vertices are combined in a way that does not depend on their order.
-        const auto& polygon = static_cast<const CGeometryPolygon&>(member);
-        std::uint64_t sum = 0;
-        for (int i = 0; i < polygon.PointCount(); ++i) {
-            double x = 0.0;
-            double y = 0.0;
-            polygon.GetPoint(i, x, y);
-            sum += HashPoint(x, y);
-        }
-        return Combine(Combine(3, static_cast<std::uint64_t>(polygon.PointCount())), sum);
-    }
-    if (type == typeid(CGeometryPolyline)) {
-        const auto& polyline = static_cast<const CGeometryPolyline&>(member);
-        std::uint64_t seed = Combine(2, static_cast<std::uint64_t>(polyline.PointCount()));
-        for (int i = 0; i < polyline.PointCount(); ++i) {
-            double x = 0.0;
-            double y = 0.0;
-            polyline.GetPoint(i, x, y);
-            seed = Combine(seed, HashPoint(x, y));
-        }
-        return seed;
-    }
-    return std::nullopt;
 }
 
 } // namespace
 
-CShapeIndex::CShapeIndex(const CObjectSet& set) {
-    CObjectSetEnumerator members(&set);
-    while (members.Next()) {
-        Insert(members.Current());
-    }
+CShapeIndex::CKey CShapeIndex::KeyOf(const CMemberObject& member) noexcept {
+    CKey key;
+    key.member = &member;
+    key.filed = CShapeHash::Of(member, key.hash);
+    return key;
 }
 
-bool CShapeIndex::HoldsEqual(const CGeometryMemberObject& probe) const {
-    for (const CMemberObject* member : unfiled) {
-        if (member->Equals(probe)) {
-            return true;
-        }
-    }
-    const std::optional<std::uint64_t> hash = HashShape(probe);
-    if (!hash) {
-        // A probe of another class has no place in the index: every member is asked.
-        for (const auto& [key, member] : filed) {
-            if (member->Equals(probe)) {
-                return true;
+CShapeIndex::CShapeIndex(std::vector<CMemberObject*>& members) noexcept : members(members) {}
+
+CShapeIndex::~CShapeIndex() {
+    Clear();
+}
+
+long CShapeIndex::Find(const CKey& key) {
+    return FindUpTo(key, kNone);
+}
+
+long CShapeIndex::Find(const CKey& key, long limit) {
+    return FindUpTo(key, orders[static_cast<std::size_t>(limit)]);
+}
+
+long CShapeIndex::FindUpTo(const CKey& key, std::uint64_t limit) {
+    const CMemberObject& probe = *key.member;
+    if (!key.filed) {
+        // A probe of another class may be equal to members of any class: every member is
+        // asked, in list order, as without an index.
+        for (std::size_t i = 0; i < members.size() && orders[i] <= limit; ++i) {
+            if (members[i] != nullptr && members[i]->Equals(probe)) {
+                return static_cast<long>(i);
             }
         }
-        return false;
+        return -1;
     }
-    const auto [first, last] = filed.equal_range(static_cast<std::size_t>(*hash));
-    for (auto candidate = first; candidate != last; ++candidate) {
-        if (candidate->second->Equals(probe)) {
-            return true;
+    Refresh();
+    // A shape of the four kinds equals only a shape of its own kind with the same values,
+    // which is filed under the same hash; among those the first in list order is wanted.
+    std::uint64_t best = kNone;
+    if (!slots.empty()) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = key.hash & mask; slots[i].member != nullptr; i = (i + 1) & mask) {
+            const CSlot& slot = slots[i];
+            if (slot.hash == key.hash && slot.order < best && slot.order <= limit &&
+                slot.member->Equals(probe)) {
+                best = slot.order;
+            }
         }
     }
-    return false;
+    // Members of other classes before that one are asked in list order, as a walk of the
+    // whole list would ask them, and the first that claims the probe wins.
+    for (const CLinked& linked : unfiled) {
+        if (linked.order >= best || linked.order > limit) {
+            break;
+        }
+        if (linked.member != nullptr && linked.member->Equals(probe)) {
+            best = linked.order;
+            break;
+        }
+    }
+    return best == kNone ? -1 : PositionOf(best);
 }
 
-void CShapeIndex::Insert(const CMemberObject& member) {
-    if (const std::optional<std::uint64_t> hash = HashShape(member)) {
-        filed.emplace(static_cast<std::size_t>(*hash), &member);
+void CShapeIndex::Append(const CKey& key) {
+    // Every allocation happens before anything changes, so a refusal leaves all as it was.
+    ReserveFor(members, members.size() + 1);
+    ReserveFor(orders, orders.size() + 1);
+    if (key.filed) {
+        EnsureRoomForShape();
     } else {
-        unfiled.push_back(&member);
+        ReserveFor(unfiled, unfiled.size() + 1);
     }
+    auto* member = const_cast<CMemberObject*>(key.member);
+    const std::uint64_t order = nextOrder++;
+    members.push_back(member);
+    orders.push_back(order);
+    if (key.filed) {
+        ++shapes;
+        Place({key.hash, order, member});
+        Watch(AsShape(*member), this);
+    } else {
+        unfiled.push_back({order, member});
+    }
+}
+
+void CShapeIndex::Unlink(long position) noexcept {
+    const auto at = static_cast<std::size_t>(position);
+    Unfile(*members[at], orders[at], true);
+    members.erase(members.begin() + position);
+    orders.erase(orders.begin() + position);
+}
+
+void CShapeIndex::Vacate(long position) noexcept {
+    const auto at = static_cast<std::size_t>(position);
+    Unfile(*members[at], orders[at], false);
+    members[at] = nullptr;
+    hasHoles = true;
+}
+
+void CShapeIndex::Compact() noexcept {
+    if (!hasHoles) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i] != nullptr) {
+            members[kept] = members[i];
+            orders[kept] = orders[i];
+            ++kept;
+        }
+    }
+    members.resize(kept);
+    orders.resize(kept);
+    std::erase_if(unfiled, [](const CLinked& linked) { return linked.member == nullptr; });
+    hasHoles = false;
+}
+
+void CShapeIndex::Clear() noexcept {
+    for (const CSlot& slot : slots) {
+        if (slot.member != nullptr) {
+            Watch(AsShape(*slot.member), nullptr);
+        }
+    }
+    orders.clear();
+    slots.clear();
+    unfiled.clear();
+    changed.clear();
+    shapes = 0;
+    hasHoles = false;
+}
+
+void CShapeIndex::ShapeChanging(const CGeometryMemberObject& shape) noexcept {
+    // The shape still holds the values it was filed under. It waits, unwatched, until the
+    // next search files it under its new ones: a shape changed many times is filed once.
+    std::uint64_t order = 0;
+    if (Evict(shape, KeyOf(shape).hash, &order)) {
+        changed.push_back({order, &shape});
+    }
+    Watch(shape, nullptr);
+}
+
+long CShapeIndex::PositionOf(std::uint64_t order) const noexcept {
+    return static_cast<long>(std::lower_bound(orders.begin(), orders.end(), order) -
+                             orders.begin());
+}
+
+void CShapeIndex::Refresh() noexcept {
+    for (const CLinked& linked : changed) {
+        Place({KeyOf(*linked.member).hash, linked.order, linked.member});
+        Watch(AsShape(*linked.member), this);
+    }
+    changed.clear();
+}
+
+void CShapeIndex::EnsureRoomForShape() {
+    // A table at most half full keeps probe runs short; `changed` can take every shape, so
+    // that a shape's notice of a change never needs memory.
+    ReserveFor(changed, shapes + 1);
+    if (2 * (shapes + 1) > slots.size()) {
+        Grow(std::max<std::size_t>(64, 2 * slots.size()));
+    }
+}
+
+void CShapeIndex::Grow(std::size_t capacity) {
+    std::vector<CSlot> old(capacity, CSlot{0, 0, nullptr});
+    old.swap(slots);
+    for (const CSlot& slot : old) {
+        if (slot.member != nullptr) {
+            Place(slot);
+        }
+    }
+}
+
+void CShapeIndex::Place(const CSlot& slot) noexcept {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].member != nullptr) {
+        i = (i + 1) & mask;
+    }
+    slots[i] = slot;
+}
+
+void CShapeIndex::Unfile(const CMemberObject& member, std::uint64_t order, bool close) noexcept {
+    const CKey key = KeyOf(member);
+    if (!key.filed) {
+        const auto linked = std::lower_bound(
+            unfiled.begin(), unfiled.end(), order,
+            [](const CLinked& entry, std::uint64_t value) { return entry.order < value; });
+        if (close) {
+            unfiled.erase(linked);
+        } else {
+            linked->member = nullptr;
+        }
+        return;
+    }
+    const auto& shape = AsShape(member);
+    if (WatcherOf(shape) == this) {
+        Evict(shape, key.hash, nullptr);
+        Watch(shape, nullptr);
+    } else {
+        // Changed since it was filed: it waits in `changed`.
+        const auto waiting =
+            std::find_if(changed.begin(), changed.end(),
+                         [&](const CLinked& entry) { return entry.member == &member; });
+        if (waiting != changed.end()) {
+            *waiting = changed.back();
+            changed.pop_back();
+        }
+    }
+    --shapes;
+}
+
+bool CShapeIndex::Evict(const CMemberObject& shape, std::uint64_t hash,
+                        std::uint64_t* order) noexcept {
+    if (slots.empty()) {
+        return false;
+    }
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i].member != nullptr && slots[i].member != &shape) {
+        i = (i + 1) & mask;
+    }
+    if (slots[i].member == nullptr) {
+        // Not under its hash: its values changed without notice. The slot is still found,
+        // so that no slot outlives the member it names.
+        const auto stale = std::find_if(slots.begin(), slots.end(),
+                                        [&](const CSlot& slot) { return slot.member == &shape; });
+        if (stale == slots.end()) {
+            return false;
+        }
+        i = static_cast<std::size_t>(stale - slots.begin());
+    }
+    if (order != nullptr) {
+        *order = slots[i].order;
+    }
+    // Backward-shift deletion: later slots of the run move up into the gap unless they
+    // already sit at or after their home slot, so no search ever meets a tombstone.
+    std::size_t gap = i;
+    for (std::size_t j = (i + 1) & mask; slots[j].member != nullptr; j = (j + 1) & mask) {
+        const std::size_t home = slots[j].hash & mask;
+        const bool movable = gap <= j ? (home <= gap || home > j) : (home <= gap && home > j);
+        if (movable) {
+            slots[gap] = slots[j];
+            gap = j;
+        }
+    }
+    slots[gap] = CSlot{0, 0, nullptr};
+    return true;
 }
 
 } // namespace zeph::detail

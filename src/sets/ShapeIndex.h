@@ -2,38 +2,107 @@
 
 #include <ZephSelection/persistence/MemberObject.h>
 
-#include <cstddef>
-#include <unordered_map>
-#include <vector>
+#include "shapes/ShapeWatcher.h"
 
-namespace zeph {
-class CGeometryMemberObject;
-class CObjectSet;
-} // namespace zeph
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace zeph::detail {
 
-/// A reader's index over the members of a geometry set, so that testing each shape read for
-/// an equal member costs a few `Equals` calls instead of one per member held. Members of the
-/// library's four kinds are filed under a hash of the values their `Equals` compares (equal
-/// shapes hash alike); members of any other class are asked always, since their `Equals` may
-/// accept anything. Answers exactly as asking every stored member `m.Equals(probe)` would.
-/// Refers to the members; owns none.
-class CShapeIndex {
+/// The index of one set's members, kept beside the set's member list so that finding the
+/// first member that equals a probe costs a few `Equals` calls instead of one per member.
+/// Members of the four shape kinds are filed under the hash of the values their `Equals`
+/// compares; a filed shape tells the index before its values change (`CShapeWatcher`), and
+/// is filed again under its new values before the next search. Members of any other class
+/// are kept in list order and asked exactly as a walk of the whole list would ask them; a
+/// probe of any other class is answered by that walk itself. Every answer is the one that
+/// asking each member in list order, `member.Equals(probe)`, would give.
+///
+/// The index refers to the members and owns none. It knows each member's place in the list
+/// by a number that grows with every member linked, so a removal never renumbers the others.
+class CShapeIndex final : public CShapeWatcher {
 public:
-    /// Files every member of `set`, which must not change except through `Insert` while the
-    /// index is used.
-    explicit CShapeIndex(const CObjectSet& set);
+    /// What a probe or member is looked up under, worked out once per operation.
+    struct CKey {
+        const CMemberObject* member = nullptr;
+        /// True for a member of one of the four kinds, which is found by `hash`.
+        bool filed = false;
+        std::uint64_t hash = 0;
+    };
 
-    /// True when some member filed here gives `member.Equals(probe)`.
-    bool HoldsEqual(const CGeometryMemberObject& probe) const;
+    /// The key of `member`.
+    static CKey KeyOf(const CMemberObject& member) noexcept;
 
-    /// Files `member`, which the set has just linked.
-    void Insert(const CMemberObject& member);
+    /// An index of no member over `members`, the set's list, which must be empty and which
+    /// then changes only through this index.
+    explicit CShapeIndex(std::vector<CMemberObject*>& members) noexcept;
+    ~CShapeIndex();
+
+    CShapeIndex(const CShapeIndex&) = delete;
+    CShapeIndex& operator=(const CShapeIndex&) = delete;
+
+    /// The position of the first member `m` in list order with `m.Equals(*key.member)`, or
+    /// -1. With `limit`, only the members up to that position are considered. Whatever an
+    /// `Equals` raises passes out unchanged.
+    long Find(const CKey& key);
+    long Find(const CKey& key, long limit);
+
+    /// Links `*key.member` at the end of the list. Exhausted memory raises `std::bad_alloc`
+    /// with nothing changed.
+    void Append(const CKey& key);
+
+    /// Unlinks the member at `position`, without destroying it, and closes the gap.
+    void Unlink(long position) noexcept;
+
+    /// Unlinks the member at `position`, without destroying it, leaving a hole (a null
+    /// entry) in the list that `Compact` closes; the other positions stay as they are.
+    void Vacate(long position) noexcept;
+
+    /// Closes every hole that `Vacate` left, in one pass over the list.
+    void Compact() noexcept;
+
+    /// Forgets every member; the set has already detached its list.
+    void Clear() noexcept;
+
+    void ShapeChanging(const CGeometryMemberObject& shape) noexcept override;
 
 private:
-    std::unordered_multimap<std::size_t, const CMemberObject*> filed;
-    std::vector<const CMemberObject*> unfiled;
+    struct CSlot {
+        std::uint64_t hash;
+        std::uint64_t order;
+        const CMemberObject* member; // null: a free slot
+    };
+
+    struct CLinked {
+        std::uint64_t order;
+        const CMemberObject* member; // null: vacated
+    };
+
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+    long FindUpTo(const CKey& key, std::uint64_t limit);
+    long PositionOf(std::uint64_t order) const noexcept;
+    void Refresh() noexcept;
+    void EnsureRoomForShape();
+    void Grow(std::size_t capacity);
+    void Place(const CSlot& slot) noexcept;
+    void Unfile(const CMemberObject& member, std::uint64_t order, bool close) noexcept;
+    bool Evict(const CMemberObject& shape, std::uint64_t hash, std::uint64_t* order) noexcept;
+
+    std::vector<CMemberObject*>& members;
+    // The number of each member in `members`, ascending; holes keep theirs until compacted.
+    std::vector<std::uint64_t> orders;
+    std::uint64_t nextOrder = 0;
+    // Open addressing with linear probing; the size is zero or a power of two.
+    std::vector<CSlot> slots;
+    // Shapes filed in `slots` or waiting in `changed`.
+    std::size_t shapes = 0;
+    // Members of other classes, in list order.
+    std::vector<CLinked> unfiled;
+    // Shapes whose values changed since they were filed; always room for every shape.
+    std::vector<CLinked> changed;
+    bool hasHoles = false;
 };
 
 } // namespace zeph::detail

@@ -5,6 +5,7 @@
 
 #include "persistence/NumberElement.h"
 #include "shapes/ShapeElement.h"
+#include "shapes/ShapeHash.h"
 
 #include <cmath>
 #include <iterator>
@@ -57,11 +58,13 @@ void CGeometryCircle::GetCenter(double& x, double& y) const noexcept {
 }
 
 void CGeometryCircle::SetCenter(double x, double y) noexcept {
+    Changing();
     centerX = x;
     centerY = y;
 }
 
 void CGeometryCircle::SetRadius(double newRadius) noexcept {
+    Changing();
     radius = Magnitude(newRadius);
 }
 
@@ -72,6 +75,17 @@ bool CGeometryCircle::Equals(const CMemberObject& other) const {
     const auto* circle = dynamic_cast<const CGeometryCircle*>(&other);
     return circle != nullptr && centerX == circle->centerX && centerY == circle->centerY &&
            radius == circle->radius;
+}
+
+std::uint64_t CGeometryCircle::ValueHash() const noexcept {
+    if (std::isnan(centerX) || std::isnan(centerY) || std::isnan(radius)) {
+        return detail::CShapeHash::Identity(this);
+    }
+    using detail::CShapeHash;
+    return CShapeHash::Combine(
+        CShapeHash::Combine(CShapeHash::Combine(GeometryCircle, CShapeHash::Coordinate(centerX)),
+                            CShapeHash::Coordinate(centerY)),
+        CShapeHash::Coordinate(radius));
 }
 
 CMemberObject& CGeometryCircle::Clone() const {
@@ -87,6 +101,7 @@ HRESULT CGeometryCircle::Serialize(IStream* stream) const {
 }
 
 HRESULT CGeometryCircle::Deserialize(CXmlParser* parser) {
+    Changing();
     if (parser == nullptr) {
         return E_POINTER;
     }
@@ -132,6 +147,7 @@ bool CGeometryCircle::Bounds(double& minX, double& minY, double& maxX, double& m
 }
 
 bool CGeometryCircle::Transform(CTransformer& transformer) {
+    Changing();
     double newX = 0.0;
     double newY = 0.0;
     if (!transformer.TransformPoint(centerX, centerY, newX, newY)) {

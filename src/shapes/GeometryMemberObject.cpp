@@ -5,11 +5,20 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "shapes/ShapeHash.h"
+#include "shapes/ShapeWatcher.h"
+
+#include <typeinfo>
+
 #include <cfloat>
 
 namespace zeph {
 
 CGeometryMemberObject::~CGeometryMemberObject() = default;
+
+void CGeometryMemberObject::NotifyWatcher() noexcept {
+    watcher->ShapeChanging(*this);
+}
 
 void CGeometryMemberObject::InitBounds(double& minX, double& minY, double& maxX,
                                        double& maxY) noexcept {
@@ -41,5 +50,26 @@ HRESULT CGeometryMemberObject::CanDeserialize(CXmlParser* parser, CGeometryMembe
     }
     return E_UNEXPECTED;
 }
+
+namespace detail {
+
+bool CShapeHash::Of(const CMemberObject& member, std::uint64_t& hash) noexcept {
+    // Only the exact classes: a host's subclass may compare otherwise than its base.
+    const std::type_info& type = typeid(member);
+    if (type == typeid(CGeometryCircle)) {
+        hash = static_cast<const CGeometryCircle&>(member).ValueHash();
+    } else if (type == typeid(CGeometryRectangle)) {
+        hash = static_cast<const CGeometryRectangle&>(member).ValueHash();
+    } else if (type == typeid(CGeometryPolygon)) {
+        hash = static_cast<const CGeometryPolygon&>(member).ValueHash();
+    } else if (type == typeid(CGeometryPolyline)) {
+        hash = static_cast<const CGeometryPolyline&>(member).ValueHash();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace detail
 
 } // namespace zeph

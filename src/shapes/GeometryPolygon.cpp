@@ -1,9 +1,11 @@
 #include <ZephSelection/shapes/GeometryPolygon.h>
 
 #include "shapes/ShapeElement.h"
+#include "shapes/ShapeHash.h"
 #include "shapes/Vertices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -35,6 +37,7 @@ bool CGeometryPolygon::GetPoint(int index, double& x, double& y) const noexcept 
 }
 
 bool CGeometryPolygon::SetPoint(int index, double x, double y) noexcept {
+    Changing();
     const int count = vertices.Count();
     if (count <= 0) {
         return false;
@@ -43,14 +46,17 @@ bool CGeometryPolygon::SetPoint(int index, double x, double y) noexcept {
 }
 
 bool CGeometryPolygon::AddPoint(double x, double y) noexcept {
+    Changing();
     return vertices.AddPoint(x, y);
 }
 
 bool CGeometryPolygon::InsertPoint(int index, double x, double y) noexcept {
+    Changing();
     return vertices.InsertPoint(index, x, y);
 }
 
 bool CGeometryPolygon::RemovePoint(int index) noexcept {
+    Changing();
     return vertices.RemovePoint(index);
 }
 
@@ -86,10 +92,12 @@ bool CGeometryPolygon::GetPoints(double* xy, int start, int count) const noexcep
 }
 
 void CGeometryPolygon::SetPoints(const double* xy, int count) noexcept {
+    Changing();
     vertices.SetPoints(xy, count);
 }
 
 bool CGeometryPolygon::SetPoints(const double* xy, int start, int count) noexcept {
+    Changing();
     return vertices.SetPoints(xy, start, count);
 }
 
@@ -128,6 +136,38 @@ bool CGeometryPolygon::Equals(const CMemberObject& other) const {
     return true;
 }
 
+std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
+    using detail::CShapeHash;
+    const int count = vertices.Count();
+    const double* xy = vertices.AsArray();
+    // Equal polygons list one ring from possibly different starting vertices, so the hash
+    // sums one term per pair of neighbours around the ring: a rotation keeps every pair,
+    // while reversing or reordering the ring changes them.
+    std::uint64_t sum = 0;
+    std::uint64_t previous = 0;
+    std::uint64_t first = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = xy[2 * static_cast<std::size_t>(i)];
+        const double y = xy[2 * static_cast<std::size_t>(i) + 1];
+        if (std::isnan(x) || std::isnan(y)) {
+            return CShapeHash::Identity(this);
+        }
+        const std::uint64_t vertex =
+            CShapeHash::Combine(CShapeHash::Coordinate(x), CShapeHash::Coordinate(y));
+        if (i == 0) {
+            first = vertex;
+        } else {
+            sum += CShapeHash::Combine(previous, vertex);
+        }
+        previous = vertex;
+    }
+    if (count > 0) {
+        sum += CShapeHash::Combine(previous, first);
+    }
+    return CShapeHash::Combine(
+        CShapeHash::Combine(GeometryPolygon, static_cast<std::uint64_t>(count)), sum);
+}
+
 CMemberObject& CGeometryPolygon::Clone() const {
     auto clone = std::make_unique<CGeometryPolygon>();
     // A clone that silently lost its vertices would be a different shape; exhausted memory is
@@ -143,6 +183,7 @@ HRESULT CGeometryPolygon::Serialize(IStream* stream) const {
 }
 
 HRESULT CGeometryPolygon::Deserialize(CXmlParser* parser) {
+    Changing();
     return vertices.Deserialize(parser, u"p");
 }
 
@@ -155,6 +196,7 @@ bool CGeometryPolygon::Bounds(double& minX, double& minY, double& maxX, double& 
 }
 
 bool CGeometryPolygon::Transform(CTransformer& transformer) {
+    Changing();
     return vertices.Transform(transformer);
 }
 

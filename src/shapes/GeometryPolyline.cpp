@@ -1,9 +1,11 @@
 #include <ZephSelection/shapes/GeometryPolyline.h>
 
 #include "shapes/ShapeElement.h"
+#include "shapes/ShapeHash.h"
 #include "shapes/Vertices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -28,18 +30,22 @@ bool CGeometryPolyline::GetPoint(int index, double& x, double& y) const noexcept
 }
 
 bool CGeometryPolyline::SetPoint(int index, double x, double y) noexcept {
+    Changing();
     return vertices.SetPoint(index, x, y);
 }
 
 bool CGeometryPolyline::AddPoint(double x, double y) noexcept {
+    Changing();
     return vertices.AddPoint(x, y);
 }
 
 bool CGeometryPolyline::InsertPoint(int index, double x, double y) noexcept {
+    Changing();
     return vertices.InsertPoint(index, x, y);
 }
 
 bool CGeometryPolyline::RemovePoint(int index) noexcept {
+    Changing();
     return vertices.RemovePoint(index);
 }
 
@@ -54,10 +60,12 @@ bool CGeometryPolyline::GetPoints(double* xy, int start, int count) const noexce
 }
 
 void CGeometryPolyline::SetPoints(const double* xy, int count) noexcept {
+    Changing();
     vertices.SetPoints(xy, count);
 }
 
 bool CGeometryPolyline::SetPoints(const double* xy, int start, int count) noexcept {
+    Changing();
     return vertices.SetPoints(xy, start, count);
 }
 
@@ -77,6 +85,20 @@ bool CGeometryPolyline::Equals(const CMemberObject& other) const {
     return values == 0 || std::equal(mine, mine + values, theirs);
 }
 
+std::uint64_t CGeometryPolyline::ValueHash() const noexcept {
+    using detail::CShapeHash;
+    const std::size_t values = 2 * static_cast<std::size_t>(vertices.Count());
+    const double* xy = vertices.AsArray();
+    std::uint64_t hash = CShapeHash::Combine(GeometryPolyline, values);
+    for (std::size_t i = 0; i < values; ++i) {
+        if (std::isnan(xy[i])) {
+            return CShapeHash::Identity(this);
+        }
+        hash = CShapeHash::Combine(hash, CShapeHash::Coordinate(xy[i]));
+    }
+    return hash;
+}
+
 CMemberObject& CGeometryPolyline::Clone() const {
     auto clone = std::make_unique<CGeometryPolyline>();
     // A clone that silently lost its vertices would be a different shape; exhausted memory is
@@ -92,6 +114,7 @@ HRESULT CGeometryPolyline::Serialize(IStream* stream) const {
 }
 
 HRESULT CGeometryPolyline::Deserialize(CXmlParser* parser) {
+    Changing();
     return vertices.Deserialize(parser, u"l");
 }
 
@@ -104,6 +127,7 @@ bool CGeometryPolyline::Bounds(double& minX, double& minY, double& maxX, double&
 }
 
 bool CGeometryPolyline::Transform(CTransformer& transformer) {
+    Changing();
     return vertices.Transform(transformer);
 }
 

@@ -4,7 +4,9 @@
 
 #include "persistence/NumberElement.h"
 #include "shapes/ShapeElement.h"
+#include "shapes/ShapeHash.h"
 
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -45,6 +47,7 @@ void CGeometryRectangle::GetRectangle(double& outX1, double& outY1, double& outX
 
 void CGeometryRectangle::SetRectangle(double newX1, double newY1, double newX2,
                                       double newY2) noexcept {
+    Changing();
     x1 = newX1;
     y1 = newY1;
     x2 = newX2;
@@ -52,6 +55,7 @@ void CGeometryRectangle::SetRectangle(double newX1, double newY1, double newX2,
 }
 
 void CGeometryRectangle::Normalize(bool yAscending) noexcept {
+    Changing();
     if (x1 > x2) {
         std::swap(x1, x2);
     }
@@ -69,6 +73,18 @@ bool CGeometryRectangle::Equals(const CMemberObject& other) const {
            x2 == rectangle->x2 && y2 == rectangle->y2;
 }
 
+std::uint64_t CGeometryRectangle::ValueHash() const noexcept {
+    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) {
+        return detail::CShapeHash::Identity(this);
+    }
+    using detail::CShapeHash;
+    std::uint64_t hash = GeometryRectangle;
+    for (const double value : {x1, y1, x2, y2}) {
+        hash = CShapeHash::Combine(hash, CShapeHash::Coordinate(value));
+    }
+    return hash;
+}
+
 CMemberObject& CGeometryRectangle::Clone() const {
     return *new CGeometryRectangle(x1, y1, x2, y2);
 }
@@ -82,6 +98,7 @@ HRESULT CGeometryRectangle::Serialize(IStream* stream) const {
 }
 
 HRESULT CGeometryRectangle::Deserialize(CXmlParser* parser) {
+    Changing();
     if (parser == nullptr) {
         return E_POINTER;
     }
@@ -110,6 +127,7 @@ bool CGeometryRectangle::Bounds(double& minX, double& minY, double& maxX, double
 }
 
 bool CGeometryRectangle::Transform(CTransformer& transformer) {
+    Changing();
     // Each corner's fields are at once the inputs and the outputs of the mapping.
     if (!transformer.TransformPoint(x1, y1, x1, y1)) {
         return false;

@@ -6,11 +6,16 @@
 #include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/sets/ObjectSetEnumerator.h>
 
+#include <memory>
 #include <vector>
 
 namespace zeph {
 
 class CXmlParser;
+
+namespace detail {
+class CShapeIndex;
+} // namespace detail
 
 /// Abstract base of the sets: an owning list of members in insertion order. Membership is
 /// decided by the members' `Equals`, called on the stored member with the probe as argument.
@@ -51,7 +56,7 @@ public:
 
 protected:
     /// An empty set.
-    CObjectSet() noexcept = default;
+    CObjectSet() noexcept;
 
     /// An empty set, then `Copy(other)`.
     CObjectSet(const CObjectSet& other);
@@ -104,17 +109,18 @@ protected:
 private:
     friend class CObjectSetEnumerator;
 
-    // Index of the first stored member m with m.Equals(probe), or -1.
+    // The index, made when the first member is linked.
+    detail::CShapeIndex& Index();
+    // Position of the first stored member m with m.Equals(probe), or -1.
     long Find(const CMemberObject& probe) const;
-    // True when some member o of `other` gives o.Equals(member).
-    static bool HeldBy(const CObjectSet& other, const CMemberObject& member);
     // Destroys each member whose being held by `other` differs from `keepHeld`.
     void KeepWhere(const CObjectSet& other, bool keepHeld);
-    void UnlinkAt(long index) noexcept;
-    void DestroyAt(long index) noexcept;
     void AppendClone(const CMemberObject& source);
 
     std::vector<CMemberObject*> members;
+    // Finds equal members without asking every member; kept in step with `members` by
+    // every operation that links or unlinks one.
+    std::unique_ptr<detail::CShapeIndex> index;
 };
 
 } // namespace zeph

@@ -65,6 +65,11 @@ public:
     static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
+    friend struct detail::CShapeHash;
+
+    // The hash of the values `Equals` compares (equal shapes hash alike).
+    std::uint64_t ValueHash() const noexcept;
+
     double centerX = 0.0;
     double centerY = 0.0;
     double radius = 0.0;

@@ -4,12 +4,19 @@
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/persistence/MemberObject.h>
 
+#include <cstdint>
+
 namespace zeph {
 
 class CPointStrip;
 class CTessellationInfo;
 class CTransformer;
 class CXmlParser;
+
+namespace detail {
+struct CShapeHash;
+class CShapeWatcher;
+} // namespace detail
 
 /// The kind of a selection shape, as `CGeometryMemberObject::Type` reports it.
 enum GeometryType {
@@ -26,7 +33,16 @@ class ZEPH_EXPORT CGeometryMemberObject : public CMemberObject {
 public:
     /// Sets up the dynamic type only.
     CGeometryMemberObject() noexcept = default;
+    /// Copies nothing of the base: a copy is watched by no set.
+    CGeometryMemberObject(const CGeometryMemberObject& other) noexcept : CMemberObject(other) {}
     ~CGeometryMemberObject() override;
+
+    /// Assigns nothing of the base; tells the set holding this shape, if any, that its values
+    /// are about to change.
+    CGeometryMemberObject& operator=(const CGeometryMemberObject&) noexcept {
+        Changing();
+        return *this;
+    }
 
     /// The kind's constant value, whatever the shape's values.
     virtual GeometryType Type() const = 0;
@@ -56,6 +72,23 @@ public:
     /// E_INVALIDARG when the current node is not a start tag, E_UNEXPECTED when no kind claims
     /// it; `*member` and the parser are then unchanged.
     static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+
+protected:
+    /// Called by every operation of a kind before it changes a value that `Equals` compares,
+    /// so that the set holding the shape files it again under its new values.
+    void Changing() noexcept {
+        if (watcher != nullptr) {
+            NotifyWatcher();
+        }
+    }
+
+private:
+    friend class detail::CShapeWatcher;
+
+    void NotifyWatcher() noexcept;
+
+    // The index of the set that holds this shape, while it files the shape by value.
+    mutable detail::CShapeWatcher* watcher = nullptr;
 };
 
 } // namespace zeph

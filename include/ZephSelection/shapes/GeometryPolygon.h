@@ -52,7 +52,10 @@ public:
     bool RemovePoint(int index) noexcept;
 
     /// Removes every vertex.
-    void Empty() noexcept { vertices.Empty(); }
+    void Empty() noexcept {
+        Changing();
+        vertices.Empty();
+    }
 
     /// Copies the first min(`count`, `PointCount()`) vertices into `xy`; when `count` is
     /// `PointCount()` + 1 the first vertex is written again at the end, closing the ring (the
@@ -114,6 +117,11 @@ public:
     static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
+    friend struct detail::CShapeHash;
+
+    // The hash of the values `Equals` compares (equal shapes hash alike).
+    std::uint64_t ValueHash() const noexcept;
+
     CPointStrip vertices;
 };
 

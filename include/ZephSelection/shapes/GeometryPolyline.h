@@ -47,7 +47,10 @@ public:
     bool RemovePoint(int index) noexcept;
 
     /// Removes every vertex.
-    void Empty() noexcept { vertices.Empty(); }
+    void Empty() noexcept {
+        Changing();
+        vertices.Empty();
+    }
 
     /// Copies the first `count` vertices into `xy`; writes nothing for a null `xy` or a
     /// `count` above `PointCount()`.
@@ -103,6 +106,11 @@ public:
     static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
+    friend struct detail::CShapeHash;
+
+    // The hash of the values `Equals` compares (equal shapes hash alike).
+    std::uint64_t ValueHash() const noexcept;
+
     CPointStrip vertices;
 };
 

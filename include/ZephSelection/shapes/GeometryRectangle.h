@@ -66,6 +66,11 @@ public:
     static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
+    friend struct detail::CShapeHash;
+
+    // The hash of the values `Equals` compares (equal shapes hash alike).
+    std::uint64_t ValueHash() const noexcept;
+
     double x1 = 0.0;
     double y1 = 0.0;
     double x2 = 0.0;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <ZephSelection/persistence/MemberObject.h>
+
+#include <bit>
+#include <cstdint>
+
+namespace zeph::detail {
+
+/// Hashing of the values that the shape kinds' `Equals` compare, so that an index can file
+/// shapes by value: two shapes that `Equals` calls equal always hash alike.
+struct CShapeHash {
+    /// True, with `hash` set, for a member of exactly one of the four kinds; false for any
+    /// other class (a host's subclass of a kind included), whose `Equals` may accept
+    /// anything and which is therefore never filed by value.
+    static bool Of(const CMemberObject& member, std::uint64_t& hash) noexcept;
+
+    /// Spreads every bit of `value` over the whole result.
+    static constexpr std::uint64_t Mix(std::uint64_t value) noexcept {
+        value ^= value >> 30;
+        value *= 0xBF58476D1CE4E5B9ull;
+        value ^= value >> 27;
+        value *= 0x94D049BB133111EBull;
+        return value ^ (value >> 31);
+    }
+
+    /// `seed` extended by `value`, order-dependent.
+    static constexpr std::uint64_t Combine(std::uint64_t seed, std::uint64_t value) noexcept {
+        return Mix(seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6)));
+    }
+
+    /// A coordinate's bits; 0.0 and -0.0 compare equal, so both give those of 0.0.
+    static std::uint64_t Coordinate(double value) noexcept {
+        return std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
+    }
+
+    /// The hash of a shape that holds a NaN coordinate. Such a shape equals no shape but
+    /// itself (`Equals` tests the address first), so its address is all that needs to
+    /// match, and shapes with NaN coordinates never crowd one bucket.
+    static std::uint64_t Identity(const void* shape) noexcept {
+        return Mix(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(shape)));
+    }
+};
+
+} // namespace zeph::detail
