@@ -8,7 +8,6 @@
 
 namespace zeph {
 
-using detail::CShapeIndex;
 using detail::CXmlElementReader;
 
 namespace {

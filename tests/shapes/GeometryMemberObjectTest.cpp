@@ -7,12 +7,15 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include "ShapeTestSupport.h"
+#include "shapes/ShapeHash.h"
 #include "support/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -48,6 +51,59 @@ TEST_P(GeometryMemberObjectTest, CloneIsAnEqualObjectOfTheSameClass) {
     EXPECT_EQ(typeid(copy), typeid(original));
     EXPECT_TRUE(shape->Equals(*clone));
     EXPECT_TRUE(clone->Equals(*shape));
+}
+
+// The hash under which a set files the shape; fails the test for a class that has none.
+std::uint64_t HashOf(const CMemberObject& shape) {
+    std::uint64_t hash = 0;
+    EXPECT_TRUE(detail::CShapeHash::Of(shape, hash));
+    return hash;
+}
+
+TEST_P(GeometryMemberObjectTest, CloneHashesAlike) {
+    const ShapePointer shape = GetParam().make();
+    std::unique_ptr<CMemberObject> clone(&shape->Clone());
+    EXPECT_EQ(HashOf(*clone), HashOf(*shape));
+}
+
+TEST(GeometryMemberObjectTest, EqualShapesHashAlike) {
+    const double ring[] = {0, 0, 10, 0, 10, 10, -0.0, 10};
+    const double rotated[] = {10, 10, 0, 10, 0, 0, 10, 0};
+    const double line[] = {-0.0, 0, 10, 0};
+    const double signedLine[] = {0, -0.0, 10, -0.0};
+    const struct {
+        const char* name;
+        ShapePointer a;
+        ShapePointer b;
+    } cases[] = {
+        {"circle, -0.0 against 0.0", std::make_unique<CGeometryCircle>(-0.0, 1, 0),
+         std::make_unique<CGeometryCircle>(0.0, 1, -0.0)},
+        {"rectangle, -0.0 against 0.0", std::make_unique<CGeometryRectangle>(0, -0.0, 1, 2),
+         std::make_unique<CGeometryRectangle>(-0.0, 0, 1, 2)},
+        {"polyline, -0.0 against 0.0", std::make_unique<CGeometryPolyline>(line, 2),
+         std::make_unique<CGeometryPolyline>(signedLine, 2)},
+        {"polygon from another starting vertex", std::make_unique<CGeometryPolygon>(ring, 4),
+         std::make_unique<CGeometryPolygon>(rotated, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.a->Equals(*c.b));
+        EXPECT_EQ(HashOf(*c.a), HashOf(*c.b));
+    }
+}
+
+TEST(GeometryMemberObjectTest, ReorderedPolygonsAndNaNShapesHashApart) {
+    // A set files these apart, so that many of them never share one bucket.
+    const double ring[] = {0, 0, 10, 0, 10, 10, 0, 10};
+    const double reordered[] = {0, 0, 10, 10, 10, 0, 0, 10};
+    const double reversed[] = {0, 10, 10, 10, 10, 0, 0, 0};
+    const CGeometryPolygon polygon(ring, 4);
+    EXPECT_NE(HashOf(polygon), HashOf(CGeometryPolygon(reordered, 4)));
+    EXPECT_NE(HashOf(polygon), HashOf(CGeometryPolygon(reversed, 4)));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const CGeometryCircle first(nan, 0, 1);
+    const CGeometryCircle second(nan, 0, 1);
+    EXPECT_NE(HashOf(first), HashOf(second));
 }
 
 TEST_P(GeometryMemberObjectTest, TypeIsTheKindsConstant) {
