@@ -1,8 +1,8 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
-#include <ZephSelection/platform/Status.h>
 #include <ZephSelection/persistence/MemberObject.h>
+#include <ZephSelection/platform/Status.h>
 
 #include <cstdint>
 
@@ -73,17 +73,20 @@ public:
     /// it; `*member` and the parser are then unchanged.
     static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
-protected:
-    /// Called by every operation of a kind before it changes a value that `Equals` compares,
-    /// so that the set holding the shape files it again under its new values.
+private:
+    friend class CGeometryCircle;
+    friend class CGeometryPolygon;
+    friend class CGeometryPolyline;
+    friend class CGeometryRectangle;
+    friend class detail::CShapeWatcher;
+
+    // Called by every operation of a kind before it changes a value that `Equals` compares,
+    // so that the set holding the shape files it again under its new values.
     void Changing() noexcept {
         if (watcher != nullptr) {
             NotifyWatcher();
         }
     }
-
-private:
-    friend class detail::CShapeWatcher;
 
     void NotifyWatcher() noexcept;
 
