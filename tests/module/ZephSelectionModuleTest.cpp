@@ -6,6 +6,7 @@
 #include <ZephSelection/runtime/TypeLibrary.h>
 
 #include "support/AllocationFailure.h"
+#include "support/HeapCounter.h"
 #include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
@@ -20,31 +21,6 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-// Lets a test make every allocation with `new` on its thread fail.
-thread_local bool refuseNew = false;
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (refuseNew) {
-        throw std::bad_alloc();
-    }
-    if (void* block = std::malloc(size != 0 ? size : 1)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace zeph {
 
@@ -427,10 +403,13 @@ TEST(ZephSelectionModuleClassTest, RunningOutOfMemoryIsReportedAsAStatus) {
     const CTemporaryFolder temporary;
     const CScopedEnvironment registry("ZEPH_REGISTRY", temporary.Path());
     ASSERT_EQ(programModule.DllRegisterServer(), S_OK);
-    refuseNew = true;
-    const HRESULT registered = programModule.DllRegisterServer();
-    const HRESULT unregistered = programModule.DllUnregisterServer();
-    refuseNew = false;
+    HRESULT registered = S_OK;
+    HRESULT unregistered = S_OK;
+    {
+        const test::CHeapCounter refuseEvery(0);
+        registered = programModule.DllRegisterServer();
+        unregistered = programModule.DllUnregisterServer();
+    }
     EXPECT_EQ(registered, E_OUTOFMEMORY);
     EXPECT_EQ(unregistered, E_OUTOFMEMORY);
     EXPECT_EQ(programModule.DllUnregisterServer(), S_OK);

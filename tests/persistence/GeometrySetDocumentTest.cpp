@@ -7,6 +7,7 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "support/HeapCounter.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace zeph {
 namespace {
 
 using test::CRecordingStream;
+using test::CRefusal;
+using test::SweepAllocations;
 using test::WriteBehaviour;
 
 const char16_t* const kWorkedExample =
@@ -158,11 +161,15 @@ TEST(GeometrySetDocumentTest, ShortNumberWriteClosesEveryOpenElement) {
     }
 }
 
-// A set holding each of the four kinds once.
+// A set holding each of the four kinds once; the polyline has more vertices than a new strip
+// has room for, so that reading it must make room.
 void AddEveryKind(CGeometrySet& set) {
     AddWorkedExample(set);
-    const double vertices[] = {-1, 2.5, 3, 1e-7};
-    ASSERT_TRUE(set.Add(*new CGeometryPolyline(vertices, 2)));
+    std::vector<double> vertices;
+    for (int i = 0; i < 17; ++i) {
+        vertices.insert(vertices.end(), {i * 0.5, i - 8.25});
+    }
+    ASSERT_TRUE(set.Add(*new CGeometryPolyline(vertices.data(), 17)));
 }
 
 // A document reported written is one that reads back: whichever single write the stream takes
@@ -177,7 +184,7 @@ TEST(GeometrySetDocumentTest, EveryShortWriteFailsTheSetAndWholeWritesReadBack) 
     CRecordingStream counted;
     ASSERT_EQ(set.Serialize(&counted, nullptr), S_OK);
     const std::size_t writes = counted.WriteCount();
-    ASSERT_EQ(writes, 61u);
+    ASSERT_EQ(writes, 151u);
 
     const struct {
         const char* name;
@@ -207,6 +214,82 @@ TEST(GeometrySetDocumentTest, EveryShortWriteFailsTheSetAndWholeWritesReadBack) 
     CGeometrySet read;
     EXPECT_EQ(read.Deserialize(&parser, nullptr), S_OK);
     ExpectSameMembers(read, set);
+}
+
+// Whichever allocation is refused while a set is written, into the library's memory stream or
+// for the tags of a long set name, the write reports a failure (E_OUTOFMEMORY, or
+// std::bad_alloc for a tag that cannot be formatted); once nothing is refused the document is
+// the one written before.
+TEST(GeometrySetDocumentTest, EveryRefusedAllocationWhileWritingFailsTheWrite) {
+    CGeometrySet set;
+    AddEveryKind(set);
+    const std::u16string longName(200, u'n');
+    const struct {
+        const char* name;
+        const char16_t* setName;
+    } cases[] = {{"default name", nullptr}, {"long name", longName.c_str()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoryStream expected;
+        ASSERT_EQ(set.Serialize(&expected, c.setName), S_OK);
+        const std::size_t allocations = SweepAllocations([&](CRefusal& refusal) {
+            CMemoryStream stream;
+            HRESULT status = E_FAIL;
+            refusal.Run([&] { status = set.Serialize(&stream, c.setName); });
+            if (!refusal.Refused()) {
+                EXPECT_EQ(status, S_OK);
+                EXPECT_EQ(stream.Bytes(), expected.Bytes());
+            } else if (!refusal.Threw()) {
+                EXPECT_EQ(status, E_OUTOFMEMORY);
+            }
+        });
+        EXPECT_GT(allocations, 0u);
+    }
+}
+
+// Whichever allocation is refused while a set is read, the read fails as documented: a shape
+// or the set's room for it raises std::bad_alloc, a strip's points give E_OUTOFMEMORY (or are
+// made room for again, and the read completes). The set
+// keeps, in order, the shapes read before, nothing leaks, and the parser stands past the set.
+TEST(GeometrySetDocumentTest, EveryRefusedAllocationWhileReadingLeavesTheSetWhole) {
+    CGeometrySet set;
+    AddEveryKind(set);
+    CMemoryStream written;
+    ASSERT_EQ(set.Serialize(&written, nullptr), S_OK);
+    const std::u16string text = written.Text();
+    std::size_t outOfMemory = 0;
+    std::size_t threw = 0;
+    const std::size_t allocations = SweepAllocations([&](CRefusal& refusal) {
+        CXmlParser parser(text.c_str());
+        ASSERT_TRUE(parser.Next());
+        CGeometrySet read;
+        HRESULT status = E_FAIL;
+        refusal.Run([&] { status = read.Deserialize(&parser, nullptr); });
+        EXPECT_EQ(parser.Current().ContentsView(), u"</GeometrySet>");
+        EXPECT_FALSE(parser.Next()) << "the parser stands past the set's end tag";
+        // A new strip's first buffer may be refused: its reader obtains one all the same.
+        if (!refusal.Refused() || (!refusal.Threw() && status == S_OK)) {
+            EXPECT_EQ(status, S_OK);
+            ExpectSameMembers(read, set);
+            return;
+        }
+        if (refusal.Threw()) {
+            ++threw;
+        } else {
+            EXPECT_EQ(status, E_OUTOFMEMORY);
+            ++outOfMemory;
+        }
+        ASSERT_LT(read.Count(), set.Count());
+        CGeometrySetEnumerator readMembers(&read);
+        CGeometrySetEnumerator originals(&set);
+        while (readMembers.Next()) {
+            ASSERT_TRUE(originals.Next());
+            EXPECT_TRUE(readMembers.Current().Equals(originals.Current()));
+        }
+    });
+    EXPECT_GT(allocations, 0u);
+    EXPECT_GT(threw, 0u);
+    EXPECT_GT(outOfMemory, 0u);
 }
 
 // The readers see only the nodes the host's parser options leave: what an option passes over

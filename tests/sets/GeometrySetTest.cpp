@@ -3,15 +3,18 @@
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
+#include <ZephSelection/shapes/GeometryPolyline.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "support/AllocationFailure.h"
+#include "support/HeapCounter.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -348,6 +351,104 @@ TEST(GeometrySetTest, DeserializeAddsToTheShapesHeld) {
     EXPECT_TRUE(shapes[2]->Equals(CGeometryRectangle(0, 0, 1, 1)));
     EXPECT_FALSE(parser.Next()) << "the reader stepped past the set's end tag, the last node";
     EXPECT_EQ(set.Deserialize(nullptr, nullptr), E_POINTER);
+}
+
+// Shapes of all four kinds for the allocation sweeps: 0 to 3 fill the left set, 2, 3, 4 and 5
+// the right one, so that each set operation keeps, drops and adds some of each side. The
+// polygons and polylines have more vertices than a new strip has room for.
+std::unique_ptr<CGeometryMemberObject> SweepShape(int which) {
+    std::vector<double> xy;
+    for (int i = 0; i < 18; ++i) {
+        xy.insert(xy.end(), {static_cast<double>(i), static_cast<double>(i * i + which)});
+    }
+    switch (which) {
+    case 0:
+        return std::make_unique<CGeometryCircle>(1, 2, 3);
+    case 1:
+        return std::make_unique<CGeometryRectangle>(0, 0, 4, 5);
+    case 2:
+        return std::make_unique<CGeometryPolygon>(xy.data(), 18);
+    case 3:
+        return std::make_unique<CGeometryPolyline>(xy.data(), 18);
+    case 4:
+        return std::make_unique<CGeometryCircle>(-1, -2, 0.5);
+    default:
+        return std::make_unique<CGeometryPolyline>(xy.data(), 17);
+    }
+}
+
+void FillSweepSet(CGeometrySet& set, const std::vector<int>& which) {
+    for (int shape : which) {
+        ASSERT_TRUE(set.Add(*SweepShape(shape).release()));
+    }
+}
+
+// The indexes, among shapes 0 to 5, of the members of `set` in order; -1 for a member equal
+// to none of them.
+std::vector<int> SweepShapesOf(const CGeometrySet& set) {
+    std::vector<int> found;
+    for (const CGeometryMemberObject* member : ShapesOf(set)) {
+        int index = -1;
+        for (int which = 0; which < 6 && index < 0; ++which) {
+            if (member->Equals(*SweepShape(which))) {
+                index = which;
+            }
+        }
+        found.push_back(index);
+    }
+    return found;
+}
+
+// Each set operation, copy and assignment, with its first, second, ... allocation refused:
+// std::bad_alloc comes out, nothing leaks, and the set holds distinct shapes of the two
+// operands (it keeps what was linked before the failure); once nothing is refused the result
+// is exact.
+TEST(GeometrySetTest, EveryRefusedAllocationOfASetOperationLeavesDistinctOperandShapes) {
+    using Operation = std::function<void(CGeometrySet & left, const CGeometrySet& right)>;
+    const struct {
+        const char* name;
+        Operation operation;
+        std::vector<int> result;
+    } cases[] = {
+        {"Union", [](CGeometrySet& l, const CGeometrySet& r) { l.Union(r); }, {0, 1, 2, 3, 4, 5}},
+        {"Intersection", [](CGeometrySet& l, const CGeometrySet& r) { l.Intersection(r); }, {2, 3}},
+        {"Difference", [](CGeometrySet& l, const CGeometrySet& r) { l.Difference(r); }, {0, 1}},
+        {"Xor", [](CGeometrySet& l, const CGeometrySet& r) { l.Xor(r); }, {0, 1, 4, 5}},
+        {"assignment", [](CGeometrySet& l, const CGeometrySet& r) { l = r; }, {2, 3, 4, 5}},
+        {"copy",
+         [](CGeometrySet& l, const CGeometrySet& r) {
+             CGeometrySet copy(r);
+             l.Union(copy);
+         },
+         {0, 1, 2, 3, 4, 5}},
+    };
+    CGeometrySet right;
+    FillSweepSet(right, {2, 3, 4, 5});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t failures = 0;
+        SweepAllocations([&](CRefusal& refusal) {
+            CGeometrySet left;
+            FillSweepSet(left, {0, 1, 2, 3});
+            refusal.Run([&] { c.operation(left, right); });
+            const std::vector<int> shapes = SweepShapesOf(left);
+            if (!refusal.Threw()) {
+                EXPECT_EQ(shapes, c.result);
+                return;
+            }
+            ++failures;
+            for (std::size_t i = 0; i < shapes.size(); ++i) {
+                EXPECT_GE(shapes[i], 0) << "member " << i;
+                for (std::size_t j = 0; j < i; ++j) {
+                    EXPECT_NE(shapes[i], shapes[j]) << "members " << j << " and " << i;
+                }
+            }
+        });
+        EXPECT_EQ(SweepShapesOf(right), (std::vector<int>{2, 3, 4, 5})) << "the operand stays";
+        if (c.result.size() > 4 || std::string(c.name) == "assignment") {
+            EXPECT_GT(failures, 0u) << "cloning allocates";
+        }
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/SelectionCriteria.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
+
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace zeph {
 namespace {
@@ -119,6 +123,43 @@ TEST(SelectionCriteriaTest, SetGeometryFollowsTheOwnershipFlag) {
     CSelectionCriteria criteria;
     criteria.SetExtraData(&data);
     EXPECT_EQ(criteria.ExtraData(), &data);
+}
+
+// Making and copying criteria with their first, second, ... allocation refused raise
+// std::bad_alloc and leak nothing (the sanitizer build checks); once nothing is refused the copy
+// owns clones equal to the original's. SetGeometry allocates nothing.
+TEST(SelectionCriteriaTest, EveryRefusedAllocationOfACopyLeaksNothing) {
+    const double xy[] = {0, 0, 4, 0, 4, 3, 0, 3};
+    CSelectionCriteria original;
+    original.Geometry().Add(*new CGeometryCircle(1, 2, 3));
+    original.Geometry().Add(*new CGeometryPolygon(xy, 4));
+    original.SetTopmostOnly(true);
+    const std::size_t copyAllocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+        std::optional<CSelectionCriteria> copy;
+        refusal.Run([&] { copy.emplace(original); });
+        EXPECT_EQ(copy.has_value(), !refusal.Threw());
+        if (copy) {
+            EXPECT_EQ(copy->Geometry().Count(), 2);
+            EXPECT_TRUE(copy->Geometry().Has(original.Geometry().First()));
+            EXPECT_NE(&copy->Geometry(), &original.Geometry());
+            EXPECT_EQ(copy->SelectionVariant(), original.SelectionVariant());
+        }
+    });
+    EXPECT_GT(copyAllocations, 2u);
+    const std::size_t defaultAllocations = test::SweepAllocations([](test::CRefusal& refusal) {
+        std::optional<CSelectionCriteria> made;
+        refusal.Run([&] { made.emplace(); });
+        EXPECT_EQ(made.has_value(), !refusal.Threw());
+    });
+    EXPECT_EQ(defaultAllocations, 1u);
+
+    CGeometrySet replacement;
+    const std::size_t setAllocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+        CSelectionCriteria criteria;
+        refusal.Run([&] { criteria.SetGeometry(replacement, false); });
+        EXPECT_EQ(&criteria.Geometry(), &replacement);
+    });
+    EXPECT_EQ(setAllocations, 0u);
 }
 
 } // namespace

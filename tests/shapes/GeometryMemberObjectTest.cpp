@@ -9,6 +9,7 @@
 #include "ShapeTestSupport.h"
 #include "shapes/ShapeHash.h"
 #include "support/AllocationFailure.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,43 @@ TEST_P(GeometryMemberObjectTest, RefusedGrowthLeavesTheStripAlone) {
         EXPECT_FALSE(shape->Tessellate(strip, nullptr));
     }
     EXPECT_EQ(strip.Count(), 0);
+}
+
+// Clone with its first, second, ... allocation refused raises std::bad_alloc and leaks nothing
+// (the sanitizer build checks), or, when the refusal could be made good, gives an equal clone.
+TEST_P(GeometryMemberObjectTest, EveryRefusedAllocationOfCloneRaisesOrClonesWhole) {
+    const ShapePointer shape = GetParam().make();
+    std::size_t threw = 0;
+    const std::size_t allocations = SweepAllocations([&](CRefusal& refusal) {
+        std::unique_ptr<CMemberObject> clone;
+        refusal.Run([&] { clone.reset(&shape->Clone()); });
+        EXPECT_EQ(clone == nullptr, refusal.Threw());
+        threw += refusal.Threw() ? 1 : 0;
+        if (clone) {
+            EXPECT_TRUE(shape->Equals(*clone));
+        }
+    });
+    EXPECT_GT(allocations, 0u);
+    EXPECT_GT(threw, 0u);
+}
+
+// Tessellate with its first, second, ... allocation refused returns false and leaves the
+// strip exactly as it was; once nothing is refused it appends what it always does.
+TEST_P(GeometryMemberObjectTest, EveryRefusedAllocationOfTessellateLeavesTheStripAlone) {
+    const ShapePointer shape = GetParam().make();
+    const double before[] = {-1, -1, -2, -2, -3, -3};
+    CPointStrip expected(before, 3);
+    ASSERT_TRUE(shape->Tessellate(expected, nullptr));
+    const std::size_t allocations = SweepAllocations([&](CRefusal& refusal) {
+        CPointStrip strip(before, 3);
+        bool appended = false;
+        refusal.Run([&] { appended = shape->Tessellate(strip, nullptr); });
+        EXPECT_FALSE(refusal.Threw());
+        EXPECT_EQ(appended, !refusal.Refused());
+        EXPECT_EQ(PointsOf(strip),
+                  appended ? PointsOf(expected) : PointsOf(CPointStrip(before, 3)));
+    });
+    EXPECT_EQ(allocations, 1u) << "the strip grows once";
 }
 
 TEST_P(GeometryMemberObjectTest, BoundsOnlyWiden) {

@@ -2,6 +2,8 @@
 // library's own object, these definitions are the ones the point storage calls.
 #include "support/AllocationFailure.h"
 
+#include "support/HeapCounter.h"
+
 #include "platform/Allocation.h"
 
 #include <cstdlib>
@@ -36,7 +38,7 @@ namespace zeph::detail {
 
 void* Reallocate(void* block, std::size_t bytes) noexcept {
     ++requests;
-    if (allowed == 0) {
+    if (allowed == 0 || test::CHeapCounter::RefuseNext()) {
         return nullptr;
     }
     if (allowed != std::numeric_limits<std::size_t>::max()) {

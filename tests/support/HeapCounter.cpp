@@ -29,14 +29,19 @@ std::size_t CHeapCounter::Allocations() const noexcept {
     return allocations;
 }
 
+bool CHeapCounter::RefuseNext() noexcept {
+    if (!counting) {
+        return false;
+    }
+    const std::size_t index = allocations++;
+    return index >= allowed && index - allowed < refusals;
+}
+
 } // namespace zeph::test
 
 void* operator new(std::size_t size) {
-    if (counting) {
-        const std::size_t index = allocations++;
-        if (index >= allowed && index - allowed < refusals) {
-            throw std::bad_alloc();
-        }
+    if (zeph::test::CHeapCounter::RefuseNext()) {
+        throw std::bad_alloc();
     }
     if (void* block = std::malloc(size == 0 ? 1 : size)) {
         return block;

@@ -7,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,79 @@ TEST(XmlParserTest, RefusesADocumentTooLongForItsPositions) {
                                    "document longer than 2^31 - 1 code units"));
 }
 #endif
+
+// The parser's copy of the document, and every accessor that copies text out of a node, with
+// their first, second, ... allocation refused: std::bad_alloc, nothing leaked (the sanitizer
+// build checks) and the node as it was, so that the same call then gives the whole text.
+TEST(XmlParserTest, EveryRefusedAllocationOfACopyRaisesAndLeavesTheNode) {
+    const char16_t* const document =
+        u"<?processing-target attribute-name=\"attribute-value\"?><element-name first-attribute="
+        u"\"a long attribute value\"><!-- a long comment text -->a long text node</element-name>";
+    const std::size_t copyAllocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+        std::optional<CXmlParser> parser;
+        refusal.Run([&] { parser.emplace(document); });
+        EXPECT_EQ(parser.has_value(), !refusal.Threw());
+    });
+    EXPECT_EQ(copyAllocations, 1u);
+
+    using Access = std::function<std::u16string(CXmlNode&)>;
+    const auto attribute = [](CXmlNode& node) -> CXmlAttribute& {
+        CXmlAttribute& cursor = static_cast<CXmlAttributedNode&>(node).Attributes();
+        cursor.Next();
+        return cursor;
+    };
+    const struct {
+        const char* name;
+        int node;
+        Access access;
+        const char16_t* text;
+    } cases[] = {
+        {"processing instruction Name", 1,
+         [](CXmlNode& node) { return static_cast<CXmlProcessingInstruction&>(node).Name(); },
+         u"processing-target"},
+        {"attribute Name", 1, [&](CXmlNode& node) { return attribute(node).Name(); },
+         u"attribute-name"},
+        {"attribute Value", 1, [&](CXmlNode& node) { return attribute(node).Value(); },
+         u"attribute-value"},
+        {"start tag Name", 2,
+         [](CXmlNode& node) { return static_cast<CXmlBeginElement&>(node).Name(); },
+         u"element-name"},
+        {"GetAttribute", 2,
+         [](CXmlNode& node) {
+             std::u16string value = u"before"; // held without an allocation
+             try {
+                 static_cast<CXmlBeginElement&>(node).GetAttribute(u"first-attribute", value);
+             } catch (const std::bad_alloc&) {
+                 EXPECT_EQ(value, u"before");
+                 throw;
+             }
+             return value;
+         },
+         u"a long attribute value"},
+        {"comment Text", 3, [](CXmlNode& node) { return static_cast<CXmlComment&>(node).Text(); },
+         u" a long comment text "},
+        {"text Contents", 4, [](CXmlNode& node) { return node.Contents(); }, u"a long text node"},
+        {"end tag Name", 5,
+         [](CXmlNode& node) { return static_cast<CXmlEndElement&>(node).Name(); }, u"element-name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlParser parser(document);
+        for (int i = 0; i < c.node; ++i) {
+            ASSERT_TRUE(parser.Next());
+        }
+        const std::size_t allocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+            std::u16string text;
+            refusal.Run([&] { text = c.access(parser.Current()); });
+            EXPECT_EQ(refusal.Threw(), refusal.Refused());
+            EXPECT_EQ(c.access(parser.Current()), c.text);
+            if (!refusal.Threw()) {
+                EXPECT_EQ(text, c.text);
+            }
+        });
+        EXPECT_EQ(allocations, 1u);
+    }
+}
 
 } // namespace
 } // namespace zeph

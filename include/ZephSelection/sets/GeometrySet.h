@@ -85,6 +85,8 @@ public:
     /// the set in a way that would have the same shape read again and again. A shape equal to
     /// one already held is destroyed and reading goes on. On every other exit the parser stands
     /// just past the set's end tag (or at the end of the text); shapes read before a failure stay.
+    /// A shape, or the set's room for it, that cannot be allocated raises `std::bad_alloc`
+    /// after the same repositioning; nothing leaks and the shapes read before stay.
     HRESULT Deserialize(CXmlParser* parser, const char16_t* name) override;
 
     /// Sets the four values to the empty box, widens it by each member in turn, and returns
