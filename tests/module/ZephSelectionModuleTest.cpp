@@ -418,6 +418,59 @@ TEST(ZephSelectionModuleClassTest, RunningOutOfMemoryIsReportedAsAStatus) {
     EXPECT_EQ(tree, CRegistryTree());
 }
 
+// Registration and unregistration with their first, second, ... allocation refused report
+// E_OUTOFMEMORY, leak nothing (the sanitizer build checks) and leave a store that reads whole,
+// as it was or as the call makes it; when nothing is refused, or the refusal was made good,
+// the call succeeds.
+TEST(ZephSelectionModuleClassTest, EveryRefusedAllocationOfRegistrationLeavesTheStoreWhole) {
+    const CTemporaryFolder temporary;
+    const CScopedEnvironment registry("ZEPH_REGISTRY", temporary.Path());
+    const CRegistryStore store(temporary.Path());
+    ASSERT_EQ(programModule.DllRegisterServer(), S_OK);
+    CRegistryTree registered;
+    ASSERT_EQ(store.Read(registered), S_OK);
+    ASSERT_EQ(programModule.DllUnregisterServer(), S_OK);
+    CRegistryTree unregistered;
+    ASSERT_EQ(store.Read(unregistered), S_OK);
+
+    const struct {
+        const char* name;
+        HRESULT (CZephSelectionModule::*call)();
+        const CRegistryTree& before;
+        const CRegistryTree& after;
+    } cases[] = {
+        {"DllRegisterServer", &CZephSelectionModule::DllRegisterServer, unregistered, registered},
+        {"DllUnregisterServer", &CZephSelectionModule::DllUnregisterServer, registered,
+         unregistered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t allocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+            // The store as the call finds it: registered before unregistering, else not.
+            if (&c.before == &registered) {
+                ASSERT_EQ(programModule.DllRegisterServer(), S_OK);
+            } else {
+                static_cast<void>(programModule.DllUnregisterServer());
+            }
+            HRESULT status = E_FAIL;
+            refusal.Run([&] { status = (programModule.*c.call)(); });
+            EXPECT_FALSE(refusal.Threw());
+            CRegistryTree tree;
+            ASSERT_EQ(store.Read(tree), S_OK);
+            // A refusal on a path with a fallback (finding the module's file by a relative
+            // name) may be made good: then the call succeeds whole.
+            if (refusal.Refused() && status != S_OK) {
+                EXPECT_EQ(status, E_OUTOFMEMORY);
+                EXPECT_TRUE(tree == c.before || tree == c.after);
+            } else {
+                EXPECT_EQ(status, S_OK);
+                EXPECT_EQ(tree, c.after);
+            }
+        });
+        EXPECT_GT(allocations, 10u);
+    }
+}
+
 TEST(ZephSelectionModuleClassTest, AddressOutsideEveryModuleGivesTheSystemError) {
     int onTheStack = 0;
     std::u16string path = u"unchanged";

@@ -3,6 +3,7 @@
 
 #include <ZephSelection/runtime/TypeLibrary.h>
 
+#include "support/HeapCounter.h"
 #include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"
 
@@ -88,6 +89,40 @@ TEST(TypeLibraryTest, FileModuleAndMemoryFormsLoadTheSameLibrary) {
     EXPECT_EQ(fromMemory.minorVersion, 0);
     EXPECT_EQ(fromMemory.helpContext, 0u);
     EXPECT_EQ(GuidText(fromMemory.guid), u"{7A3C5E00-2B4D-4F61-8A9C-0D1E2F304152}");
+}
+
+// Loading from the type library file and from the module file, with the first, second, ...
+// allocation refused: std::bad_alloc, nothing leaked (the sanitizer build checks) and the
+// caller's library unchanged; once nothing is refused the whole library.
+TEST(TypeLibraryTest, EveryRefusedAllocationWhileLoadingLeavesTheLibraryUnchanged) {
+    CTypeLibrary expected;
+    ASSERT_EQ(Load(Image(), expected), S_OK);
+    CTypeLibrary before;
+    before.name = u"the library the caller held before";
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"type library file", test::BuiltTypeLibraryPath()},
+        {"module file", test::BuiltLibraryPath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = Widen(c.path);
+        const std::size_t allocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+            CTypeLibrary library = before;
+            HRESULT status = E_FAIL;
+            refusal.Run([&] { status = LoadTypeLibrary(path.c_str(), library); });
+            EXPECT_EQ(refusal.Threw(), refusal.Refused());
+            if (refusal.Threw()) {
+                EXPECT_TRUE(SameLibrary(library, before));
+            } else {
+                EXPECT_EQ(status, S_OK);
+                EXPECT_TRUE(SameLibrary(library, expected));
+            }
+        });
+        EXPECT_GT(allocations, 10u);
+    }
 }
 
 TEST(TypeLibraryTest, ParameterTypesReadAsDeclared) {
