@@ -55,6 +55,14 @@ const FailureCase kShowFailures[] = {
      {"show", "@leading-text.xml"},
      1,
      {"text before the set element at code unit 0"}},
+    {"SetEndTagWithoutItsClose",
+     {"show", "@set-end-without-gt.xml"},
+     1,
+     {"E_INVALIDARG (0x80070057)", "code unit 170, the set element's end tag lacks its '>'"}},
+    {"UnterminatedCommentAfterSet",
+     {"show", "@open-comment-after-set.xml"},
+     1,
+     {"a comment after the set element is cut off before its '>' at code unit 185"}},
 };
 INSTANTIATE_TEST_SUITE_P(Show, ZephselFailureTest, ::testing::ValuesIn(kShowFailures), FailureName);
 

@@ -6,13 +6,13 @@
 
 namespace zephsel {
 
-/// Reads the selection document at `path` ("-" for standard input) and adds its shapes to
-/// `set`; returns the set element's name. White space, comments and processing instructions
-/// may stand before and after the set element. Throws a document error for a file that cannot
-/// be read or decoded, and for a document the library refuses, naming the status and the
-/// code-unit offset (counted from the start of the file) at which reading stopped. When
-/// `memberElements` is given, it receives the number of member elements the set element
-/// holds, which exceeds the set's count by the shapes dropped as equal to an earlier one.
+/// Reads the selection document at `path` ("-" for standard input) with the library's
+/// `LoadSelectionDocument` and adds its shapes to `set`; returns the set element's name. Throws
+/// a document error for a file that cannot be read and for a document the library refuses,
+/// with the library's reason and, inside the set, the status and the code unit (counted from
+/// the start of the file) at which reading stopped. When `memberElements` is given, it
+/// receives the number of member elements the set element holds, which exceeds the shapes
+/// added by those dropped as equal to an earlier one.
 std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
                                long* memberElements = nullptr);
 

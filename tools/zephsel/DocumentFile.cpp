@@ -75,32 +75,4 @@ void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
     }
 }
 
-DocumentText DecodeDocument(const std::vector<unsigned char>& bytes, const std::string& path) {
-    if (bytes.size() % 2 != 0) {
-        throw DocumentError(DisplayName(path) + " holds an odd number of bytes (" +
-                            std::to_string(bytes.size()) +
-                            "): a UTF-16LE document has two bytes per code unit");
-    }
-    DocumentText document;
-    std::size_t first = 0;
-    if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
-        throw DocumentError(DisplayName(path) +
-                            " starts with a big-endian byte-order mark: documents are UTF-16LE");
-    }
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        first = 2;
-        document.leadingUnits = 1;
-    }
-    document.text.reserve((bytes.size() - first) / 2);
-    for (std::size_t i = first; i < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (unit == 0) {
-            throw DocumentError(DisplayName(path) + " holds a zero code unit at code unit " +
-                                std::to_string(i / 2) + " (byte " + std::to_string(i) + ")");
-        }
-        document.text += unit;
-    }
-    return document;
-}
-
 } // namespace zephsel
