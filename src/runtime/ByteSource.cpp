@@ -1,11 +1,6 @@
 #include "runtime/ByteSource.h"
 
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zeph::detail {
 
@@ -16,48 +11,6 @@ bool CMemoryByteSource::ReadAt(std::uint64_t offset, void* buffer,
     }
     if (count != 0) {
         std::memcpy(buffer, data + offset, count);
-    }
-    return true;
-}
-
-CFileByteSource::CFileByteSource(const std::string& path) noexcept {
-    // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come;
-    // it changes nothing for the regular files this source reads.
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) {
-        return;
-    }
-    struct stat status {};
-    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-        ::close(opened);
-        return;
-    }
-    descriptor = opened;
-    size = static_cast<std::uint64_t>(status.st_size);
-}
-
-CFileByteSource::~CFileByteSource() {
-    if (descriptor >= 0) {
-        ::close(descriptor);
-    }
-}
-
-bool CFileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept {
-    if (descriptor < 0 || offset > size || count > size - offset) {
-        return false;
-    }
-    auto* out = static_cast<unsigned char*>(buffer);
-    while (count != 0) {
-        const ssize_t got = ::pread(descriptor, out, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false; // an error, or the file shrank under us
-        }
-        out += got;
-        offset += static_cast<std::uint64_t>(got);
-        count -= static_cast<std::size_t>(got);
     }
     return true;
 }

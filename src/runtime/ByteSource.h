@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/FileDescriptor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,19 +42,15 @@ public:
     /// unreadable file, or one that is not a regular file (a named pipe, a device), is not
     /// opened.
     explicit CFileByteSource(const std::string& path) noexcept;
-    ~CFileByteSource() override;
-
-    CFileByteSource(const CFileByteSource&) = delete;
-    CFileByteSource& operator=(const CFileByteSource&) = delete;
 
     /// True when the file was opened.
-    bool IsOpen() const noexcept { return descriptor >= 0; }
+    bool IsOpen() const noexcept { return file.IsOpen(); }
 
     std::uint64_t Size() const noexcept override { return size; }
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept override;
 
 private:
-    int descriptor = -1;
+    CFileDescriptor file;
     std::uint64_t size = 0;
 };
 

@@ -1,167 +1,31 @@
 #include "runtime/RegistryStore.h"
 
-#include "runtime/Crc32.h"
+#include "runtime/RegistryText.h"
 
+#include "support/HeapCounter.h"
 #include "support/ModuleTestSupport.h"
-#include "support/RecordingStream.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <new>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeph::detail {
 namespace {
 
-TEST(RegistryStoreTest, KeysAndNamesIgnoreLetterCaseAndExistWhileTheyHoldValues) {
-    CRegistryTree tree;
-    ASSERT_TRUE(tree.SetValue(u"TypeLib\\{ABCDEF00-0000-0000-0000-000000000000}\\1.0", u"", u"x"));
-    ASSERT_TRUE(
-        tree.SetValue(u"typelib\\{abcdef00-0000-0000-0000-000000000000}\\1.0\\FLAGS", u"", u"0"));
-    ASSERT_TRUE(
-        tree.SetValue(u"TYPELIB\\{ABCDEF00-0000-0000-0000-000000000000}\\2.0", u"Name", u"y"));
-    ASSERT_TRUE(
-        tree.SetValue(u"TypeLib\\{ABCDEF00-0000-0000-0000-000000000000}\\2.0", u"NAME", u"z"));
-
-    const std::u16string library = u"typeLib\\{AbCdEf00-0000-0000-0000-000000000000}";
-    EXPECT_TRUE(tree.HasKey(u"TYPELIB"));
-    EXPECT_TRUE(tree.HasKey(library + u"\\1.0\\flags"));
-    EXPECT_FALSE(tree.HasKey(library + u"\\3.0"));
-    EXPECT_FALSE(tree.HasKey(u"TypeLi"));
-    ASSERT_NE(tree.FindValue(library + u"\\2.0", u"name"), nullptr);
-    EXPECT_EQ(*tree.FindValue(library + u"\\2.0", u"name"), u"z");
-    EXPECT_EQ(tree.FindValue(library + u"\\2.0", u""), nullptr);
-    EXPECT_EQ(tree.SubkeyNames(library), (std::vector<std::u16string>{u"1.0", u"2.0"}));
-    EXPECT_EQ(tree.SubkeyNames(u"TypeLib\\{ABCDEF00-0000-0000-0000-000000000000}\\1.0"),
-              (std::vector<std::u16string>{u"FLAGS"}));
-    EXPECT_EQ(tree.Values().size(), 3u);
-
-    EXPECT_EQ(tree.DeleteKey(library + u"\\1.0"), 2u);
-    EXPECT_FALSE(tree.HasKey(library + u"\\1.0"));
-    EXPECT_EQ(tree.DeleteKey(library + u"\\2.0"), 1u);
-    EXPECT_FALSE(tree.HasKey(u"TypeLib"));
-    EXPECT_EQ(tree, CRegistryTree());
-}
-
-TEST(RegistryStoreTest, DeletingAKeySparesItsNamesakes) {
-    CRegistryTree tree;
-    tree.SetValue(u"A\\B", u"", u"1");
-    tree.SetValue(u"A\\B\\C", u"", u"2");
-    tree.SetValue(u"A\\B1", u"", u"3");
-    tree.SetValue(u"A\\BC\\D", u"", u"4");
-    EXPECT_EQ(tree.SubkeyNames(u"a"), (std::vector<std::u16string>{u"B", u"B1", u"BC"}));
-    EXPECT_EQ(tree.DeleteKey(u"a\\b"), 2u);
-    EXPECT_TRUE(tree.HasKey(u"A\\B1"));
-    EXPECT_TRUE(tree.HasKey(u"A\\BC\\D"));
-    EXPECT_EQ(tree.SubkeyNames(u"A"), (std::vector<std::u16string>{u"B1", u"BC"}));
-}
-
-TEST(RegistryStoreTest, InvalidKeyPathsAndNamesAreRefused) {
-    const struct {
-        const char* name;
-        std::u16string key;
-        std::u16string valueName;
-    } cases[] = {
-        {"empty key", u"", u""},
-        {"leading separator", u"\\A", u""},
-        {"trailing separator", u"A\\", u""},
-        {"empty component", u"A\\\\B", u""},
-        {"component too long", std::u16string(256, u'k'), u""},
-        {"zero in a component", std::u16string(u"A\0B", 3), u""},
-        {"zero in a name", u"A", std::u16string(u"n\0m", 3)},
-        {"name too long", u"A", std::u16string(16384, u'n')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CRegistryTree tree;
-        EXPECT_FALSE(tree.SetValue(c.key, c.valueName, u"data"));
-        EXPECT_EQ(tree, CRegistryTree());
-    }
-    CRegistryTree tree;
-    EXPECT_TRUE(tree.SetValue(std::u16string(255, u'k'), std::u16string(16383, u'n'), u""));
-}
-
-TEST(RegistryStoreTest, TextFormKeepsEveryCodeUnit) {
-    CRegistryTree tree;
-    const std::u16string awkward = std::u16string(u"tab\there\nnew%line\\ \u00E9\u20AC", 21) +
-                                   char16_t{0xD800} + char16_t{0} + u"end";
-    ASSERT_TRUE(tree.SetValue(u"Key\\With Space\\%25", u"name\t%", awkward));
-    ASSERT_TRUE(tree.SetValue(u"Key", u"", u""));
-    const std::string text = WriteRegistryText(tree);
-    for (const char c : text) {
-        EXPECT_TRUE(c == '\n' || c == '\t' || (c >= 0x20 && c <= 0x7E)) << int(c);
-    }
-    CRegistryTree read;
-    ASSERT_EQ(ReadRegistryText(text, read), S_OK);
-    EXPECT_EQ(read, tree);
-    ASSERT_NE(read.FindValue(u"key\\with space\\%25", u"NAME\t%"), nullptr);
-    EXPECT_EQ(*read.FindValue(u"key\\with space\\%25", u"NAME\t%"), awkward);
-}
-
-TEST(RegistryStoreTest, CorruptTextIsRejected) {
-    CRegistryTree tree;
-    tree.SetValue(u"TypeLib\\{X}\\1.0", u"", u"ZephSelection");
-    tree.SetValue(u"Interface\\{Y}", u"", u"IOvSet");
-    const std::string good = WriteRegistryText(tree);
-    const auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string text = good;
-        text.replace(text.find(from), from.size(), to);
-        return text;
-    };
-    const struct {
-        const char* name;
-        std::string text;
-    } cases[] = {
-        {"empty", ""},
-        {"header only", "ZephSelection registry 1\n"},
-        {"other format version", replaced("registry 1", "registry 2")},
-        {"cut in the middle", good.substr(0, good.size() / 2)},
-        {"missing final newline", good.substr(0, good.size() - 1)},
-        {"altered data", replaced("IOvSet", "IOvSeT")},
-        {"altered checksum", good.substr(0, good.size() - 3) + "00\n"},
-        {"wrong count", replaced("end 2", "end 3")},
-        {"count that is no number", replaced("end 2", "end x")},
-        {"line appended after the end", good + "A\t\tB\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CRegistryTree read;
-        read.SetValue(u"Untouched", u"", u"yes");
-        EXPECT_EQ(ReadRegistryText(c.text, read), HRESULT_REGISTRY_CORRUPT);
-        EXPECT_NE(read.FindValue(u"Untouched", u""), nullptr);
-    }
-}
-
-TEST(RegistryStoreTest, MalformedLinesAreRejectedEvenWithAMatchingChecksum) {
-    const char* lines[] = {
-        "A\tB\n",           // two fields
-        "A\tB\tC\tD\n",     // four fields
-        "A\t\t%12\n",       // short escape
-        "A\t\t%12G4\n",     // bad escape digit
-        "A\t\t%00e9\n",     // lower-case escape digit
-        "\\A\t\tC\n",       // invalid key path
-        "A\t\tC\nA\t\tD\n", // the same value twice
-        "A\t\tC\na\t\tD\n", // the same value in another case
-        "A\t\t\x7F\n",      // unescaped control character
-    };
-    for (const char* line : lines) {
-        SCOPED_TRACE(line);
-        std::string body = std::string("ZephSelection registry 1\n") + line;
-        std::size_t count = 0;
-        for (const char c : std::string_view(line)) {
-            count += c == '\n' ? 1 : 0;
-        }
-        // The trailer a writer would give this body: its line count and its checksum.
-        char digits[9];
-        std::snprintf(digits, sizeof digits, "%08X",
-                      static_cast<unsigned>(Crc32(body.begin(), body.end())));
-        const std::string text = body + "end " + std::to_string(count) + " " + digits + "\n";
-        CRegistryTree read;
-        EXPECT_EQ(ReadRegistryText(text, read), HRESULT_REGISTRY_CORRUPT);
-    }
-}
+using ::testing::HasSubstr;
 
 class RegistryStoreFolderTest : public ::testing::Test {
 protected:
@@ -172,6 +36,64 @@ protected:
     static HRESULT Set(CRegistryTree& tree, const char16_t* key, const char16_t* data) {
         return tree.SetValue(key, u"", data) ? S_OK : E_INVALIDARG;
     }
+};
+
+// The number of descriptors this process has open.
+std::size_t OpenDescriptorCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Makes the store in `folder` unwritable while it lives: by permissions for an ordinary user,
+// and for the superuser, whom permissions do not stop, by the file system's immutable flag.
+class CUnwritableStore {
+public:
+    explicit CUnwritableStore(const std::string& folder)
+        : paths{folder + "/registry", folder + "/registry.lock", folder} {
+        for (const std::string& path : paths) {
+            if (!SetWritable(path, false)) {
+                return;
+            }
+            ++applied;
+        }
+    }
+    ~CUnwritableStore() {
+        while (applied > 0) {
+            SetWritable(paths[--applied], true);
+        }
+    }
+    CUnwritableStore(const CUnwritableStore&) = delete;
+    CUnwritableStore& operator=(const CUnwritableStore&) = delete;
+
+    bool IsApplied() const noexcept { return applied == std::size(paths); }
+
+private:
+    static bool SetWritable(const std::string& path, bool writable) {
+        if (::geteuid() != 0) {
+            const bool isFolder = std::filesystem::is_directory(path);
+            const mode_t mode = writable ? 0700 : (isFolder ? 0500 : 0400);
+            return ::chmod(path.c_str(), isFolder || !writable ? mode : 0600) == 0;
+        }
+        const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0) {
+            return false;
+        }
+        int flags = 0;
+        bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = writable ? (flags & ~FS_IMMUTABLE_FL) : (flags | FS_IMMUTABLE_FL);
+            done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(file);
+        return done;
+    }
+
+    std::string paths[3];
+    std::size_t applied = 0;
 };
 
 TEST_F(RegistryStoreFolderTest, UpdatesPersistAcrossStoreObjects) {
@@ -214,9 +136,97 @@ TEST_F(RegistryStoreFolderTest, CorruptFileIsReportedAndKept) {
 
     CRegistryTree tree;
     EXPECT_EQ(store.Read(tree), HRESULT_REGISTRY_CORRUPT);
+    EXPECT_THAT(LastRegistryStoreFailure(),
+                HasSubstr("registry store " + folder + ": registry: corrupt at line "));
     EXPECT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); }),
               HRESULT_REGISTRY_CORRUPT);
     EXPECT_EQ(test::ReadFileBytes(folder + "/registry"), bytes);
+}
+
+TEST_F(RegistryStoreFolderTest, NamedPipesInTheStoreAreRefusedWithoutWaiting) {
+    const struct {
+        const char* name;
+        const char* file;
+        bool update;
+    } cases[] = {
+        {"data file read", "registry", false},
+        {"data file updated", "registry", true},
+        {"lock file", "registry.lock", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"A", u"1"); }), S_OK);
+        const std::string pipe = folder + "/" + c.file;
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+        std::promise<std::pair<HRESULT, std::string>> done;
+        std::future<std::pair<HRESULT, std::string>> result = done.get_future();
+        std::thread worker([&] {
+            CRegistryTree tree;
+            const HRESULT status =
+                c.update ? store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); })
+                         : store.Read(tree);
+            done.set_value({status, LastRegistryStoreFailure()});
+        });
+        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the store waited on the pipe";
+            // A writer arriving releases a reader that waits in opening the pipe.
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+        worker.join();
+        const auto [status, failure] = result.get();
+        EXPECT_EQ(status, HRESULT_REGISTRY_IO_FAILED);
+        EXPECT_EQ(failure, "registry store " + folder + ": " + c.file + ": not a regular file");
+        std::filesystem::remove(pipe);
+    }
+}
+
+TEST_F(RegistryStoreFolderTest, UnwritableStoreStillAcceptsAChangeThatChangesNothing) {
+    ASSERT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"A", u"1"); }), S_OK);
+    const CUnwritableStore unwritable(folder);
+    if (!unwritable.IsApplied()) {
+        GTEST_SKIP() << "the store's folder cannot be made unwritable here";
+    }
+    EXPECT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"a", u"1"); }), S_OK);
+    EXPECT_STREQ(LastRegistryStoreFailure(), "");
+    EXPECT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); }),
+              HRESULT_REGISTRY_IO_FAILED);
+    EXPECT_THAT(LastRegistryStoreFailure(),
+                HasSubstr("registry store " + folder + ": registry.lock: "));
+    CRegistryTree tree;
+    ASSERT_EQ(store.Read(tree), S_OK);
+    EXPECT_EQ(tree.Values().size(), 1u);
+}
+
+TEST_F(RegistryStoreFolderTest, RefusedAllocationsLeaveNoDescriptorOpen) {
+    ASSERT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"A", u"1"); }), S_OK);
+    for (const char* stale : {"registry.tmp.99999.1", "registry.tmp.99999.2"}) {
+        ASSERT_TRUE(test::WriteFileBytes(folder + "/" + stale, {'x'}));
+    }
+    const std::size_t open = OpenDescriptorCount();
+    for (std::size_t refused = 0;; ++refused) {
+        SCOPED_TRACE(refused);
+        HRESULT status = E_FAIL;
+        bool raised = false;
+        {
+            const test::CHeapCounter counter(refused, 1);
+            try {
+                status = store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); });
+            } catch (const std::bad_alloc&) {
+                raised = true;
+            }
+        }
+        EXPECT_EQ(OpenDescriptorCount(), open);
+        if (!raised) {
+            EXPECT_EQ(status, S_OK);
+            break;
+        }
+    }
+    EXPECT_EQ(test::ListFolder(folder), (std::vector<std::string>{"registry", "registry.lock"}));
 }
 
 TEST_F(RegistryStoreFolderTest, LeftoversOfADeadWriterAreCleared) {
@@ -250,6 +260,8 @@ TEST_F(RegistryStoreFolderTest, FolderThatCannotBeMadeIsAnInputOutputFailure) {
     const CRegistryStore blocked(temporary.Path() + "/file/registry");
     EXPECT_EQ(blocked.Update([](CRegistryTree& t) { return Set(t, u"A", u"1"); }),
               HRESULT_REGISTRY_IO_FAILED);
+    EXPECT_EQ(std::string(LastRegistryStoreFailure()),
+              "registry store " + temporary.Path() + "/file/registry: Not a directory");
     const CRegistryStore unnamed{std::string()};
     EXPECT_EQ(unnamed.Update([](CRegistryTree& t) { return Set(t, u"A", u"1"); }),
               HRESULT_REGISTRY_IO_FAILED);

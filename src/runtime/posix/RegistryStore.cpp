@@ -1,13 +1,15 @@
 #include "runtime/RegistryStore.h"
 
-#include "runtime/Crc32.h"
+#include "runtime/FileDescriptor.h"
+#include "runtime/RegistryText.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,147 +22,83 @@ namespace zeph::detail {
 
 namespace {
 
-constexpr std::size_t kMaxKeyComponent = 255;
-constexpr std::size_t kMaxValueName = 16383;
 constexpr char kDataFile[] = "registry";
 constexpr char kLockFile[] = "registry.lock";
 constexpr std::string_view kTemporaryPrefix = "registry.tmp.";
-constexpr std::string_view kHeaderLine = "ZephSelection registry 1\n";
-constexpr std::string_view kEndMark = "end ";
 // A store for type-library registrations stays far below this; a larger file is not ours.
 constexpr off_t kMaxDataFileSize = 64 << 20;
 
-char16_t Fold(char16_t unit) noexcept {
-    return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
+// A thread-local object with a destructor would keep the library from being unloaded until
+// the thread ends, so the description is kept in a plain array, cut short when it is longer.
+constexpr std::size_t kFailureCapacity = 4608;
+thread_local char lastFailure[kFailureCapacity];
+
+void SetFailure(std::string_view text) noexcept {
+    const std::size_t length = std::min(text.size(), kFailureCapacity - 1);
+    text.copy(lastFailure, length);
+    lastFailure[length] = '\0';
 }
 
-std::u16string Folded(std::u16string_view text) {
-    std::u16string folded(text);
-    for (char16_t& unit : folded) {
-        unit = Fold(unit);
+// Describes a failure of the store in `folder` concerning `file` (empty for the folder
+// itself). Describing must not turn a failure into an exception, so a description that cannot
+// be allocated is left empty.
+HRESULT Fail(HRESULT status, const std::string& folder, std::string_view file,
+             std::string_view reason) noexcept {
+    try {
+        std::string text = "registry store " + folder + ": ";
+        if (!file.empty()) {
+            text.append(file).append(": ");
+        }
+        text.append(reason);
+        SetFailure(text);
+    } catch (const std::bad_alloc&) {
+        SetFailure({});
     }
-    return folded;
+    return status;
 }
 
-bool IsValidValueName(std::u16string_view name) noexcept {
-    return name.size() <= kMaxValueName && name.find(u'\0') == std::u16string_view::npos;
-}
-
-// The map orders a key's own values ("KEY\0NAME") apart from the keys below it ("KEY\...").
-std::u16string EntryKey(std::u16string_view key, std::u16string_view name) {
-    std::u16string entry = Folded(key);
-    entry.push_back(u'\0');
-    entry += Folded(name);
-    return entry;
-}
-
-template <typename Map>
-auto PrefixRange(Map& entries, const std::u16string& prefix) {
-    auto first = entries.lower_bound(prefix);
-    auto last = first;
-    while (last != entries.end() && last->first.starts_with(prefix)) {
-        ++last;
+// The same, with the system's words for `error` (an errno value) as the reason.
+HRESULT FailWithError(const std::string& folder, std::string_view file, int error) noexcept {
+    try {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, file,
+                    std::generic_category().message(error));
+    } catch (const std::bad_alloc&) {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, file, {});
     }
-    return std::pair{first, last};
 }
 
-class CDescriptor {
+// Owns a folder listing and closes it (and the descriptor under it) on every path out.
+class CFolderListing {
 public:
-    explicit CDescriptor(int descriptor = -1) noexcept : descriptor(descriptor) {}
-    ~CDescriptor() {
-        if (descriptor >= 0) {
-            ::close(descriptor);
+    // Lists the folder open as `folder` through a descriptor of its own, so that the
+    // caller's descriptor stays open for what follows.
+    explicit CFolderListing(int folder) noexcept {
+        CFileDescriptor own(::dup(folder));
+        if (own.IsOpen()) {
+            listing = ::fdopendir(own.Get());
+            if (listing != nullptr) {
+                own.Release(); // the listing owns it now
+            }
         }
     }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-
-    int Get() const noexcept { return descriptor; }
-    bool IsOpen() const noexcept { return descriptor >= 0; }
-    int Release() noexcept { return std::exchange(descriptor, -1); }
-    void Reset(int replacement) noexcept {
-        if (descriptor >= 0) {
-            ::close(descriptor);
+    ~CFolderListing() {
+        if (listing != nullptr) {
+            ::closedir(listing);
         }
-        descriptor = replacement;
+    }
+    CFolderListing(const CFolderListing&) = delete;
+    CFolderListing& operator=(const CFolderListing&) = delete;
+
+    // The next entry's name, or null after the last one (or when the folder could not be
+    // listed).
+    const char* Next() noexcept {
+        const dirent* entry = listing != nullptr ? ::readdir(listing) : nullptr;
+        return entry != nullptr ? entry->d_name : nullptr;
     }
 
 private:
-    int descriptor;
+    DIR* listing = nullptr;
 };
-
-void AppendEscaped(std::string& out, std::u16string_view text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (const char16_t unit : text) {
-        if (unit >= 0x20 && unit <= 0x7E && unit != u'%') {
-            out.push_back(static_cast<char>(unit));
-        } else {
-            out.push_back('%');
-            for (int shift = 12; shift >= 0; shift -= 4) {
-                out.push_back(kDigits[(unit >> shift) & 0xF]);
-            }
-        }
-    }
-}
-
-int HexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-bool Unescape(std::string_view field, std::u16string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c != '%') {
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
-                return false;
-            }
-            out.push_back(static_cast<char16_t>(c));
-            continue;
-        }
-        if (field.size() - i < 5) {
-            return false;
-        }
-        unsigned value = 0;
-        for (std::size_t k = 1; k <= 4; ++k) {
-            const int digit = HexDigit(field[i + k]);
-            if (digit < 0) {
-                return false;
-            }
-            value = (value << 4) | static_cast<unsigned>(digit);
-        }
-        out.push_back(static_cast<char16_t>(value));
-        i += 4;
-    }
-    return true;
-}
-
-std::string ChecksumText(std::string_view text) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X",
-                  static_cast<unsigned>(Crc32(text.begin(), text.end())));
-    return digits;
-}
-
-bool ParseCount(std::string_view text, std::size_t& count) noexcept {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    count = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        count = count * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return true;
-}
 
 bool WriteAll(int descriptor, const std::string& text) noexcept {
     std::size_t done = 0;
@@ -170,6 +108,9 @@ bool WriteAll(int descriptor, const std::string& text) noexcept {
             continue;
         }
         if (wrote <= 0) {
+            if (wrote == 0) {
+                errno = ENOSPC;
+            }
             return false;
         }
         done += static_cast<std::size_t>(wrote);
@@ -178,59 +119,84 @@ bool WriteAll(int descriptor, const std::string& text) noexcept {
 }
 
 // Creates `folder` and its missing parents; the store's own folder is private to the user.
-bool MakeFolders(const std::string& folder) {
+// A folder that exists already is used as it is, also on a read-only file system.
+HRESULT MakeFolders(const std::string& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return S_OK;
+    }
     for (std::size_t at = 1; at <= folder.size(); ++at) {
         if (at != folder.size() && folder[at] != '/') {
             continue;
         }
         const std::string prefix = folder.substr(0, at);
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
+            return FailWithError(folder, prefix == folder ? "" : "cannot create " + prefix, errno);
         }
     }
-    struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, "", "not a folder");
+    }
+    return S_OK;
 }
 
 // Any temporary file present while the lock is held was left by a writer that died.
 void RemoveStaleTemporaries(int folderDescriptor) {
-    const int listing = ::dup(folderDescriptor);
-    if (listing < 0) {
-        return;
-    }
-    DIR* folder = ::fdopendir(listing);
-    if (folder == nullptr) {
-        ::close(listing);
-        return;
-    }
     std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (std::string_view(entry->d_name).starts_with(kTemporaryPrefix)) {
-            stale.emplace_back(entry->d_name);
+    {
+        CFolderListing listing(folderDescriptor);
+        while (const char* name = listing.Next()) {
+            if (std::string_view(name).starts_with(kTemporaryPrefix)) {
+                stale.emplace_back(name);
+            }
         }
     }
-    ::closedir(folder);
     for (const std::string& name : stale) {
         ::unlinkat(folderDescriptor, name.c_str(), 0);
     }
 }
 
-HRESULT ReadFrom(int folderDescriptor, CRegistryTree& tree) {
-    const CDescriptor file(
-        ::openat(folderDescriptor, kDataFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+// Opens `name` in the folder for `flags` without following a link and without waiting, and
+// keeps it only when it is a regular file: a named pipe or device in its place is refused
+// rather than waited on or read. `openError` receives the system's error when the file
+// cannot be opened at all, and 0 otherwise.
+HRESULT OpenRegularFile(const std::string& folder, int folderDescriptor, const char* name,
+                        int flags, CFileDescriptor& file, int& openError) {
+    file.Reset(::openat(folderDescriptor, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    openError = file.IsOpen() ? 0 : errno;
     if (!file.IsOpen()) {
-        if (errno == ENOENT) {
-            tree = CRegistryTree();
-            return S_OK;
-        }
-        return HRESULT_REGISTRY_IO_FAILED;
+        return FailWithError(folder, name, openError);
     }
     struct stat status {};
-    if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return HRESULT_REGISTRY_IO_FAILED;
+    if (::fstat(file.Get(), &status) != 0) {
+        return FailWithError(folder, name, errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        file.Reset();
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, name, "not a regular file");
+    }
+    return S_OK;
+}
+
+HRESULT ReadFrom(const std::string& folder, int folderDescriptor, CRegistryTree& tree) {
+    CFileDescriptor file;
+    int openError = 0;
+    const HRESULT opened =
+        OpenRegularFile(folder, folderDescriptor, kDataFile, O_RDONLY, file, openError);
+    if (openError == ENOENT) {
+        SetFailure({});
+        tree = CRegistryTree();
+        return S_OK;
+    }
+    if (FAILED(opened)) {
+        return opened;
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        return FailWithError(folder, kDataFile, errno);
     }
     if (status.st_size > kMaxDataFileSize) {
-        return HRESULT_REGISTRY_CORRUPT;
+        return Fail(HRESULT_REGISTRY_CORRUPT, folder, kDataFile, "corrupt: larger than 64 MiB");
     }
     std::string text;
     char chunk[16384];
@@ -240,24 +206,29 @@ HRESULT ReadFrom(int folderDescriptor, CRegistryTree& tree) {
             continue;
         }
         if (got < 0) {
-            return HRESULT_REGISTRY_IO_FAILED;
+            return FailWithError(folder, kDataFile, errno);
         }
         if (got == 0) {
             break;
         }
         text.append(chunk, static_cast<std::size_t>(got));
         if (text.size() > static_cast<std::size_t>(kMaxDataFileSize)) {
-            return HRESULT_REGISTRY_CORRUPT;
+            return Fail(HRESULT_REGISTRY_CORRUPT, folder, kDataFile, "corrupt: larger than 64 MiB");
         }
     }
-    return ReadRegistryText(text, tree);
+    std::size_t line = 0;
+    const HRESULT read = ReadRegistryText(text, tree, &line);
+    if (FAILED(read)) {
+        return Fail(read, folder, kDataFile, "corrupt at line " + std::to_string(line));
+    }
+    return S_OK;
 }
 
-HRESULT WriteTo(int folderDescriptor, const CRegistryTree& tree) {
+HRESULT WriteTo(const std::string& folder, int folderDescriptor, const CRegistryTree& tree) {
     const std::string text = WriteRegistryText(tree);
     static std::atomic<unsigned> counter{0};
     std::string name;
-    CDescriptor file;
+    CFileDescriptor file;
     for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
         name = std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "." +
                std::to_string(++counter);
@@ -268,210 +239,34 @@ HRESULT WriteTo(int folderDescriptor, const CRegistryTree& tree) {
         }
     }
     if (!file.IsOpen()) {
-        return HRESULT_REGISTRY_IO_FAILED;
+        return FailWithError(folder, name, errno);
     }
     const bool stored =
-        WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0 && ::close(file.Release()) == 0 &&
+        WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0 && file.Close() &&
         ::renameat(folderDescriptor, name.c_str(), folderDescriptor, kDataFile) == 0;
     if (!stored) {
+        const int error = errno;
         ::unlinkat(folderDescriptor, name.c_str(), 0);
-        return HRESULT_REGISTRY_IO_FAILED;
+        return FailWithError(folder, name, error);
     }
     // The rename itself is durable only once the folder is flushed too.
     ::fsync(folderDescriptor);
     return S_OK;
 }
 
+// True for the errors that say the store may be read but not written.
+bool IsReadOnlyError(int error) noexcept {
+    return error == EROFS || error == EACCES || error == EPERM;
+}
+
 } // namespace
 
-bool EqualIgnoringRegistryCase(std::u16string_view left, std::u16string_view right) noexcept {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
-}
-
-bool IsValidRegistryKey(std::u16string_view key) noexcept {
-    if (key.empty()) {
-        return false;
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = key.find(u'\\', start);
-        const std::u16string_view component =
-            key.substr(start, end == std::u16string_view::npos ? key.npos : end - start);
-        if (component.empty() || component.size() > kMaxKeyComponent ||
-            component.find(u'\0') != std::u16string_view::npos) {
-            return false;
-        }
-        if (end == std::u16string_view::npos) {
-            return true;
-        }
-        start = end + 1;
-    }
-}
-
-bool CRegistryTree::SetValue(std::u16string_view key, std::u16string_view name,
-                             std::u16string_view data) {
-    if (!IsValidRegistryKey(key) || !IsValidValueName(name)) {
-        return false;
-    }
-    CRegistryValue value{std::u16string(key), std::u16string(name), std::u16string(data)};
-    entries.insert_or_assign(EntryKey(key, name), std::move(value));
-    return true;
-}
-
-const std::u16string* CRegistryTree::FindValue(std::u16string_view key,
-                                               std::u16string_view name) const {
-    const auto found = entries.find(EntryKey(key, name));
-    return found != entries.end() ? &found->second.data : nullptr;
-}
-
-bool CRegistryTree::HasKey(std::u16string_view key) const {
-    if (!IsValidRegistryKey(key)) {
-        return false;
-    }
-    std::u16string prefix = Folded(key);
-    for (const char16_t separator : {u'\0', u'\\'}) {
-        prefix.push_back(separator);
-        const auto found = entries.lower_bound(prefix);
-        if (found != entries.end() && found->first.starts_with(prefix)) {
-            return true;
-        }
-        prefix.pop_back();
-    }
-    return false;
-}
-
-std::vector<std::u16string> CRegistryTree::SubkeyNames(std::u16string_view key) const {
-    std::vector<std::u16string> names;
-    if (!IsValidRegistryKey(key)) {
-        return names;
-    }
-    const std::u16string prefix = Folded(key) + u'\\';
-    const auto [first, last] = PrefixRange(entries, prefix);
-    // The entries of one subkey need not be adjacent: "B\C" sorts after "B1", since "\"
-    // sorts after digits and the folded letters. Collecting by folded name gives each subkey
-    // once.
-    std::map<std::u16string, std::u16string> subkeys;
-    for (auto it = first; it != last; ++it) {
-        const std::u16string& spelled = it->second.key;
-        const std::size_t end = spelled.find(u'\\', prefix.size());
-        std::u16string name =
-            spelled.substr(prefix.size(), end == spelled.npos ? spelled.npos : end - prefix.size());
-        subkeys.try_emplace(Folded(name), std::move(name));
-    }
-    names.reserve(subkeys.size());
-    for (auto& subkey : subkeys) {
-        names.push_back(std::move(subkey.second));
-    }
-    return names;
-}
-
-std::size_t CRegistryTree::DeleteKey(std::u16string_view key) {
-    if (!IsValidRegistryKey(key)) {
-        return 0;
-    }
-    std::size_t removed = 0;
-    std::u16string prefix = Folded(key);
-    for (const char16_t separator : {u'\0', u'\\'}) {
-        prefix.push_back(separator);
-        const auto [first, last] = PrefixRange(entries, prefix);
-        removed += static_cast<std::size_t>(std::distance(first, last));
-        entries.erase(first, last);
-        prefix.pop_back();
-    }
-    return removed;
-}
-
-std::vector<CRegistryValue> CRegistryTree::Values() const {
-    std::vector<CRegistryValue> values;
-    values.reserve(entries.size());
-    for (const auto& entry : entries) {
-        values.push_back(entry.second);
-    }
-    return values;
-}
-
-bool operator==(const CRegistryTree& left, const CRegistryTree& right) {
-    return left.entries.size() == right.entries.size() &&
-           std::equal(left.entries.begin(), left.entries.end(), right.entries.begin(),
-                      [](const auto& a, const auto& b) {
-                          return a.first == b.first && a.second.data == b.second.data;
-                      });
-}
-
-std::string WriteRegistryText(const CRegistryTree& tree) {
-    std::string text(kHeaderLine);
-    const std::vector<CRegistryValue> values = tree.Values();
-    for (const CRegistryValue& value : values) {
-        AppendEscaped(text, value.key);
-        text.push_back('\t');
-        AppendEscaped(text, value.name);
-        text.push_back('\t');
-        AppendEscaped(text, value.data);
-        text.push_back('\n');
-    }
-    const std::string checksum = ChecksumText(text);
-    text += kEndMark;
-    text += std::to_string(values.size());
-    text.push_back(' ');
-    text += checksum;
-    text.push_back('\n');
-    return text;
-}
-
-HRESULT ReadRegistryText(std::string_view text, CRegistryTree& tree) {
-    if (!text.starts_with(kHeaderLine) || !text.ends_with('\n')) {
-        return HRESULT_REGISTRY_CORRUPT;
-    }
-    const std::size_t endLine = text.rfind('\n', text.size() - 2);
-    if (endLine == std::string_view::npos || endLine + 1 < kHeaderLine.size()) {
-        return HRESULT_REGISTRY_CORRUPT;
-    }
-    const std::string_view body = text.substr(0, endLine + 1);
-    std::string_view trailer = text.substr(endLine + 1);
-    trailer.remove_suffix(1);
-    if (!trailer.starts_with(kEndMark)) {
-        return HRESULT_REGISTRY_CORRUPT;
-    }
-    trailer.remove_prefix(kEndMark.size());
-    const std::size_t space = trailer.find(' ');
-    std::size_t count = 0;
-    if (space == std::string_view::npos || !ParseCount(trailer.substr(0, space), count) ||
-        trailer.substr(space + 1) != ChecksumText(body)) {
-        return HRESULT_REGISTRY_CORRUPT;
-    }
-
-    CRegistryTree read;
-    std::size_t entries = 0;
-    std::u16string key;
-    std::u16string name;
-    std::u16string data;
-    std::size_t at = kHeaderLine.size();
-    while (at < body.size()) {
-        const std::size_t lineEnd = body.find('\n', at);
-        const std::string_view line = body.substr(at, lineEnd - at);
-        at = lineEnd + 1;
-        const std::size_t firstTab = line.find('\t');
-        const std::size_t secondTab =
-            firstTab == std::string_view::npos ? firstTab : line.find('\t', firstTab + 1);
-        if (secondTab == std::string_view::npos ||
-            line.find('\t', secondTab + 1) != std::string_view::npos ||
-            !Unescape(line.substr(0, firstTab), key) ||
-            !Unescape(line.substr(firstTab + 1, secondTab - firstTab - 1), name) ||
-            !Unescape(line.substr(secondTab + 1), data) || read.FindValue(key, name) != nullptr ||
-            !read.SetValue(key, name, data)) {
-            return HRESULT_REGISTRY_CORRUPT;
-        }
-        ++entries;
-    }
-    if (entries != count) {
-        return HRESULT_REGISTRY_CORRUPT;
-    }
-    tree = std::move(read);
-    return S_OK;
+const char* LastRegistryStoreFailure() noexcept {
+    return lastFailure;
 }
 
 HRESULT CRegistryStore::DefaultFolder(std::string& folder) {
+    SetFailure({});
     const char* explicitFolder = std::getenv("ZEPH_REGISTRY");
     if (explicitFolder != nullptr && *explicitFolder != '\0') {
         folder = explicitFolder;
@@ -488,6 +283,7 @@ HRESULT CRegistryStore::DefaultFolder(std::string& folder) {
             home = user != nullptr ? user->pw_dir : nullptr;
         }
         if (home == nullptr || *home == '\0') {
+            SetFailure("registry store: no home folder to keep it in (set ZEPH_REGISTRY)");
             return HRESULT_REGISTRY_IO_FAILED;
         }
         data = std::string(home) + "/.local/share";
@@ -497,42 +293,60 @@ HRESULT CRegistryStore::DefaultFolder(std::string& folder) {
 }
 
 HRESULT CRegistryStore::Read(CRegistryTree& tree) const {
-    const CDescriptor folderDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    SetFailure({});
+    const CFileDescriptor folderDescriptor(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderDescriptor.IsOpen()) {
         if (errno == ENOENT) {
             tree = CRegistryTree();
             return S_OK;
         }
-        return HRESULT_REGISTRY_IO_FAILED;
+        return FailWithError(folder, "", errno);
     }
-    return ReadFrom(folderDescriptor.Get(), tree);
+    return ReadFrom(folder, folderDescriptor.Get(), tree);
 }
 
 HRESULT CRegistryStore::Update(const std::function<HRESULT(CRegistryTree&)>& change) const {
-    if (folder.empty() || !MakeFolders(folder)) {
-        return HRESULT_REGISTRY_IO_FAILED;
+    SetFailure({});
+    if (folder.empty()) {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, "", "no folder named");
     }
-    const CDescriptor folderDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    HRESULT status = MakeFolders(folder);
+    if (FAILED(status)) {
+        return status;
+    }
+    const CFileDescriptor folderDescriptor(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderDescriptor.IsOpen()) {
-        return HRESULT_REGISTRY_IO_FAILED;
+        return FailWithError(folder, "", errno);
     }
-    // Closing the lock file's descriptor releases the lock, on every path out.
-    const CDescriptor lock(::openat(folderDescriptor.Get(), kLockFile,
-                                    O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!lock.IsOpen()) {
-        return HRESULT_REGISTRY_IO_FAILED;
+    // Closing the lock file's descriptor releases the lock, on every path out. A store that
+    // cannot be written is still read, without the lock (every change replaces the data file
+    // whole, so a reader never sees half of one), so that a change that changes nothing
+    // succeeds there too.
+    CFileDescriptor lock;
+    int lockError = 0;
+    status = OpenRegularFile(folder, folderDescriptor.Get(), kLockFile, O_RDWR | O_CREAT, lock,
+                             lockError);
+    const bool writable = SUCCEEDED(status);
+    if (!writable && !IsReadOnlyError(lockError)) {
+        return status;
     }
-    int locked = -1;
-    do {
-        locked = ::flock(lock.Get(), LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        return HRESULT_REGISTRY_IO_FAILED;
+    const std::string lockFailure(lastFailure);
+    if (writable) {
+        int locked = -1;
+        do {
+            locked = ::flock(lock.Get(), LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            return FailWithError(folder, kLockFile, errno);
+        }
+        RemoveStaleTemporaries(folderDescriptor.Get());
     }
-    RemoveStaleTemporaries(folderDescriptor.Get());
+    SetFailure({});
 
     CRegistryTree current;
-    HRESULT status = ReadFrom(folderDescriptor.Get(), current);
+    status = ReadFrom(folder, folderDescriptor.Get(), current);
     if (FAILED(status)) {
         return status;
     }
@@ -544,7 +358,11 @@ HRESULT CRegistryStore::Update(const std::function<HRESULT(CRegistryTree&)>& cha
     if (changed == current) {
         return S_OK;
     }
-    return WriteTo(folderDescriptor.Get(), changed);
+    if (!writable) {
+        SetFailure(lockFailure);
+        return HRESULT_REGISTRY_IO_FAILED;
+    }
+    return WriteTo(folder, folderDescriptor.Get(), changed);
 }
 
 } // namespace zeph::detail
