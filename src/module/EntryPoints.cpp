@@ -1,6 +1,7 @@
 #include <ZephSelection/module/EntryPoints.h>
 
 #include "module/ZephSelectionModule.h"
+#include "runtime/RegistryStore.h"
 
 namespace {
 
@@ -31,5 +32,9 @@ zeph::HRESULT DllRegisterServer() {
 
 zeph::HRESULT DllUnregisterServer() {
     return theModule.DllUnregisterServer();
+}
+
+const char* ZephRegistryStoreFailure() {
+    return zeph::detail::LastRegistryStoreFailure();
 }
 }

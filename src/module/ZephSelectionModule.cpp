@@ -26,6 +26,7 @@ constexpr std::array<CClassMapEntry, 0> kClassMap{};
 // memory becomes E_OUTOFMEMORY here.
 template <typename Action>
 HRESULT WithTypeLibrary(const void* addressInModule, Action action) noexcept {
+    detail::ClearRegistryStoreFailure();
     try {
         std::u16string path;
         CTypeLibrary library;

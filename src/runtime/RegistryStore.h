@@ -58,4 +58,8 @@ private:
 /// one that succeeded. The text belongs to the thread and changes with its next such call.
 const char* LastRegistryStoreFailure() noexcept;
 
+/// Empties `LastRegistryStoreFailure` for this thread, before an operation that may fail
+/// before it reaches the store.
+void ClearRegistryStoreFailure() noexcept;
+
 } // namespace zeph::detail

@@ -1,5 +1,5 @@
 # Compares the dynamic symbols the shared library exports in the library's own name (namespace
-# zeph and the extern "C" entry points; not the template instantiations of the C++ runtime that
+# zeph and the extern "C" functions; not the template instantiations of the C++ runtime that
 # the compiler exports beside them) with the checked-in list, one demangled name a line.
 # Usage: cmake -DNM=<nm> -DLIBRARY=<shared library> -DEXPECTED=<list> [-DACTUAL=<file>] -P ...
 execute_process(COMMAND ${NM} -D --defined-only --demangle ${LIBRARY}
@@ -15,7 +15,7 @@ foreach(line IN LISTS lines)
     if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.*)$")
         set(name "${CMAKE_MATCH_1}")
         if(name MATCHES "^((non-)?virtual thunk to |typeinfo for |typeinfo name for |vtable for |VTT for )?zeph::"
-           OR name MATCHES "^Dll[A-Za-z]+$")
+           OR name MATCHES "^(Dll|Zeph)[A-Za-z]+$")
             list(APPEND actual "${name}")
         endif()
     endif()

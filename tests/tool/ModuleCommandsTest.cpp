@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace zephsel::test;
@@ -51,6 +53,33 @@ TEST_F(ZephselTest, RegisterAndUnregisterTheModuleBesideTheTool) {
                               "': S_OK (0x00000000)"),
               std::string::npos)
         << result.out;
+}
+
+TEST_F(ZephselTest, RegistryFailuresNameTheStoreAndTheReason) {
+    const struct {
+        const char* name;
+        void (*spoil)(const std::string& dataFile);
+        const char* reason;
+    } cases[] = {
+        {"pipe in the data file's place",
+         [](const std::string& dataFile) { ASSERT_EQ(::mkfifo(dataFile.c_str(), 0600), 0); },
+         "registry: not a regular file"},
+        {"corrupt data file", [](const std::string& dataFile) { WriteFile(dataFile, "junk\n"); },
+         "registry: corrupt at line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Here("registry"));
+        fs::create_directories(Here("registry"));
+        c.spoil(Here("registry/registry"));
+        const RunResult result = Run({"register"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("HRESULT_FROM_WIN32(ERROR_REGISTRY_"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("registry store " + Here("registry") + ": " + c.reason),
+                  std::string::npos)
+            << result.err;
+    }
 }
 
 TEST_F(ZephselTest, TypelibPrintsBothInterfaces) {

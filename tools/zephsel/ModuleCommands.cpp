@@ -102,8 +102,9 @@ int RunRegister(const std::optional<std::string>& module, bool unregister) {
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     const zeph::HRESULT status = library.CallEntryPoint(entry);
     if (zeph::FAILED(status)) {
-        throw DocumentError(std::string(entry) + " of '" + path +
-                            "' failed: " + StatusText(status));
+        const std::string failure = library.RegistryStoreFailure();
+        throw DocumentError(std::string(entry) + " of '" + path + "' failed: " +
+                            StatusText(status) + (failure.empty() ? "" : "; " + failure));
     }
     std::cout << entry << " of '" << path << "': " << StatusText(status) << "\n";
     return kExitSuccess;

@@ -56,6 +56,16 @@ zeph::HRESULT CModuleLibrary::CallEntryPoint(const char* name) const {
     return entry();
 }
 
+std::string CModuleLibrary::RegistryStoreFailure() const {
+    // A module of another build may not have it; the status alone is reported then.
+    void* symbol = dlsym(handle, "ZephRegistryStoreFailure");
+    if (symbol == nullptr) {
+        return {};
+    }
+    const char* failure = reinterpret_cast<const char* (*)()>(symbol)();
+    return failure != nullptr ? failure : "";
+}
+
 std::string DefaultModulePath() {
     const std::filesystem::path folder = ToolFolder();
     // Installed: bin/ beside lib/. Built: the library lies in the top of the build folder.

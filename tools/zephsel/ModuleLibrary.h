@@ -21,6 +21,10 @@ public:
     /// Throws a document error when the module does not export it.
     zeph::HRESULT CallEntryPoint(const char* name) const;
 
+    /// The module's own words for why its last registration on this thread could not use the
+    /// registry store (its folder and the system's reason); empty when it gives none.
+    std::string RegistryStoreFailure() const;
+
 private:
     std::string path;
     void* handle;

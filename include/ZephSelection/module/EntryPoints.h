@@ -33,6 +33,14 @@ ZEPH_EXPORT zeph::HRESULT DllCanUnloadNow();
 /// out, otherwise the failure status of loading or registering.
 ZEPH_EXPORT zeph::HRESULT DllRegisterServer();
 
+/// Why the last `DllRegisterServer` or `DllUnregisterServer` called on this thread could not
+/// use the registry store, for a person to read: the store's folder, the file concerned and
+/// the system's reason ("No space left on device", "Permission denied", "Read-only file
+/// system", "not a regular file", "corrupt at line 3"). An empty text when the store did not
+/// fail. The text is the module's, zero-terminated UTF-8, valid until the next such call on
+/// the thread; the caller releases nothing.
+ZEPH_EXPORT const char* ZephRegistryStoreFailure();
+
 /// Removes exactly the registration `DllRegisterServer` makes, found by the type library's
 /// GUID, version, locale and system kind. Returns S_OK, TYPE_E_REGISTRYACCESS when that
 /// library is not registered, or the failure statuses of `DllRegisterServer`.

@@ -265,6 +265,10 @@ const char* LastRegistryStoreFailure() noexcept {
     return lastFailure;
 }
 
+void ClearRegistryStoreFailure() noexcept {
+    SetFailure({});
+}
+
 HRESULT CRegistryStore::DefaultFolder(std::string& folder) {
     SetFailure({});
     const char* explicitFolder = std::getenv("ZEPH_REGISTRY");
