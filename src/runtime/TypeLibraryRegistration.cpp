@@ -87,15 +87,21 @@ bool HasLocaleSubkeys(const CRegistryTree& tree, const std::u16string& versionKe
     return false;
 }
 
+// The key that holds the path of the library file for `locale` and `kind`.
+std::u16string LibraryPathKey(std::u16string_view versionKey, std::uint32_t locale,
+                              SystemKind kind) {
+    return RegistryKeyPath({versionKey, Hex(locale), SystemKindName(kind)});
+}
+
 } // namespace
 
 std::u16string TypeLibraryVersionKey(const GUID& guid, std::uint16_t majorVersion,
                                      std::uint16_t minorVersion) {
-    return u"TypeLib\\" + GuidText(guid) + u'\\' + VersionText(majorVersion, minorVersion);
+    return RegistryKeyPath({u"TypeLib", GuidText(guid), VersionText(majorVersion, minorVersion)});
 }
 
 std::u16string InterfaceKey(const GUID& interfaceId) {
-    return u"Interface\\" + GuidText(interfaceId);
+    return RegistryKeyPath({u"Interface", GuidText(interfaceId)});
 }
 
 HRESULT RegisterTypeLibrary(const CRegistryStore& store, const CTypeLibrary& library,
@@ -115,23 +121,22 @@ HRESULT RegisterTypeLibrary(const CRegistryStore& store, const CTypeLibrary& lib
         // Every key below is made from numbers and identifiers formatted here, so the
         // library's strings can only ever be data.
         tree.SetValue(versionKey, u"", library.name);
-        tree.SetValue(versionKey + u"\\FLAGS", u"", Decimal(library.flags));
+        tree.SetValue(RegistryKeyPath({versionKey, u"FLAGS"}), u"", Decimal(library.flags));
         if (helpDirectory != nullptr) {
-            tree.SetValue(versionKey + u"\\HELPDIR", u"", helpDirectory);
+            tree.SetValue(RegistryKeyPath({versionKey, u"HELPDIR"}), u"", helpDirectory);
         }
-        tree.SetValue(versionKey + u'\\' + Hex(library.locale) + u'\\' +
-                          std::u16string(SystemKindName(library.systemKind)),
-                      u"", path);
+        tree.SetValue(LibraryPathKey(versionKey, library.locale, library.systemKind), u"", path);
         for (const CTypeDescription& type : library.types) {
             if (!RegistersInterface(type)) {
                 continue;
             }
             const std::u16string key = InterfaceKey(type.guid);
             tree.SetValue(key, u"", type.name);
-            tree.SetValue(key + u"\\ProxyStubClsid", u"", marshaler);
-            tree.SetValue(key + u"\\ProxyStubClsid32", u"", marshaler);
-            tree.SetValue(key + u"\\TypeLib", u"", libraryId);
-            tree.SetValue(key + u"\\TypeLib", u"Version", version);
+            const std::u16string owner = RegistryKeyPath({key, u"TypeLib"});
+            tree.SetValue(RegistryKeyPath({key, u"ProxyStubClsid"}), u"", marshaler);
+            tree.SetValue(RegistryKeyPath({key, u"ProxyStubClsid32"}), u"", marshaler);
+            tree.SetValue(owner, u"", libraryId);
+            tree.SetValue(owner, u"Version", version);
         }
         return S_OK;
     });
@@ -141,8 +146,7 @@ HRESULT UnregisterTypeLibrary(const CRegistryStore& store, const GUID& guid,
                               std::uint16_t majorVersion, std::uint16_t minorVersion,
                               std::uint32_t locale, SystemKind systemKind) {
     const std::u16string versionKey = TypeLibraryVersionKey(guid, majorVersion, minorVersion);
-    const std::u16string pathKey =
-        versionKey + u'\\' + Hex(locale) + u'\\' + std::u16string(SystemKindName(systemKind));
+    const std::u16string pathKey = LibraryPathKey(versionKey, locale, systemKind);
     const std::u16string libraryId = GuidText(guid);
     const std::u16string version = VersionText(majorVersion, minorVersion);
     return store.Update([&](CRegistryTree& tree) {
@@ -154,9 +158,10 @@ HRESULT UnregisterTypeLibrary(const CRegistryStore& store, const GUID& guid,
         }
         tree.DeleteKey(versionKey);
         for (const std::u16string& name : tree.SubkeyNames(u"Interface")) {
-            const std::u16string key = u"Interface\\" + name;
-            const std::u16string* owner = tree.FindValue(key + u"\\TypeLib", u"");
-            const std::u16string* ownerVersion = tree.FindValue(key + u"\\TypeLib", u"Version");
+            const std::u16string key = RegistryKeyPath({u"Interface", name});
+            const std::u16string ownerKey = RegistryKeyPath({key, u"TypeLib"});
+            const std::u16string* owner = tree.FindValue(ownerKey, u"");
+            const std::u16string* ownerVersion = tree.FindValue(ownerKey, u"Version");
             if (owner != nullptr && ownerVersion != nullptr &&
                 EqualIgnoringRegistryCase(*owner, libraryId) &&
                 EqualIgnoringRegistryCase(*ownerVersion, version)) {
@@ -175,7 +180,7 @@ HRESULT LoadRegisteredTypeLibrary(const CRegistryStore& store, const GUID& guid,
     if (FAILED(status)) {
         return status;
     }
-    const std::u16string libraryKey = u"TypeLib\\" + GuidText(guid);
+    const std::u16string libraryKey = RegistryKeyPath({u"TypeLib", GuidText(guid)});
     std::optional<std::uint32_t> bestMinor;
     for (const std::u16string& name : tree.SubkeyNames(libraryKey)) {
         const std::size_t dot = name.find(u'.');
@@ -201,9 +206,7 @@ HRESULT LoadRegisteredTypeLibrary(const CRegistryStore& store, const GUID& guid,
     for (const std::uint32_t candidate : locales) {
         for (const SystemKind system : kSystems) {
             const std::u16string* path =
-                tree.FindValue(versionKey + u'\\' + Hex(candidate) + u'\\' +
-                                   std::u16string(SystemKindName(system)),
-                               u"");
+                tree.FindValue(LibraryPathKey(versionKey, candidate, system), u"");
             if (path == nullptr) {
                 continue;
             }
