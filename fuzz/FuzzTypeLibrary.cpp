@@ -3,6 +3,7 @@
 // records behind them), and as a module file whose type-library section is then loaded.
 #include <ZephSelection/runtime/TypeLibrary.h>
 
+#include "runtime/ByteFields.h"
 #include "runtime/ByteSource.h"
 #include "runtime/Crc32.h"
 #include "runtime/ElfSection.h"
@@ -36,12 +37,6 @@ void Load(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size >= zeph::detail::kTypeLibraryHeaderSize) {
         std::vector<std::uint8_t> repaired(data, data + size);
-        Put32(repaired, 8, static_cast<std::uint32_t>(size));
-        Put32(repaired, 12,
-              zeph::detail::Crc32(repaired.begin() + zeph::detail::kTypeLibraryChecksumStart,
-                                  repaired.end()));
+        using Header = zeph::detail::CHeaderLayout;
+        zeph::detail::WriteLittleEndian(repaired.data() + Header::kImageSize, 4, size);
+        zeph::detail::WriteLittleEndian(
+            repaired.data() + Header::kChecksum, 4,
+            zeph::detail::Crc32(repaired.begin() + zeph::detail::kTypeLibraryChecksumStart,
+                                repaired.end()));
         Load(repaired.data(), repaired.size());
     }
 

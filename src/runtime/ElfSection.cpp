@@ -1,5 +1,7 @@
 #include "runtime/ElfSection.h"
 
+#include "runtime/ByteFields.h"
+
 #include <cstring>
 #include <vector>
 
@@ -37,12 +39,7 @@ public:
     explicit CFieldReader(bool bigEndian) noexcept : bigEndian(bigEndian) {}
 
     std::uint64_t Read(const unsigned char* bytes, std::size_t width) const noexcept {
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < width; ++i) {
-            const std::size_t at = bigEndian ? i : width - 1 - i;
-            value = (value << 8) | bytes[at];
-        }
-        return value;
+        return bigEndian ? ReadBigEndian(bytes, width) : ReadLittleEndian(bytes, width);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include <ZephSelection/runtime/TypeLibrary.h>
 
+#include "runtime/ByteFields.h"
 #include "runtime/ByteSource.h"
 #include "runtime/Crc32.h"
 #include "runtime/ElfSection.h"
@@ -15,10 +16,11 @@ namespace zeph {
 
 namespace {
 
-using detail::kFunctionRecordSize;
-using detail::kParameterRecordSize;
+using detail::CFunctionRecordLayout;
+using detail::CHeaderLayout;
+using detail::CParameterRecordLayout;
+using detail::CTypeRecordLayout;
 using detail::kTypeLibraryHeaderSize;
-using detail::kTypeRecordSize;
 
 // Larger than any type library this layer describes by orders of magnitude; bounds what a
 // hostile file can make the loader allocate.
@@ -46,11 +48,7 @@ bool KnownInvokeKind(std::uint16_t kind) noexcept {
 }
 
 std::uint32_t LittleEndian(const unsigned char* bytes, std::size_t width) noexcept {
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) {
-        value = (value << 8) | bytes[i];
-    }
-    return value;
+    return static_cast<std::uint32_t>(detail::ReadLittleEndian(bytes, width));
 }
 
 // Reads fields of an image whose size has been checked; every accessor checks its own range
@@ -136,14 +134,34 @@ private:
     bool ok = true;
 };
 
+// Reads the run of `count` records of `Layout` from `at` into `records`, one by one through
+// `readRecord(in, recordAt, record)`; refuses a run that leaves the image or shares bytes with
+// what was read before.
+template <class Layout, class Record, class ReadRecord>
+HRESULT ReadRecords(CImageReader& in, std::uint32_t at, std::uint32_t count,
+                    std::vector<Record>& records, ReadRecord readRecord) {
+    if (!in.Records(at, count, Layout::kSize)) {
+        return TYPE_E_INVDATAREAD;
+    }
+    records.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const HRESULT status = readRecord(in, at + i * Layout::kSize, records[i]);
+        if (FAILED(status)) {
+            return status;
+        }
+    }
+    return S_OK;
+}
+
 HRESULT ReadParameter(CImageReader& in, std::size_t at, std::size_t typeCount,
                       CParameterDescription& parameter) {
-    parameter.name = in.String(in.U32(at));
-    parameter.flags = static_cast<std::uint16_t>(in.U16(at + 4));
-    const std::uint32_t type = in.U16(at + 6);
-    parameter.pointerLevel = static_cast<std::uint16_t>(in.U16(at + 8));
-    const std::uint32_t reserved = in.U16(at + 10);
-    parameter.referencedType = static_cast<std::int32_t>(in.U32(at + 12));
+    using P = CParameterRecordLayout;
+    parameter.name = in.String(in.U32(at + P::kName));
+    parameter.flags = static_cast<std::uint16_t>(in.U16(at + P::kFlags));
+    const std::uint32_t type = in.U16(at + P::kType);
+    parameter.pointerLevel = static_cast<std::uint16_t>(in.U16(at + P::kPointerLevel));
+    const std::uint32_t reserved = in.U16(at + P::kReserved);
+    parameter.referencedType = static_cast<std::int32_t>(in.U32(at + P::kReferencedType));
     if (!in.Ok() || !KnownVariantType(static_cast<std::uint16_t>(type)) || reserved != 0 ||
         parameter.pointerLevel > kMaxPointerLevel ||
         (parameter.flags & ~(ParameterFlagIn | ParameterFlagOut | ParameterFlagRetval)) != 0) {
@@ -161,63 +179,55 @@ HRESULT ReadParameter(CImageReader& in, std::size_t at, std::size_t typeCount,
 
 HRESULT ReadFunction(CImageReader& in, std::size_t at, std::size_t typeCount,
                      CFunctionDescription& function) {
-    function.memberId = static_cast<std::int32_t>(in.U32(at));
-    function.vtableSlot = static_cast<std::uint16_t>(in.U16(at + 4));
-    const std::uint32_t invokeKind = in.U16(at + 6);
-    function.flags = static_cast<std::uint16_t>(in.U16(at + 8));
-    const std::uint32_t callingConvention = in.U16(at + 10);
-    const std::uint32_t returnType = in.U16(at + 12);
-    const std::uint32_t parameterCount = in.U16(at + 14);
-    function.name = in.String(in.U32(at + 16));
-    function.helpString = in.String(in.U32(at + 20));
-    function.helpContext = in.U32(at + 24);
-    const std::uint32_t parametersAt = in.U32(at + 28);
+    using F = CFunctionRecordLayout;
+    function.memberId = static_cast<std::int32_t>(in.U32(at + F::kMemberId));
+    function.vtableSlot = static_cast<std::uint16_t>(in.U16(at + F::kVtableSlot));
+    const std::uint32_t invokeKind = in.U16(at + F::kInvokeKind);
+    function.flags = static_cast<std::uint16_t>(in.U16(at + F::kFlags));
+    const std::uint32_t callingConvention = in.U16(at + F::kCallingConvention);
+    const std::uint32_t returnType = in.U16(at + F::kResultType);
+    const std::uint32_t parameterCount = in.U16(at + F::kParameterCount);
+    function.name = in.String(in.U32(at + F::kName));
+    function.helpString = in.String(in.U32(at + F::kHelpString));
+    function.helpContext = in.U32(at + F::kHelpContext);
+    const std::uint32_t parametersAt = in.U32(at + F::kParameters);
     if (!in.Ok() || !KnownInvokeKind(static_cast<std::uint16_t>(invokeKind)) ||
         callingConvention != CallingConventionStdcall ||
-        !KnownVariantType(static_cast<std::uint16_t>(returnType)) ||
-        !in.Records(parametersAt, parameterCount, kParameterRecordSize)) {
+        !KnownVariantType(static_cast<std::uint16_t>(returnType))) {
         return TYPE_E_INVDATAREAD;
     }
     function.invokeKind = static_cast<InvokeKind>(invokeKind);
     function.callingConvention = CallingConventionStdcall;
     function.returnType = static_cast<VariantType>(returnType);
-    function.parameters.resize(parameterCount);
-    for (std::uint32_t i = 0; i < parameterCount; ++i) {
-        const HRESULT status = ReadParameter(in, parametersAt + i * kParameterRecordSize, typeCount,
-                                             function.parameters[i]);
-        if (FAILED(status)) {
-            return status;
-        }
-    }
-    return S_OK;
+    return ReadRecords<CParameterRecordLayout>(
+        in, parametersAt, parameterCount, function.parameters,
+        [typeCount](CImageReader& reader, std::size_t recordAt, CParameterDescription& parameter) {
+            return ReadParameter(reader, recordAt, typeCount, parameter);
+        });
 }
 
 HRESULT ReadType(CImageReader& in, std::size_t at, std::size_t typeCount, CTypeDescription& type) {
-    type.guid = in.Guid(at);
-    const std::uint32_t kind = in.U16(at + 16);
-    type.flags = static_cast<std::uint16_t>(in.U16(at + 18));
-    type.name = in.String(in.U32(at + 20));
-    type.docString = in.String(in.U32(at + 24));
-    type.helpContext = in.U32(at + 28);
-    type.baseGuid = in.Guid(at + 32);
-    type.baseName = in.String(in.U32(at + 48));
-    type.baseSlotCount = static_cast<std::uint16_t>(in.U16(at + 52));
-    const std::uint32_t functionCount = in.U16(at + 54);
-    const std::uint32_t functionsAt = in.U32(at + 56);
-    if (!in.Ok() || (kind != TypeKindInterface && kind != TypeKindDispatch) || type.name.empty() ||
-        !in.Records(functionsAt, functionCount, kFunctionRecordSize)) {
+    using T = CTypeRecordLayout;
+    type.guid = in.Guid(at + T::kGuid);
+    const std::uint32_t kind = in.U16(at + T::kKind);
+    type.flags = static_cast<std::uint16_t>(in.U16(at + T::kFlags));
+    type.name = in.String(in.U32(at + T::kName));
+    type.docString = in.String(in.U32(at + T::kDocString));
+    type.helpContext = in.U32(at + T::kHelpContext);
+    type.baseGuid = in.Guid(at + T::kBaseGuid);
+    type.baseName = in.String(in.U32(at + T::kBaseName));
+    type.baseSlotCount = static_cast<std::uint16_t>(in.U16(at + T::kBaseSlotCount));
+    const std::uint32_t functionCount = in.U16(at + T::kFunctionCount);
+    const std::uint32_t functionsAt = in.U32(at + T::kFunctions);
+    if (!in.Ok() || (kind != TypeKindInterface && kind != TypeKindDispatch) || type.name.empty()) {
         return TYPE_E_INVDATAREAD;
     }
     type.kind = static_cast<TypeKind>(kind);
-    type.functions.resize(functionCount);
-    for (std::uint32_t i = 0; i < functionCount; ++i) {
-        const HRESULT status =
-            ReadFunction(in, functionsAt + i * kFunctionRecordSize, typeCount, type.functions[i]);
-        if (FAILED(status)) {
-            return status;
-        }
-    }
-    return S_OK;
+    return ReadRecords<CFunctionRecordLayout>(
+        in, functionsAt, functionCount, type.functions,
+        [typeCount](CImageReader& reader, std::size_t recordAt, CFunctionDescription& function) {
+            return ReadFunction(reader, recordAt, typeCount, function);
+        });
 }
 
 HRESULT ReadImage(const unsigned char* bytes, std::size_t available, CTypeLibrary& library) {
@@ -228,41 +238,41 @@ HRESULT ReadImage(const unsigned char* bytes, std::size_t available, CTypeLibrar
     if (available < kTypeLibraryHeaderSize) {
         return TYPE_E_INVDATAREAD;
     }
-    if (LittleEndian(bytes + 4, 2) != detail::kTypeLibraryFormatMajor) {
+    using H = CHeaderLayout;
+    if (LittleEndian(bytes + H::kFormatMajor, 2) != detail::kTypeLibraryFormatMajor) {
         return TYPE_E_UNSUPFORMAT;
     }
-    const std::uint32_t size = LittleEndian(bytes + 8, 4);
+    const std::uint32_t size = LittleEndian(bytes + H::kImageSize, 4);
     if (size < kTypeLibraryHeaderSize || size > available ||
-        LittleEndian(bytes + 12, 4) !=
+        LittleEndian(bytes + H::kChecksum, 4) !=
             detail::Crc32(bytes + detail::kTypeLibraryChecksumStart, bytes + size)) {
         return TYPE_E_INVDATAREAD;
     }
 
     CImageReader in(bytes, size);
     CTypeLibrary loaded;
-    loaded.guid = in.Guid(16);
-    loaded.majorVersion = static_cast<std::uint16_t>(in.U16(32));
-    loaded.minorVersion = static_cast<std::uint16_t>(in.U16(34));
-    loaded.locale = in.U32(36);
-    const std::uint32_t systemKind = in.U32(40);
-    loaded.flags = static_cast<std::uint16_t>(in.U16(44));
-    const std::uint32_t typeCount = in.U16(46);
-    loaded.name = in.String(in.U32(48));
-    loaded.helpString = in.String(in.U32(52));
-    loaded.helpContext = in.U32(56);
-    const std::uint32_t typesAt = in.U32(60);
-    if (!in.Ok() || systemKind > SystemWin64 || loaded.name.empty() ||
-        !in.Records(typesAt, typeCount, kTypeRecordSize)) {
+    loaded.guid = in.Guid(H::kGuid);
+    loaded.majorVersion = static_cast<std::uint16_t>(in.U16(H::kMajorVersion));
+    loaded.minorVersion = static_cast<std::uint16_t>(in.U16(H::kMinorVersion));
+    loaded.locale = in.U32(H::kLocale);
+    const std::uint32_t systemKind = in.U32(H::kSystemKind);
+    loaded.flags = static_cast<std::uint16_t>(in.U16(H::kFlags));
+    const std::uint32_t typeCount = in.U16(H::kTypeCount);
+    loaded.name = in.String(in.U32(H::kName));
+    loaded.helpString = in.String(in.U32(H::kHelpString));
+    loaded.helpContext = in.U32(H::kHelpContext);
+    const std::uint32_t typesAt = in.U32(H::kTypes);
+    if (!in.Ok() || systemKind > SystemWin64 || loaded.name.empty()) {
         return TYPE_E_INVDATAREAD;
     }
     loaded.systemKind = static_cast<SystemKind>(systemKind);
-    loaded.types.resize(typeCount);
-    for (std::uint32_t i = 0; i < typeCount; ++i) {
-        const HRESULT status =
-            ReadType(in, typesAt + i * kTypeRecordSize, typeCount, loaded.types[i]);
-        if (FAILED(status)) {
-            return status;
-        }
+    const HRESULT status = ReadRecords<CTypeRecordLayout>(
+        in, typesAt, typeCount, loaded.types,
+        [typeCount](CImageReader& reader, std::size_t recordAt, CTypeDescription& type) {
+            return ReadType(reader, recordAt, typeCount, type);
+        });
+    if (FAILED(status)) {
+        return status;
     }
     library = std::move(loaded);
     return S_OK;

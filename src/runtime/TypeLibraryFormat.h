@@ -47,6 +47,7 @@
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 
+#include "runtime/ByteFields.h"
 #include "runtime/Crc32.h"
 
 #include <array>
@@ -59,13 +60,78 @@ namespace zeph::detail {
 
 inline constexpr std::uint16_t kTypeLibraryFormatMajor = 1;
 inline constexpr std::uint16_t kTypeLibraryFormatMinor = 0;
-inline constexpr std::size_t kTypeLibraryHeaderSize = 64;
-inline constexpr std::size_t kTypeRecordSize = 60;
-inline constexpr std::size_t kFunctionRecordSize = 32;
-inline constexpr std::size_t kParameterRecordSize = 16;
-/// Offset of the first byte the checksum covers.
-inline constexpr std::size_t kTypeLibraryChecksumStart = 16;
 inline constexpr std::array<unsigned char, 4> kTypeLibraryMagic = {'Z', 'T', 'L', 'B'};
+
+/// The header's fields: offsets from the image's first byte, as in the table above.
+struct CHeaderLayout {
+    static constexpr std::size_t kMagic = 0;
+    static constexpr std::size_t kFormatMajor = 4;
+    static constexpr std::size_t kFormatMinor = 6;
+    static constexpr std::size_t kImageSize = 8;
+    static constexpr std::size_t kChecksum = 12;
+    static constexpr std::size_t kGuid = 16;
+    static constexpr std::size_t kMajorVersion = 32;
+    static constexpr std::size_t kMinorVersion = 34;
+    static constexpr std::size_t kLocale = 36;
+    static constexpr std::size_t kSystemKind = 40;
+    static constexpr std::size_t kFlags = 44;
+    static constexpr std::size_t kTypeCount = 46;
+    static constexpr std::size_t kName = 48;
+    static constexpr std::size_t kHelpString = 52;
+    static constexpr std::size_t kHelpContext = 56;
+    static constexpr std::size_t kTypes = 60;
+    static constexpr std::size_t kSize = 64;
+};
+
+/// A type record's fields: offsets from the record's first byte.
+struct CTypeRecordLayout {
+    static constexpr std::size_t kGuid = 0;
+    static constexpr std::size_t kKind = 16;
+    static constexpr std::size_t kFlags = 18;
+    static constexpr std::size_t kName = 20;
+    static constexpr std::size_t kDocString = 24;
+    static constexpr std::size_t kHelpContext = 28;
+    static constexpr std::size_t kBaseGuid = 32;
+    static constexpr std::size_t kBaseName = 48;
+    static constexpr std::size_t kBaseSlotCount = 52;
+    static constexpr std::size_t kFunctionCount = 54;
+    static constexpr std::size_t kFunctions = 56;
+    static constexpr std::size_t kSize = 60;
+};
+
+/// A function record's fields: offsets from the record's first byte.
+struct CFunctionRecordLayout {
+    static constexpr std::size_t kMemberId = 0;
+    static constexpr std::size_t kVtableSlot = 4;
+    static constexpr std::size_t kInvokeKind = 6;
+    static constexpr std::size_t kFlags = 8;
+    static constexpr std::size_t kCallingConvention = 10;
+    static constexpr std::size_t kResultType = 12;
+    static constexpr std::size_t kParameterCount = 14;
+    static constexpr std::size_t kName = 16;
+    static constexpr std::size_t kHelpString = 20;
+    static constexpr std::size_t kHelpContext = 24;
+    static constexpr std::size_t kParameters = 28;
+    static constexpr std::size_t kSize = 32;
+};
+
+/// A parameter record's fields: offsets from the record's first byte.
+struct CParameterRecordLayout {
+    static constexpr std::size_t kName = 0;
+    static constexpr std::size_t kFlags = 4;
+    static constexpr std::size_t kType = 6;
+    static constexpr std::size_t kPointerLevel = 8;
+    static constexpr std::size_t kReserved = 10;
+    static constexpr std::size_t kReferencedType = 12;
+    static constexpr std::size_t kSize = 16;
+};
+
+inline constexpr std::size_t kTypeLibraryHeaderSize = CHeaderLayout::kSize;
+inline constexpr std::size_t kTypeRecordSize = CTypeRecordLayout::kSize;
+inline constexpr std::size_t kFunctionRecordSize = CFunctionRecordLayout::kSize;
+inline constexpr std::size_t kParameterRecordSize = CParameterRecordLayout::kSize;
+/// Offset of the first byte the checksum covers.
+inline constexpr std::size_t kTypeLibraryChecksumStart = CHeaderLayout::kGuid;
 
 /// A parameter as the description in code gives it.
 struct CParameterSource {
@@ -127,15 +193,13 @@ struct CImageWriter {
     std::array<unsigned char, N>& bytes;
 
     constexpr void U8(std::size_t at, std::uint32_t value) noexcept {
-        bytes[at] = static_cast<unsigned char>(value & 0xFFu);
+        WriteLittleEndian(bytes.data() + at, 1, value);
     }
     constexpr void U16(std::size_t at, std::uint32_t value) noexcept {
-        U8(at, value);
-        U8(at + 1, value >> 8);
+        WriteLittleEndian(bytes.data() + at, 2, value);
     }
     constexpr void U32(std::size_t at, std::uint32_t value) noexcept {
-        U16(at, value);
-        U16(at + 2, value >> 16);
+        WriteLittleEndian(bytes.data() + at, 4, value);
     }
     constexpr void Guid(std::size_t at, const GUID& guid) noexcept {
         U32(at, guid.Data1);
@@ -199,61 +263,67 @@ constexpr std::array<unsigned char, N> SerializeTypeLibrary(const CTypeLibrarySo
     std::size_t stringAt = parameterAt + parameterCount * kParameterRecordSize;
 
     for (std::size_t i = 0; i < kTypeLibraryMagic.size(); ++i) {
-        out.U8(i, kTypeLibraryMagic[i]);
+        out.U8(CHeaderLayout::kMagic + i, kTypeLibraryMagic[i]);
     }
-    out.U16(4, kTypeLibraryFormatMajor);
-    out.U16(6, kTypeLibraryFormatMinor);
-    out.U32(8, static_cast<std::uint32_t>(N));
-    out.Guid(16, source.guid);
-    out.U16(32, source.majorVersion);
-    out.U16(34, source.minorVersion);
-    out.U32(36, source.locale);
-    out.U32(40, source.systemKind);
-    out.U16(44, source.flags);
-    out.U16(46, static_cast<std::uint32_t>(source.types.size()));
-    out.U32(48, out.String(stringAt, source.name));
-    out.U32(52, out.String(stringAt, source.helpString));
-    out.U32(56, source.helpContext);
-    out.U32(60, static_cast<std::uint32_t>(typesAt));
+    using H = CHeaderLayout;
+    out.U16(H::kFormatMajor, kTypeLibraryFormatMajor);
+    out.U16(H::kFormatMinor, kTypeLibraryFormatMinor);
+    out.U32(H::kImageSize, static_cast<std::uint32_t>(N));
+    out.Guid(H::kGuid, source.guid);
+    out.U16(H::kMajorVersion, source.majorVersion);
+    out.U16(H::kMinorVersion, source.minorVersion);
+    out.U32(H::kLocale, source.locale);
+    out.U32(H::kSystemKind, source.systemKind);
+    out.U16(H::kFlags, source.flags);
+    out.U16(H::kTypeCount, static_cast<std::uint32_t>(source.types.size()));
+    out.U32(H::kName, out.String(stringAt, source.name));
+    out.U32(H::kHelpString, out.String(stringAt, source.helpString));
+    out.U32(H::kHelpContext, source.helpContext);
+    out.U32(H::kTypes, static_cast<std::uint32_t>(typesAt));
 
     std::size_t typeAt = typesAt;
     for (const CTypeSource& type : source.types) {
-        out.Guid(typeAt, type.guid);
-        out.U16(typeAt + 16, type.kind);
-        out.U16(typeAt + 18, type.flags);
-        out.U32(typeAt + 20, out.String(stringAt, type.name));
-        out.U32(typeAt + 24, out.String(stringAt, type.docString));
-        out.U32(typeAt + 28, type.helpContext);
-        out.Guid(typeAt + 32, type.baseGuid);
-        out.U32(typeAt + 48, out.String(stringAt, type.baseName));
-        out.U16(typeAt + 52, type.baseSlotCount);
-        out.U16(typeAt + 54, static_cast<std::uint32_t>(type.functions.size()));
-        out.U32(typeAt + 56, static_cast<std::uint32_t>(functionAt));
+        using T = CTypeRecordLayout;
+        out.Guid(typeAt + T::kGuid, type.guid);
+        out.U16(typeAt + T::kKind, type.kind);
+        out.U16(typeAt + T::kFlags, type.flags);
+        out.U32(typeAt + T::kName, out.String(stringAt, type.name));
+        out.U32(typeAt + T::kDocString, out.String(stringAt, type.docString));
+        out.U32(typeAt + T::kHelpContext, type.helpContext);
+        out.Guid(typeAt + T::kBaseGuid, type.baseGuid);
+        out.U32(typeAt + T::kBaseName, out.String(stringAt, type.baseName));
+        out.U16(typeAt + T::kBaseSlotCount, type.baseSlotCount);
+        out.U16(typeAt + T::kFunctionCount, static_cast<std::uint32_t>(type.functions.size()));
+        out.U32(typeAt + T::kFunctions, static_cast<std::uint32_t>(functionAt));
         for (const CFunctionSource& function : type.functions) {
-            out.U32(functionAt, static_cast<std::uint32_t>(function.memberId));
-            out.U16(functionAt + 4, function.vtableSlot);
-            out.U16(functionAt + 6, function.invokeKind);
-            out.U16(functionAt + 8, function.flags);
-            out.U16(functionAt + 10, CallingConventionStdcall);
-            out.U16(functionAt + 12, VariantHresult);
-            out.U16(functionAt + 14, static_cast<std::uint32_t>(function.parameters.size()));
-            out.U32(functionAt + 16, out.String(stringAt, function.name));
-            out.U32(functionAt + 20, out.String(stringAt, function.helpString));
-            out.U32(functionAt + 24, function.helpContext);
-            out.U32(functionAt + 28, static_cast<std::uint32_t>(parameterAt));
+            using F = CFunctionRecordLayout;
+            out.U32(functionAt + F::kMemberId, static_cast<std::uint32_t>(function.memberId));
+            out.U16(functionAt + F::kVtableSlot, function.vtableSlot);
+            out.U16(functionAt + F::kInvokeKind, function.invokeKind);
+            out.U16(functionAt + F::kFlags, function.flags);
+            out.U16(functionAt + F::kCallingConvention, CallingConventionStdcall);
+            out.U16(functionAt + F::kResultType, VariantHresult);
+            out.U16(functionAt + F::kParameterCount,
+                    static_cast<std::uint32_t>(function.parameters.size()));
+            out.U32(functionAt + F::kName, out.String(stringAt, function.name));
+            out.U32(functionAt + F::kHelpString, out.String(stringAt, function.helpString));
+            out.U32(functionAt + F::kHelpContext, function.helpContext);
+            out.U32(functionAt + F::kParameters, static_cast<std::uint32_t>(parameterAt));
             for (const CParameterSource& parameter : function.parameters) {
-                out.U32(parameterAt, out.String(stringAt, parameter.name));
-                out.U16(parameterAt + 4, parameter.flags);
-                out.U16(parameterAt + 6, parameter.type);
-                out.U16(parameterAt + 8, parameter.pointerLevel);
-                out.U32(parameterAt + 12, static_cast<std::uint32_t>(parameter.referencedType));
+                using P = CParameterRecordLayout;
+                out.U32(parameterAt + P::kName, out.String(stringAt, parameter.name));
+                out.U16(parameterAt + P::kFlags, parameter.flags);
+                out.U16(parameterAt + P::kType, parameter.type);
+                out.U16(parameterAt + P::kPointerLevel, parameter.pointerLevel);
+                out.U32(parameterAt + P::kReferencedType,
+                        static_cast<std::uint32_t>(parameter.referencedType));
                 parameterAt += kParameterRecordSize;
             }
             functionAt += kFunctionRecordSize;
         }
         typeAt += kTypeRecordSize;
     }
-    out.U32(12, Crc32(bytes.begin() + kTypeLibraryChecksumStart, bytes.end()));
+    out.U32(H::kChecksum, Crc32(bytes.begin() + kTypeLibraryChecksumStart, bytes.end()));
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "module/TypeLibraryDescription.h"
+#include "runtime/ByteFields.h"
 #include "runtime/Crc32.h"
+#include "runtime/TypeLibraryFormat.h"
 
 #include <ZephSelection/runtime/TypeLibrary.h>
 
@@ -27,50 +29,28 @@ Bytes Image() {
     return Bytes(image.begin(), image.end());
 }
 
+using H = detail::CHeaderLayout;
+using T = detail::CTypeRecordLayout;
+using F = detail::CFunctionRecordLayout;
+using P = detail::CParameterRecordLayout;
+
 std::uint32_t Get(const Bytes& bytes, std::size_t at, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) {
-        value = (value << 8) | bytes[at + i];
-    }
-    return value;
+    return static_cast<std::uint32_t>(detail::ReadLittleEndian(bytes.data() + at, width));
 }
 
 void Put(Bytes& bytes, std::size_t at, std::uint32_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) {
-        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-    }
+    detail::WriteLittleEndian(bytes.data() + at, width, value);
 }
 
 void RepairChecksum(Bytes& bytes) {
-    Put(bytes, 12, detail::Crc32(bytes.begin() + 16, bytes.end()), 4);
+    Put(bytes, H::kChecksum,
+        detail::Crc32(bytes.begin() + detail::kTypeLibraryChecksumStart, bytes.end()), 4);
 }
 
 // Loads from an exactly sized heap copy, so that any read past the end is caught.
 HRESULT Load(const Bytes& bytes, CTypeLibrary& library) {
     const Bytes copy(bytes);
     return LoadTypeLibraryFromMemory(copy.empty() ? nullptr : copy.data(), copy.size(), library);
-}
-
-bool SameLibrary(const CTypeLibrary& a, const CTypeLibrary& b) {
-    if (a.guid != b.guid || a.name != b.name || a.helpString != b.helpString ||
-        a.types.size() != b.types.size()) {
-        return false;
-    }
-    for (std::size_t t = 0; t < a.types.size(); ++t) {
-        const auto& x = a.types[t];
-        const auto& y = b.types[t];
-        if (x.guid != y.guid || x.name != y.name || x.functions.size() != y.functions.size()) {
-            return false;
-        }
-        for (std::size_t f = 0; f < x.functions.size(); ++f) {
-            if (x.functions[f].name != y.functions[f].name ||
-                x.functions[f].memberId != y.functions[f].memberId ||
-                x.functions[f].parameters.size() != y.functions[f].parameters.size()) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 TEST(TypeLibraryTest, FileModuleAndMemoryFormsLoadTheSameLibrary) {
@@ -80,8 +60,8 @@ TEST(TypeLibraryTest, FileModuleAndMemoryFormsLoadTheSameLibrary) {
     ASSERT_EQ(LoadTypeLibrary(Widen(test::BuiltTypeLibraryPath()).c_str(), fromFile), S_OK);
     CTypeLibrary fromModule;
     ASSERT_EQ(LoadTypeLibrary(Widen(test::BuiltLibraryPath()).c_str(), fromModule), S_OK);
-    EXPECT_TRUE(SameLibrary(fromMemory, fromFile));
-    EXPECT_TRUE(SameLibrary(fromMemory, fromModule));
+    EXPECT_EQ(fromMemory, fromFile);
+    EXPECT_EQ(fromMemory, fromModule);
     EXPECT_EQ(test::ReadFileBytes(test::BuiltTypeLibraryPath()), Image());
 
     EXPECT_EQ(fromMemory.guid, detail::kZephSelectionLibraryId);
@@ -115,10 +95,10 @@ TEST(TypeLibraryTest, EveryRefusedAllocationWhileLoadingLeavesTheLibraryUnchange
             refusal.Run([&] { status = LoadTypeLibrary(path.c_str(), library); });
             EXPECT_EQ(refusal.Threw(), refusal.Refused());
             if (refusal.Threw()) {
-                EXPECT_TRUE(SameLibrary(library, before));
+                EXPECT_TRUE(library == before);
             } else {
                 EXPECT_EQ(status, S_OK);
-                EXPECT_TRUE(SameLibrary(library, expected));
+                EXPECT_TRUE(library == expected);
             }
         });
         EXPECT_GT(allocations, 10u);
@@ -192,76 +172,78 @@ struct StructuralCase {
 };
 
 std::size_t TypeRecord(const Bytes& image, std::size_t index) {
-    return Get(image, 60, 4) + index * 60;
+    return Get(image, H::kTypes, 4) + index * T::kSize;
 }
 std::size_t FunctionRecord(const Bytes& image, std::size_t type, std::size_t index) {
-    return Get(image, TypeRecord(image, type) + 56, 4) + index * 32;
+    return Get(image, TypeRecord(image, type) + T::kFunctions, 4) + index * F::kSize;
 }
 std::size_t ParameterRecord(const Bytes& image, std::size_t type, std::size_t function) {
-    return Get(image, FunctionRecord(image, type, function) + 28, 4);
+    return Get(image, FunctionRecord(image, type, function) + F::kParameters, 4);
 }
 
 TEST(TypeLibraryTest, HostileFieldsAreRefusedEvenWithAValidChecksum) {
     const StructuralCase cases[] = {
-        {"newer format major", [](const Bytes&) { return std::size_t{4}; }, 2, 2,
+        {"newer format major", [](const Bytes&) { return H::kFormatMajor; }, 2, 2,
          TYPE_E_UNSUPFORMAT},
-        {"image size beyond the data", [](const Bytes&) { return std::size_t{8}; }, 4, 0x7FFFFFFF,
+        {"image size beyond the data", [](const Bytes&) { return H::kImageSize; }, 4, 0x7FFFFFFF,
          TYPE_E_INVDATAREAD},
-        {"image size inside the header", [](const Bytes&) { return std::size_t{8}; }, 4, 63,
+        {"image size inside the header", [](const Bytes&) { return H::kImageSize; }, 4, 63,
          TYPE_E_INVDATAREAD},
-        {"unknown system kind", [](const Bytes&) { return std::size_t{40}; }, 4, 9,
+        {"unknown system kind", [](const Bytes&) { return H::kSystemKind; }, 4, 9,
          TYPE_E_INVDATAREAD},
-        {"type count beyond the data", [](const Bytes&) { return std::size_t{46}; }, 2, 0xFFFF,
+        {"type count beyond the data", [](const Bytes&) { return H::kTypeCount; }, 2, 0xFFFF,
          TYPE_E_INVDATAREAD},
-        {"name beyond the data", [](const Bytes&) { return std::size_t{48}; }, 4, 0xFFFFFFF0,
+        {"name beyond the data", [](const Bytes&) { return H::kName; }, 4, 0xFFFFFFF0,
          TYPE_E_INVDATAREAD},
         {"name length beyond the data",
-         [](const Bytes& image) { return std::size_t{Get(image, 48, 4)}; }, 2, 0xFFFF,
+         [](const Bytes& image) { return std::size_t{Get(image, H::kName, 4)}; }, 2, 0xFFFF,
          TYPE_E_INVDATAREAD},
-        {"empty library name", [](const Bytes& image) { return std::size_t{Get(image, 48, 4)}; }, 2,
-         0, TYPE_E_INVDATAREAD},
-        {"type records inside the header", [](const Bytes&) { return std::size_t{60}; }, 4, 8,
+        {"empty library name",
+         [](const Bytes& image) { return std::size_t{Get(image, H::kName, 4)}; }, 2, 0,
          TYPE_E_INVDATAREAD},
-        {"type records beyond the data", [](const Bytes&) { return std::size_t{60}; }, 4,
-         0xFFFFFFFF, TYPE_E_INVDATAREAD},
-        {"unknown type kind", [](const Bytes& image) { return TypeRecord(image, 1) + 16; }, 2, 7,
+        {"type records inside the header", [](const Bytes&) { return H::kTypes; }, 4, 8,
          TYPE_E_INVDATAREAD},
+        {"type records beyond the data", [](const Bytes&) { return H::kTypes; }, 4, 0xFFFFFFFF,
+         TYPE_E_INVDATAREAD},
+        {"unknown type kind", [](const Bytes& image) { return TypeRecord(image, 1) + T::kKind; }, 2,
+         7, TYPE_E_INVDATAREAD},
         {"function count beyond the data",
-         [](const Bytes& image) { return TypeRecord(image, 1) + 54; }, 2, 0xFFFF,
+         [](const Bytes& image) { return TypeRecord(image, 1) + T::kFunctionCount; }, 2, 0xFFFF,
          TYPE_E_INVDATAREAD},
-        {"unknown invoke kind", [](const Bytes& image) { return FunctionRecord(image, 1, 0) + 6; },
-         2, 3, TYPE_E_INVDATAREAD},
+        {"unknown invoke kind",
+         [](const Bytes& image) { return FunctionRecord(image, 1, 0) + F::kInvokeKind; }, 2, 3,
+         TYPE_E_INVDATAREAD},
         {"unknown calling convention",
-         [](const Bytes& image) { return FunctionRecord(image, 1, 0) + 10; }, 2, 1,
-         TYPE_E_INVDATAREAD},
+         [](const Bytes& image) { return FunctionRecord(image, 1, 0) + F::kCallingConvention; }, 2,
+         1, TYPE_E_INVDATAREAD},
         {"parameter count beyond the data",
-         [](const Bytes& image) { return FunctionRecord(image, 1, 7) + 14; }, 2, 0xFFFF,
-         TYPE_E_INVDATAREAD},
+         [](const Bytes& image) { return FunctionRecord(image, 1, 7) + F::kParameterCount; }, 2,
+         0xFFFF, TYPE_E_INVDATAREAD},
         {"unknown parameter type",
-         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 6; }, 2, 77,
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + P::kType; }, 2, 77,
          TYPE_E_INVDATAREAD},
         {"reserved parameter field set",
-         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 10; }, 2, 1,
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + P::kReserved; }, 2, 1,
          TYPE_E_INVDATAREAD},
         {"pointer level out of range",
-         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 8; }, 2, 0xFFFF,
-         TYPE_E_INVDATAREAD},
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + P::kPointerLevel; }, 2,
+         0xFFFF, TYPE_E_INVDATAREAD},
         {"unknown parameter flag",
-         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 4; }, 2, 0x80,
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + P::kFlags; }, 2, 0x80,
          TYPE_E_INVDATAREAD},
         {"reference to a missing type",
-         [](const Bytes& image) { return ParameterRecord(image, 1, 5) + 12; }, 4, 2,
+         [](const Bytes& image) { return ParameterRecord(image, 1, 5) + P::kReferencedType; }, 4, 2,
          TYPE_E_INVDATAREAD},
         {"negative type reference",
-         [](const Bytes& image) { return ParameterRecord(image, 1, 5) + 12; }, 4, 0xFFFFFFFE,
-         TYPE_E_INVDATAREAD},
+         [](const Bytes& image) { return ParameterRecord(image, 1, 5) + P::kReferencedType; }, 4,
+         0xFFFFFFFE, TYPE_E_INVDATAREAD},
         {"reference on a base type",
-         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + 12; }, 4, 0,
+         [](const Bytes& image) { return ParameterRecord(image, 1, 0) + P::kReferencedType; }, 4, 0,
          TYPE_E_INVDATAREAD},
         {"help string past the end",
-         [](const Bytes& image) { return FunctionRecord(image, 1, 12) + 20; }, 4,
+         [](const Bytes& image) { return FunctionRecord(image, 1, 12) + F::kHelpString; }, 4,
          static_cast<std::uint32_t>(Image().size() - 1), TYPE_E_INVDATAREAD},
-        {"newer format minor", [](const Bytes&) { return std::size_t{6}; }, 2, 9, S_OK},
+        {"newer format minor", [](const Bytes&) { return H::kFormatMinor; }, 2, 9, S_OK},
     };
     const Bytes image = Image();
     for (const StructuralCase& c : cases) {
@@ -282,17 +264,17 @@ TEST(TypeLibraryTest, RecordsOrStringsSharedBetweenReferencesAreRefused) {
         std::size_t (*target)(const Bytes& image);
     } cases[] = {
         {"function records of two types",
-         [](const Bytes& image) { return TypeRecord(image, 0) + 56; },
+         [](const Bytes& image) { return TypeRecord(image, 0) + T::kFunctions; },
          [](const Bytes& image) { return FunctionRecord(image, 1, 0); }},
         {"parameter records of two functions",
-         [](const Bytes& image) { return FunctionRecord(image, 1, 6) + 28; },
+         [](const Bytes& image) { return FunctionRecord(image, 1, 6) + F::kParameters; },
          [](const Bytes& image) { return ParameterRecord(image, 1, 5); }},
         {"one string as name and help string",
-         [](const Bytes& image) { return FunctionRecord(image, 1, 0) + 20; },
+         [](const Bytes& image) { return FunctionRecord(image, 1, 0) + F::kHelpString; },
          [](const Bytes& image) {
-             return std::size_t{Get(image, FunctionRecord(image, 1, 0) + 16, 4)};
+             return std::size_t{Get(image, FunctionRecord(image, 1, 0) + F::kName, 4)};
          }},
-        {"a string inside a record", [](const Bytes&) { return std::size_t{52}; },
+        {"a string inside a record", [](const Bytes&) { return H::kHelpString; },
          [](const Bytes& image) { return FunctionRecord(image, 1, 1); }},
     };
     const Bytes image = Image();

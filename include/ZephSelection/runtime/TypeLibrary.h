@@ -84,6 +84,9 @@ struct CParameterDescription {
     std::uint16_t pointerLevel = 0;
     /// Index into `CTypeLibrary::types` for `VariantUserDefined`, -1 for every other type.
     std::int32_t referencedType = -1;
+
+    /// True when every field of both is equal, the lists element by element.
+    friend bool operator==(const CParameterDescription&, const CParameterDescription&) = default;
 };
 
 /// One member of an interface, as its vtable slot and its dispatch identifier describe it.
@@ -101,6 +104,9 @@ struct CFunctionDescription {
     std::u16string helpString;
     std::uint32_t helpContext = 0;
     std::vector<CParameterDescription> parameters;
+
+    /// True when every field of both is equal, the lists element by element.
+    friend bool operator==(const CFunctionDescription&, const CFunctionDescription&) = default;
 };
 
 /// One type description: an interface with its base and its members in vtable order.
@@ -118,6 +124,9 @@ struct CTypeDescription {
     /// Number of vtable slots the base interfaces take; the first member's slot.
     std::uint16_t baseSlotCount = 0;
     std::vector<CFunctionDescription> functions;
+
+    /// True when every field of both is equal, the lists element by element.
+    friend bool operator==(const CTypeDescription&, const CTypeDescription&) = default;
 };
 
 /// A loaded type library: its attributes and its type descriptions, a plain value owned by
@@ -135,6 +144,9 @@ struct CTypeLibrary {
     std::u16string helpString;
     std::uint32_t helpContext = 0;
     std::vector<CTypeDescription> types;
+
+    /// True when every field of both is equal, the lists element by element.
+    friend bool operator==(const CTypeLibrary&, const CTypeLibrary&) = default;
 
     /// The declaration text of `parameter`'s type as an interface definition spells it
     /// ("BSTR*", "IOvMember*", "IUnknown**"). A reference to a type this library lacks reads
