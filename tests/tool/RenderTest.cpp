@@ -1,6 +1,11 @@
 // zephsel render: the SVG picture of a selection and of classified points.
 #include "ZephselTest.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +75,146 @@ TEST_F(ZephselTest, RenderDrawsAnOpenOutlineAsALine) {
     EXPECT_EQ(CountOf(result.out, "<polyline "), 1u);
     EXPECT_EQ(CountOf(result.out, "<polygon "), 0u);
     EXPECT_NE(result.out.find("r=\"4\" fill=\"#9467bd\"/>"), std::string::npos); // undetermined
+}
+
+// The numbers of a "points" attribute of the `index`-th element `tag` in `svg`, pixels.
+std::vector<double> OutlinePixels(const std::string& svg, const std::string& tag,
+                                  std::size_t index = 0) {
+    std::size_t at = svg.find("<" + tag + " points=\"");
+    for (std::size_t i = 0; i < index && at != std::string::npos; ++i) {
+        at = svg.find("<" + tag + " points=\"", at + 1);
+    }
+    std::vector<double> xy;
+    if (at == std::string::npos) {
+        return xy;
+    }
+    std::string text = svg.substr(at + tag.size() + 10,
+                                  svg.find('"', at + tag.size() + 10) - at - tag.size() - 10);
+    std::replace(text.begin(), text.end(), ',', ' ');
+    std::istringstream numbers(text);
+    double value = 0.0;
+    while (numbers >> value) {
+        xy.push_back(value);
+    }
+    return xy;
+}
+
+double Attribute(const std::string& svg, const std::string& name) {
+    return std::stod(svg.substr(svg.find(name + "=\"") + name.size() + 2));
+}
+
+TEST_F(ZephselTest, RenderGivesEachShapeATitleANumberAndAxes) {
+    const RunResult result = Run({"render", "@worked.xml", "-o", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string& svg = result.out;
+    for (const char* title : {"<title>1 circle: centre (1.5, -2), radius 0.25</title></polygon>",
+                              "<title>2 rectangle: corners (0, 0) and (10, 5)</title></polygon>",
+                              "<title>3 polygon: 3 vertices: (0, 0) (4, 0) (4, 3)</title>"}) {
+        EXPECT_NE(svg.find(title), std::string::npos) << title;
+    }
+    // Numbers on the two shapes large enough to carry one; the circle is a few pixels wide.
+    EXPECT_NE(svg.find("\">2</text>"), std::string::npos);
+    EXPECT_NE(svg.find("\">3</text>"), std::string::npos);
+    // Ticks at round values in drawing units along both sides of the frame.
+    for (const char* tick : {"text-anchor=\"middle\">0</text>", "text-anchor=\"middle\">10</text>",
+                             "text-anchor=\"end\">-2</text>", "text-anchor=\"end\">4</text>"}) {
+        EXPECT_NE(svg.find(tick), std::string::npos) << tick;
+    }
+    // Without test points the legend lists no point kinds.
+    EXPECT_EQ(svg.find("undetermined"), std::string::npos);
+}
+
+TEST_F(ZephselTest, RenderDrawsCirclesRoundAtAnyScale) {
+    for (const char* circle : {"circle:0,0,0.000001", "circle:5,5,1", "circle:0,0,1000000000"}) {
+        SCOPED_TRACE(circle);
+        ASSERT_EQ(Run({"make", circle, "-o", "%c.xml"}).exitCode, 0);
+        // A coarse chord tolerance classifies points; it does not change the picture.
+        const RunResult result = Run({"render", "%c.xml", "-o", "-", "--tolerance", "1e9"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::vector<double> xy = OutlinePixels(result.out, "polygon");
+        ASSERT_GE(xy.size(), 2u * 64);
+        double cx = 0.0;
+        double cy = 0.0;
+        const std::size_t n = xy.size() / 2 - 1; // the last point closes the ring
+        for (std::size_t i = 0; i < n; ++i) {
+            cx += xy[2 * i] / static_cast<double>(n);
+            cy += xy[2 * i + 1] / static_cast<double>(n);
+        }
+        const double radius = std::hypot(xy[0] - cx, xy[1] - cy);
+        EXPECT_GT(radius, 250.0); // the circle fills the picture
+        // Every chord stays within a third of a pixel of the true circle.
+        for (std::size_t i = 0; i < n; ++i) {
+            const double mx = (xy[2 * i] + xy[2 * i + 2]) / 2;
+            const double my = (xy[2 * i + 1] + xy[2 * i + 3]) / 2;
+            EXPECT_LT(radius - std::hypot(mx - cx, my - cy), 0.34) << "chord " << i;
+        }
+    }
+}
+
+TEST_F(ZephselTest, RenderListsAShapeThatCannotBeDrawn) {
+    WriteFile(Here("nan.xml"),
+              Utf16Le("<GeometrySet><r><x1>0</x1><y1>0</y1><x2>10</x2><y2>5</y2></r>"
+                      "<c><x>nan</x><y>0</y><radius>1</radius></c><p xy=\"0\"></p>"
+                      "<l xy=\"2\"><x>0</x><y>0</y><x>inf</x><y>1</y></l></GeometrySet>"));
+    const RunResult result = Run({"render", "%nan.xml", "-o", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(CountOf(result.out, "<polygon "), 1u);
+    EXPECT_EQ(CountOf(result.out, "<polyline "), 0u);
+    for (const char* entry : {">1 rectangle</text>", ">2 circle (not drawn: NaN)</text>",
+                              ">3 polygon (not drawn: no points)</text>",
+                              ">4 polyline (not drawn: infinite value)</text>"}) {
+        EXPECT_NE(result.out.find(entry), std::string::npos) << entry;
+    }
+    EXPECT_EQ(result.out.find("nan"), std::string::npos);
+}
+
+TEST_F(ZephselTest, RenderColoursTwelveShapesApart) {
+    std::vector<std::string> args = {"make"};
+    for (int i = 0; i < 13; ++i) {
+        args.push_back("rect:" + std::to_string(i * 10) + ",0," + std::to_string(i * 10 + 5) +
+                       ",5");
+    }
+    args.insert(args.end(), {"-o", "%r.xml"});
+    ASSERT_EQ(Run(args).exitCode, 0);
+    const RunResult result = Run({"render", "%r.xml", "-o", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::array<int, 3>> colours;
+    for (std::size_t at = result.out.find("<polygon "); at != std::string::npos;
+         at = result.out.find("<polygon ", at + 1)) {
+        const std::size_t hex = result.out.find("stroke=\"#", at) + 9;
+        const int rgb = std::stoi(result.out.substr(hex, 6), nullptr, 16);
+        colours.push_back({rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF});
+    }
+    ASSERT_EQ(colours.size(), 13u);
+    EXPECT_EQ(colours[12], colours[0]); // the palette repeats after twelve
+    for (std::size_t i = 0; i < 12; ++i) {
+        for (std::size_t k = i + 1; k < 12; ++k) {
+            EXPECT_NE(colours[i], colours[k]) << i << " " << k;
+        }
+        // Neighbours, the twelfth and the first included, differ plainly.
+        const auto& a = colours[i];
+        const auto& b = colours[i + 1];
+        const double distance = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+        EXPECT_GT(distance, 100.0) << "shapes " << i + 1 << " and " << i + 2;
+    }
+}
+
+TEST_F(ZephselTest, RenderKeepsThePictureOfALargeSetToItsUsualHeight) {
+    std::string document = "<GeometrySet>";
+    for (int i = 0; i < 30000; ++i) {
+        document += "<c><x>" + std::to_string(i % 200 * 10) + "</x><y>" +
+                    std::to_string(i / 200 * 10) + "</y><radius>4</radius></c>";
+    }
+    WriteFile(Here("many.xml"), Utf16Le(document + "</GeometrySet>"));
+    const RunResult result = Run({"render", "%many.xml", "-o", "-", "--point", "1,1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The drawing's larger side is 640 pixels; the legend fits beside it.
+    EXPECT_LT(Attribute(result.out, "height"), 800.0);
+    EXPECT_LT(Attribute(result.out, "width"), 1100.0);
+    EXPECT_EQ(CountOf(result.out, "<title>"), 30000u);
+    EXPECT_NE(result.out.find(">20 circle</text>"), std::string::npos);
+    EXPECT_EQ(result.out.find(">21 circle</text>"), std::string::npos);
+    EXPECT_NE(result.out.find(">and 29980 more</text>"), std::string::npos);
 }
 
 } // namespace

@@ -126,10 +126,9 @@ int RunDemo(const std::string& outDir) {
     out << "\n";
 
     CSvgPicture picture;
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        const double* ring = outlines[i].strip.AsArray();
-        picture.AddOutline(std::vector<double>(ring, ring + 2 * outlines[i].strip.Count()),
-                           outlines[i].closed, std::to_string(i + 1) + " " + kinds[i]);
+    read.Reset();
+    for (long number = 1; read.Next(); ++number) {
+        picture.AddShape(read.Current(), number);
     }
     const double left = minX - kGridStep;
     const double bottom = minY - kGridStep;

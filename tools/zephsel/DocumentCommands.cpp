@@ -200,15 +200,13 @@ int RunRender(const std::string& file, const std::string& out,
     CGeometrySet set;
     const std::string name = Utf8(LoadGeometrySet(file, set));
     CSvgPicture picture;
+    // Points are classified against the tessellation with the chosen tolerance, as hit does;
+    // the picture draws each shape from a finer tessellation of its own.
     std::vector<Outline> outlines;
     CGeometrySetEnumerator members(&set);
     for (long index = 1; members.Next(); ++index) {
-        const CGeometryMemberObject& member = members.Current();
-        outlines.push_back(Tessellate(member, chord));
-        const zeph::CPointStrip& strip = outlines.back().strip;
-        const double* ring = strip.AsArray();
-        picture.AddOutline(std::vector<double>(ring, ring + 2 * strip.Count()),
-                           outlines.back().closed, std::to_string(index) + " " + KindName(member));
+        picture.AddShape(members.Current(), index);
+        outlines.push_back(Tessellate(members.Current(), chord));
     }
     for (std::size_t i = 0; i < xy.size(); i += 2) {
         auto relationship = zeph::CPointStrip::PointOutside;

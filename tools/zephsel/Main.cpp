@@ -120,10 +120,13 @@ int main(int argc, char** argv) {
         ->required();
     render->add_option("--point", points, "A test point X,Y (repeat for more)")->type_name("X,Y");
     render->add_option("--tolerance", tolerance, toleranceHelp)->type_name("T");
-    render->footer(std::string("The picture has y pointing up and draws each shape from its "
-                               "tessellation, each point in the colour of its strongest "
-                               "relationship to any member (on vertex, on edge, inside, "
-                               "undetermined, outside), and a legend.\n") +
+    render->footer(std::string("The picture has y pointing up and axes in drawing units; it "
+                               "draws each shape round and smooth at any scale, with its number "
+                               "and a title (kind and values) shown on hover, and each point in "
+                               "the colour of its strongest relationship to any member (on "
+                               "vertex, on edge, inside, undetermined, outside), classified "
+                               "against the tessellation with the chord tolerance. The legend "
+                               "lists at most 20 shapes, those it cannot draw first.\n") +
                    kDocuments);
     render->callback([&] { action = [&] { return RunRender(file, out, points, tolerance); }; });
 

@@ -9,6 +9,8 @@
 #include <ZephSelection/shapes/GeometryPolyline.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace zephsel {
@@ -121,7 +123,7 @@ std::string KindName(const zeph::CGeometryMemberObject& member) {
     return "shape";
 }
 
-std::string DescribeValues(const zeph::CGeometryMemberObject& member) {
+std::string DescribeValues(const zeph::CGeometryMemberObject& member, std::size_t vertexLimit) {
     const std::vector<double> v = DefiningValues(member);
     switch (member.Type()) {
     case zeph::GeometryCircle:
@@ -133,10 +135,25 @@ std::string DescribeValues(const zeph::CGeometryMemberObject& member) {
         break;
     }
     std::string text = std::to_string(v.size() / 2) + (v.size() == 2 ? " vertex" : " vertices");
-    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
-        text += (i == 0 ? ": " : " ") + Pair(v[i], v[i + 1]);
+    const std::size_t listed = std::min(v.size() / 2, vertexLimit);
+    for (std::size_t i = 0; i < listed; ++i) {
+        text += (i == 0 ? ": " : " ") + Pair(v[2 * i], v[2 * i + 1]);
+    }
+    if (listed < v.size() / 2) {
+        text += " ... and " + std::to_string(v.size() / 2 - listed) + " more";
     }
     return text;
+}
+
+std::string NonFiniteValue(const zeph::CGeometryMemberObject& member) {
+    const std::vector<double> values = DefiningValues(member);
+    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
+        return "NaN";
+    }
+    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isinf(v); })) {
+        return "infinite value";
+    }
+    return {};
 }
 
 std::string DescribeJson(const zeph::CGeometryMemberObject& member) {

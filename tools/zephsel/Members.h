@@ -5,6 +5,7 @@
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,14 @@ std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values
 std::string KindName(const zeph::CGeometryMemberObject& member);
 
 /// `member`'s defining values for people: "centre (1.5, -2), radius 0.25",
-/// "corners (0, 0) and (10, 5)", "3 vertices: (0, 0) (4, 0) (4, 3)".
-std::string DescribeValues(const zeph::CGeometryMemberObject& member);
+/// "corners (0, 0) and (10, 5)", "3 vertices: (0, 0) (4, 0) (4, 3)". At most `vertexLimit`
+/// vertices are listed, followed by "... and N more" when there are more.
+std::string DescribeValues(const zeph::CGeometryMemberObject& member,
+                           std::size_t vertexLimit = static_cast<std::size_t>(-1));
+
+/// What keeps `member` from being placed: "NaN" when a value that defines it is not a number,
+/// else "infinite value" when one is infinite; empty when every value is finite.
+std::string NonFiniteValue(const zeph::CGeometryMemberObject& member);
 
 /// `member` as a JSON object: its kind and values ("x", "y", "radius"; "x1", "y1", "x2",
 /// "y2"; or "points" as [x, y] pairs).

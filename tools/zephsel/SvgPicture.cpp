@@ -1,11 +1,14 @@
 #include "SvgPicture.h"
 
+#include "Members.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace zephsel {
 
@@ -27,15 +30,30 @@ constexpr RelationshipStyle kRelationships[] = {
     {zeph::CPointStrip::PointUndetermined, "undetermined", "#9467bd"},
 };
 
-// Outline colours stay clear of the relationship colours so that points stand out.
-constexpr const char* kOutlineColours[] = {"#1f77b4", "#17becf", "#8c564b",
-                                           "#e377c2", "#bcbd22", "#393b79"};
+// Twelve colours that stay apart on screen and in print, in an order that puts no two of
+// similar hue or lightness next to each other, the last included against the first. Points
+// get a dark rim, so they stand out on any of them.
+constexpr const char* kShapeColours[] = {"#3969ac", "#e68310", "#11a579", "#cf1c90",
+                                         "#6b6b6b", "#f2b701", "#7f3c8d", "#80ba5a",
+                                         "#e73f74", "#008695", "#a0522d", "#222222"};
 
 constexpr double kDrawingSize = 640.0; // pixels across the larger side of the drawing
-constexpr double kMargin = 24.0;       // pixels around the drawing
-constexpr double kLegendWidth = 200.0;
-constexpr double kLegendLine = 20.0;
-constexpr double kTitleHeight = 28.0;
+constexpr double kTitleHeight = 30.0;
+constexpr double kFrameLeft = 72.0; // room for the y axis's numbers
+constexpr double kFrameTop = kTitleHeight + 16.0;
+constexpr double kFrameBottomRoom = 40.0; // room below the frame for the x axis's numbers
+constexpr double kLegendGap = 28.0;
+constexpr double kLegendWidth = 260.0;
+constexpr double kLegendLine = 18.0;
+constexpr double kMargin = 16.0;
+constexpr std::size_t kLegendShapes = 20; // entries before "and N more"
+// The chord tolerance of the picture's own tessellation, in pixels: well below what an eye
+// sees as a corner.
+constexpr double kPixelTolerance = 0.2;
+// Member numbers are kept apart on a grid of square cells of this size, in pixels, and drawn
+// only on shapes at least this wide or high.
+constexpr double kLabelCell = 4.0;
+constexpr double kLabelMinimumShape = 12.0;
 
 const RelationshipStyle& StyleOf(Relationship relationship) {
     for (const RelationshipStyle& style : kRelationships) {
@@ -51,12 +69,127 @@ struct Mapping {
     double minX;
     double maxY;
     double scale;
-    double X(double x) const { return kMargin + (x - minX) * scale; }
-    double Y(double y) const { return kTitleHeight + kMargin + (maxY - y) * scale; }
+    double X(double x) const { return kFrameLeft + (x - minX) * scale; }
+    double Y(double y) const { return kFrameTop + (maxY - y) * scale; }
 };
 
 std::string Px(double value) {
     return FixedText(value, 2);
+}
+
+// A step of 1, 2 or 5 times a power of ten that gives five to ten ticks across `range`.
+double TickStep(double range) {
+    const double rough = range / 8.0;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+// The tick value `index` * `step` as a reader wants it: no trace of binary rounding.
+std::string TickText(double index, double step) {
+    const double value = index * step;
+    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+    if (decimals <= 6 && std::fabs(value) < 1e9) {
+        const std::string text = FixedText(value, decimals);
+        return text == "-0" ? "0" : text;
+    }
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    return std::string(buffer, result.ptr);
+}
+
+// The ticks of one axis between `low` and `high` (drawing units): their values' indices.
+std::vector<double> TickIndices(double low, double high, double step) {
+    std::vector<double> indices;
+    if (!(step > 0.0) || !std::isfinite(step)) {
+        return indices;
+    }
+    for (double index = std::ceil(low / step); index * step <= high && indices.size() < 50;
+         ++index) {
+        indices.push_back(index);
+    }
+    return indices;
+}
+
+// Which parts of the picture a number or a point already covers, in square cells.
+class CLabelGrid {
+public:
+    CLabelGrid(double width, double height)
+        : columns(Cell(width) + 1), rows(Cell(height) + 1), taken(columns * rows, false) {}
+
+    // Takes the box from (`left`, `top`) to (`right`, `bottom`), pixels, and returns true,
+    // unless some of it is taken already; then it takes nothing and returns false.
+    bool Claim(double left, double top, double right, double bottom) {
+        const std::size_t firstColumn = Cell(left);
+        const std::size_t lastColumn = std::min(Cell(right), columns - 1);
+        const std::size_t firstRow = Cell(top);
+        const std::size_t lastRow = std::min(Cell(bottom), rows - 1);
+        for (std::size_t r = firstRow; r <= lastRow; ++r) {
+            for (std::size_t c = firstColumn; c <= lastColumn; ++c) {
+                if (taken[r * columns + c]) {
+                    return false;
+                }
+            }
+        }
+        for (std::size_t r = firstRow; r <= lastRow; ++r) {
+            for (std::size_t c = firstColumn; c <= lastColumn; ++c) {
+                taken[r * columns + c] = true;
+            }
+        }
+        return true;
+    }
+
+private:
+    static std::size_t Cell(double pixel) {
+        return static_cast<std::size_t>(std::max(0.0, pixel) / kLabelCell);
+    }
+
+    std::size_t columns;
+    std::size_t rows;
+    std::vector<bool> taken;
+};
+
+// The point of an outline (pixels) where its number goes: the centroid of a closed ring,
+// else the middle vertex of an open line.
+void LabelPlace(const std::vector<double>& px, bool closed, double& x, double& y) {
+    const std::size_t n = px.size() / 2;
+    x = px[0];
+    y = px[1];
+    if (!closed || n < 3) {
+        x = px[2 * (n / 2)];
+        y = px[2 * (n / 2) + 1];
+        return;
+    }
+    double area = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double minX = px[0];
+    double maxX = px[0];
+    double minY = px[1];
+    double maxY = px[1];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const double cross = px[2 * i] * px[2 * j + 1] - px[2 * j] * px[2 * i + 1];
+        area += cross;
+        cx += (px[2 * i] + px[2 * j]) * cross;
+        cy += (px[2 * i + 1] + px[2 * j + 1]) * cross;
+        minX = std::min(minX, px[2 * i]);
+        maxX = std::max(maxX, px[2 * i]);
+        minY = std::min(minY, px[2 * i + 1]);
+        maxY = std::max(maxY, px[2 * i + 1]);
+    }
+    if (std::fabs(area) > 1e-9) {
+        x = cx / (3.0 * area);
+        y = cy / (3.0 * area);
+    } else {
+        x = (minX + maxX) / 2;
+        y = (minY + maxY) / 2;
+    }
 }
 
 } // namespace
@@ -65,8 +198,8 @@ const char* RelationshipName(Relationship relationship) {
     return StyleOf(relationship).name;
 }
 
-void CSvgPicture::AddOutline(std::vector<double> xy, bool closed, std::string label) {
-    outlines.push_back({std::move(xy), closed, std::move(label)});
+void CSvgPicture::AddShape(const zeph::CGeometryMemberObject& member, long number) {
+    shapes.push_back({&member, number});
 }
 
 void CSvgPicture::AddPoint(double x, double y, Relationship relationship) {
@@ -78,30 +211,36 @@ std::string CSvgPicture::Text(const std::string& title) const {
     double minY = DBL_MAX;
     double maxX = -DBL_MAX;
     double maxY = -DBL_MAX;
-    const auto widen = [&](double x, double y) {
-        // Non-finite coordinates cannot be placed; they would turn the whole picture into NaN.
-        if (std::isfinite(x) && std::isfinite(y)) {
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
+    const auto widen = [&](double x1, double y1, double x2, double y2) {
+        minX = std::min(minX, x1);
+        minY = std::min(minY, y1);
+        maxX = std::max(maxX, x2);
+        maxY = std::max(maxY, y2);
     };
-    for (const Outline& outline : outlines) {
-        for (std::size_t i = 0; i + 1 < outline.xy.size(); i += 2) {
-            widen(outline.xy[i], outline.xy[i + 1]);
+    // Why each shape is not drawn, or empty when it is.
+    std::vector<std::string> notDrawn(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const zeph::CGeometryMemberObject& member = *shapes[i].member;
+        double box[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+        notDrawn[i] = NonFiniteValue(member);
+        if (notDrawn[i].empty()) {
+            if (member.Bounds(box[0], box[1], box[2], box[3]) && box[0] <= box[2]) {
+                widen(box[0], box[1], box[2], box[3]);
+            } else {
+                notDrawn[i] = "no points";
+            }
         }
     }
     for (const Point& point : points) {
-        widen(point.x, point.y);
+        // Non-finite coordinates cannot be placed; they would turn the whole picture into NaN.
+        if (std::isfinite(point.x) && std::isfinite(point.y)) {
+            widen(point.x, point.y, point.x, point.y);
+        }
     }
     if (minX > maxX) {
         minX = minY = 0.0;
         maxX = maxY = 1.0;
     }
-    // The corner labels give the drawing's own extent, without the padding added below.
-    const std::string lowerLeft = "(" + NumberText(minX) + ", " + NumberText(minY) + ")";
-    const std::string upperRight = "(" + NumberText(maxX) + ", " + NumberText(maxY) + ")";
     double width = maxX - minX;
     double height = maxY - minY;
     const double larger = std::max(width, height);
@@ -112,22 +251,41 @@ std::string CSvgPicture::Text(const std::string& title) const {
         width = extent;
     }
     if (height <= 0.0 || !std::isfinite(height)) {
-        maxY += extent / 2;
+        minY -= extent / 2;
         height = extent;
     }
     // A little room inside the frame keeps outlines and points off its lines.
     const double padding = extent * 0.04;
     minX -= padding;
-    maxY += padding;
+    minY -= padding;
     width += 2 * padding;
     height += 2 * padding;
-    const Mapping map{minX, maxY, kDrawingSize / (extent + 2 * padding)};
-    const double drawingWidth = width * map.scale;
-    const double drawingHeight = height * map.scale;
-    const double legendLines = static_cast<double>(outlines.size() + std::size(kRelationships)) + 2;
-    const double pictureWidth = drawingWidth + 2 * kMargin + kLegendWidth;
-    const double pictureHeight =
-        kTitleHeight + std::max(drawingHeight + 2 * kMargin, legendLines * kLegendLine + kMargin);
+    const Mapping map{minX, minY + height, kDrawingSize / (extent + 2 * padding)};
+    const double frameWidth = width * map.scale;
+    const double frameHeight = height * map.scale;
+
+    // The legend: every shape that is not drawn (as far as room goes), then the first
+    // shapes in order, then how many more there are.
+    std::vector<std::size_t> listed;
+    for (std::size_t i = 0; i < shapes.size() && listed.size() < kLegendShapes; ++i) {
+        if (!notDrawn[i].empty()) {
+            listed.push_back(i);
+        }
+    }
+    for (std::size_t i = 0; i < shapes.size() && listed.size() < kLegendShapes; ++i) {
+        if (notDrawn[i].empty()) {
+            listed.push_back(i);
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    const std::size_t unlisted = shapes.size() - listed.size();
+    const double legendLines = static_cast<double>(listed.size()) + (unlisted > 0 ? 1 : 0) + 1 +
+                               (points.empty() ? 0 : 1.5 + std::size(kRelationships));
+    const double legendX = kFrameLeft + frameWidth + kLegendGap;
+    const double pictureWidth = legendX + kLegendWidth + kMargin;
+    const double pictureHeight = std::max(kFrameTop + frameHeight + kFrameBottomRoom,
+                                          kFrameTop + legendLines * kLegendLine) +
+                                 kMargin;
 
     std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -135,64 +293,169 @@ std::string CSvgPicture::Text(const std::string& title) const {
            "\" height=\"" + Px(pictureHeight) + "\" viewBox=\"0 0 " + Px(pictureWidth) + " " +
            Px(pictureHeight) + "\" font-family=\"sans-serif\" font-size=\"13\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += "<text x=\"" + Px(kMargin) + "\" y=\"20\" font-size=\"15\">" + XmlEscaped(title) +
+    svg += "<text x=\"" + Px(kMargin) + "\" y=\"21\" font-size=\"15\">" + XmlEscaped(title) +
            "</text>\n";
-    svg += "<rect x=\"" + Px(kMargin) + "\" y=\"" + Px(kTitleHeight + kMargin) + "\" width=\"" +
-           Px(drawingWidth) + "\" height=\"" + Px(drawingHeight) +
-           "\" fill=\"none\" stroke=\"#dddddd\"/>\n";
-    // Corner coordinates show the orientation: y grows upwards.
-    svg += "<text x=\"" + Px(kMargin) + "\" y=\"" +
-           Px(kTitleHeight + kMargin + drawingHeight + 16) + "\" fill=\"#777777\">" + lowerLeft +
-           "</text>\n";
-    svg += "<text x=\"" + Px(kMargin + drawingWidth) + "\" y=\"" + Px(kTitleHeight + kMargin - 6) +
-           "\" fill=\"#777777\" text-anchor=\"end\">" + upperRight + "</text>\n";
 
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        const Outline& outline = outlines[i];
-        const char* colour = kOutlineColours[i % std::size(kOutlineColours)];
-        std::string coordinates;
-        for (std::size_t k = 0; k + 1 < outline.xy.size(); k += 2) {
-            if (std::isfinite(outline.xy[k]) && std::isfinite(outline.xy[k + 1])) {
-                coordinates += Px(map.X(outline.xy[k])) + "," + Px(map.Y(outline.xy[k + 1])) + " ";
-            }
+    // Axes: grid lines and numbers in drawing units at round values along the frame.
+    const double step = TickStep(std::max(width, height));
+    svg += "<g stroke=\"#eeeeee\">\n";
+    const std::vector<double> xTicks = TickIndices(minX, minX + width, step);
+    const std::vector<double> yTicks = TickIndices(minY, minY + height, step);
+    for (const double index : xTicks) {
+        const double x = map.X(index * step);
+        svg += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(kFrameTop) + "\" x2=\"" + Px(x) +
+               "\" y2=\"" + Px(kFrameTop + frameHeight + 5) + "\"/>\n";
+    }
+    for (const double index : yTicks) {
+        const double y = map.Y(index * step);
+        svg += "<line x1=\"" + Px(kFrameLeft - 5) + "\" y1=\"" + Px(y) + "\" x2=\"" +
+               Px(kFrameLeft + frameWidth) + "\" y2=\"" + Px(y) + "\"/>\n";
+    }
+    svg += "</g>\n<g fill=\"#555555\" font-size=\"11\">\n";
+    for (const double index : xTicks) {
+        svg += "<text x=\"" + Px(map.X(index * step)) + "\" y=\"" +
+               Px(kFrameTop + frameHeight + 18) + "\" text-anchor=\"middle\">" +
+               TickText(index, step) + "</text>\n";
+    }
+    for (const double index : yTicks) {
+        svg += "<text x=\"" + Px(kFrameLeft - 8) + "\" y=\"" + Px(map.Y(index * step) + 4) +
+               "\" text-anchor=\"end\">" + TickText(index, step) + "</text>\n";
+    }
+    svg += "<text x=\"" + Px(kFrameLeft + frameWidth) + "\" y=\"" +
+           Px(kFrameTop + frameHeight + 34) +
+           "\" text-anchor=\"end\">x, drawing units; y up</text>\n";
+    svg += "</g>\n";
+    svg += "<rect x=\"" + Px(kFrameLeft) + "\" y=\"" + Px(kFrameTop) + "\" width=\"" +
+           Px(frameWidth) + "\" height=\"" + Px(frameHeight) +
+           "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
+
+    // Shapes, each from a tessellation as fine as the picture's pixels.
+    const double tolerance = kPixelTolerance / map.scale;
+    std::vector<std::vector<double>> pixels(shapes.size());
+    std::vector<double> extents(shapes.size(), 0.0); // the larger side of each shape's box
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (!notDrawn[i].empty()) {
+            continue;
         }
+        const zeph::CGeometryMemberObject& member = *shapes[i].member;
+        const Outline outline = Tessellate(member, tolerance);
+        const double* xy = outline.strip.AsArray();
+        std::string coordinates;
+        double left = DBL_MAX;
+        double right = -DBL_MAX;
+        double top = DBL_MAX;
+        double bottom = -DBL_MAX;
+        for (int k = 0; k < outline.strip.Count(); ++k) {
+            const double x = map.X(xy[2 * k]);
+            const double y = map.Y(xy[2 * k + 1]);
+            pixels[i].push_back(x);
+            pixels[i].push_back(y);
+            coordinates += Px(x) + "," + Px(y) + " ";
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        extents[i] = std::max(right - left, bottom - top);
+        // Thin lines for small shapes, so that a dense set still shows each one.
+        const std::string stroke = FixedText(std::clamp(extents[i] / 6, 0.6, 2.0), 1);
+        const char* colour = kShapeColours[i % std::size(kShapeColours)];
+        const std::string tooltip = "<title>" + std::to_string(shapes[i].number) + " " +
+                                    XmlEscaped(KindName(member)) + ": " +
+                                    XmlEscaped(DescribeValues(member, 8)) + "</title>";
         if (outline.closed) {
             svg += "<polygon points=\"" + coordinates + "\" fill=\"" + colour +
-                   "\" fill-opacity=\"0.15\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
+                   "\" fill-opacity=\"0.15\" stroke=\"" + colour + "\" stroke-width=\"" + stroke +
+                   "\">" + tooltip + "</polygon>\n";
         } else {
             svg += "<polyline points=\"" + coordinates + "\" fill=\"none\" stroke=\"" + colour +
-                   "\" stroke-width=\"2\"/>\n";
+                   "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polyline>\n";
         }
     }
+
+    // Member numbers over a white halo: on each shape large enough to carry one, at its
+    // middle or just beside it, wherever it covers neither a test point nor a number
+    // drawn before. The title names every shape anyway.
+    CLabelGrid grid(pictureWidth, pictureHeight);
+    for (const Point& point : points) {
+        if (std::isfinite(point.x) && std::isfinite(point.y)) {
+            const double x = map.X(point.x);
+            const double y = map.Y(point.y);
+            grid.Claim(x - 5, y - 5, x + 5, y + 5);
+        }
+    }
+    svg += "<g font-size=\"11\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222222\" "
+           "stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">\n";
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (pixels[i].size() < 2 || extents[i] < kLabelMinimumShape) {
+            continue;
+        }
+        double x = 0.0;
+        double y = 0.0;
+        LabelPlace(pixels[i], shapes[i].member->Type() != zeph::GeometryPolyline, x, y);
+        const std::string number = std::to_string(shapes[i].number);
+        const double halfWidth = 3.5 * static_cast<double>(number.size()) + 2;
+        const double side = halfWidth + 8;
+        const std::pair<double, double> shifts[] = {
+            {0, 0}, {0, -14}, {0, 14}, {side, 0}, {-side, 0}};
+        for (const auto& [dx, dy] : shifts) {
+            if (grid.Claim(x + dx - halfWidth, y + dy - 6, x + dx + halfWidth, y + dy + 6)) {
+                svg += "<text x=\"" + Px(x + dx) + "\" y=\"" + Px(y + dy + 4) + "\">" + number +
+                       "</text>\n";
+                break;
+            }
+        }
+    }
+    svg += "</g>\n";
+
+    // Test points last, so that nothing covers them.
+    svg += "<g stroke=\"#333333\" stroke-width=\"0.8\">\n";
     for (const Point& point : points) {
         if (std::isfinite(point.x) && std::isfinite(point.y)) {
             svg += "<circle cx=\"" + Px(map.X(point.x)) + "\" cy=\"" + Px(map.Y(point.y)) +
                    "\" r=\"4\" fill=\"" + StyleOf(point.relationship).colour + "\"/>\n";
         }
     }
+    svg += "</g>\n";
 
-    const double legendX = drawingWidth + 2 * kMargin;
-    double legendY = kTitleHeight + kMargin + 4;
+    double legendY = kFrameTop + 4;
     svg += "<text x=\"" + Px(legendX) + "\" y=\"" + Px(legendY) + "\" font-weight=\"bold\">" +
            "shapes</text>\n";
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
+    for (const std::size_t i : listed) {
         legendY += kLegendLine;
-        const char* colour = kOutlineColours[i % std::size(kOutlineColours)];
-        svg += "<line x1=\"" + Px(legendX) + "\" y1=\"" + Px(legendY - 4) + "\" x2=\"" +
-               Px(legendX + 18) + "\" y2=\"" + Px(legendY - 4) + "\" stroke=\"" + colour +
-               "\" stroke-width=\"3\"/>\n";
+        const char* colour = kShapeColours[i % std::size(kShapeColours)];
+        std::string label = std::to_string(shapes[i].number) + " " + KindName(*shapes[i].member);
+        if (notDrawn[i].empty()) {
+            svg += "<line x1=\"" + Px(legendX) + "\" y1=\"" + Px(legendY - 4) + "\" x2=\"" +
+                   Px(legendX + 18) + "\" y2=\"" + Px(legendY - 4) + "\" stroke=\"" + colour +
+                   "\" stroke-width=\"3\"/>\n";
+        } else {
+            // A cross where the others have their colour.
+            svg += "<text x=\"" + Px(legendX + 9) + "\" y=\"" + Px(legendY) +
+                   "\" fill=\"#999999\" text-anchor=\"middle\">&#215;</text>\n";
+            label += " (not drawn: " + notDrawn[i] + ")";
+        }
         svg += "<text x=\"" + Px(legendX + 26) + "\" y=\"" + Px(legendY) + "\">" +
-               XmlEscaped(outlines[i].label) + "</text>\n";
+               XmlEscaped(label) + "</text>\n";
     }
-    legendY += kLegendLine * 1.5;
-    svg += "<text x=\"" + Px(legendX) + "\" y=\"" + Px(legendY) + "\" font-weight=\"bold\">" +
-           "points</text>\n";
-    for (const RelationshipStyle& style : kRelationships) {
+    if (unlisted > 0) {
         legendY += kLegendLine;
-        svg += "<circle cx=\"" + Px(legendX + 9) + "\" cy=\"" + Px(legendY - 4) +
-               "\" r=\"4\" fill=\"" + style.colour + "\"/>\n";
-        svg += "<text x=\"" + Px(legendX + 26) + "\" y=\"" + Px(legendY) + "\">" + style.name +
-               "</text>\n";
+        svg += "<text x=\"" + Px(legendX + 26) + "\" y=\"" + Px(legendY) + "\">and " +
+               std::to_string(unlisted) + " more</text>\n";
+    }
+    if (!points.empty()) {
+        legendY += kLegendLine * 1.5;
+        svg += "<text x=\"" + Px(legendX) + "\" y=\"" + Px(legendY) + "\" font-weight=\"bold\">" +
+               "points</text>\n";
+        svg += "<g stroke=\"#333333\" stroke-width=\"0.8\">\n";
+        for (const RelationshipStyle& style : kRelationships) {
+            legendY += kLegendLine;
+            svg += "<circle cx=\"" + Px(legendX + 9) + "\" cy=\"" + Px(legendY - 4) +
+                   "\" r=\"4\" fill=\"" + style.colour + "\"/>\n";
+            svg += "<text x=\"" + Px(legendX + 26) + "\" y=\"" + Px(legendY) +
+                   "\" stroke=\"none\">" + style.name + "</text>\n";
+        }
+        svg += "</g>\n";
     }
     svg += "</svg>\n";
     return svg;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/shapes/GeometryMemberObject.h>
 
 #include <string>
 #include <vector>
@@ -12,25 +13,31 @@ namespace zephsel {
 const char* RelationshipName(zeph::CPointStrip::PointRelationship relationship);
 
 /// An SVG picture of selection shapes and classified test points, in drawing coordinates
-/// with y pointing up, scaled to a fixed width, with a legend beside the drawing.
+/// with y pointing up, scaled so that its larger side has a fixed size in pixels whatever
+/// the drawing's extent, with axes in drawing units along the frame and a legend of bounded
+/// size beside it.
 class CSvgPicture {
 public:
-    /// Adds the outline `xy` (x and y interleaved, as a tessellation delivers it), drawn as a
-    /// filled shape when `closed`, else as an open line, and named `label` in the legend.
-    void AddOutline(std::vector<double> xy, bool closed, std::string label);
+    /// Adds `member`, numbered `number` in the picture and its legend. The picture keeps a
+    /// reference: `member` must live until the last call of Text. Each shape is drawn from a
+    /// tessellation fine enough for the picture's pixels (so circles stay round at any
+    /// scale), carries a title with its kind and values for viewers that show one on hover,
+    /// and has its number drawn on it where the number does not cover another. A shape with a
+    /// value that is not a finite number, or without points, is listed in the legend as not
+    /// drawn.
+    void AddShape(const zeph::CGeometryMemberObject& member, long number);
 
     /// Adds a test point at (`x`, `y`) drawn in the colour of `relationship`.
     void AddPoint(double x, double y, zeph::CPointStrip::PointRelationship relationship);
 
-    /// The whole SVG document, UTF-8. A picture without outlines or points shows the legend
-    /// over an empty unit square.
+    /// The whole SVG document, UTF-8. A picture without shapes or points shows an empty unit
+    /// square. Throws a document error when a tessellation runs out of memory.
     std::string Text(const std::string& title) const;
 
 private:
-    struct Outline {
-        std::vector<double> xy;
-        bool closed;
-        std::string label;
+    struct Shape {
+        const zeph::CGeometryMemberObject* member;
+        long number;
     };
     struct Point {
         double x;
@@ -38,7 +45,7 @@ private:
         zeph::CPointStrip::PointRelationship relationship;
     };
 
-    std::vector<Outline> outlines;
+    std::vector<Shape> shapes;
     std::vector<Point> points;
 };
 
