@@ -62,10 +62,20 @@ endfunction()
 function(zeph_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE zeph_test_support ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name} PRIVATE ZEPH_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    target_link_libraries(${name} PRIVATE zeph_test_support ${ARG_LIBRARIES} GTest::gtest_main)
     zeph_set_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zeph_add_program(<name> SOURCES <files> LIBRARIES <targets>)
+#
+# A program of the project (the tool, the type-library generator), built with the project's
+# warnings.
+function(zeph_add_program name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    zeph_set_warnings(${name})
 endfunction()
 
 # zeph_add_benchmark(<name> SOURCES <files> LIBRARIES <targets>)

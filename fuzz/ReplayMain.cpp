@@ -39,5 +39,6 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("replayed %zu inputs\n", runs);
-    return 0;
+    // A corpus that went missing or empty would otherwise pass without testing anything.
+    return runs != 0 ? 0 : 1;
 }

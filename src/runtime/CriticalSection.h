@@ -19,9 +19,6 @@ public:
     /// E_FAIL when the system refuses the lock. Calling it again after success does nothing.
     HRESULT Init() noexcept;
 
-    /// True after a successful `Init`.
-    bool IsInitialized() const noexcept { return mutex != nullptr; }
-
     /// Takes the lock, waiting for it; does nothing before a successful `Init`.
     void Lock() noexcept;
 

@@ -5,7 +5,6 @@
 #include "support/HeapCounter.h"
 #include "support/ModuleTestSupport.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,8 +23,6 @@
 
 namespace zeph::detail {
 namespace {
-
-using ::testing::HasSubstr;
 
 class RegistryStoreFolderTest : public ::testing::Test {
 protected:
@@ -136,8 +133,9 @@ TEST_F(RegistryStoreFolderTest, CorruptFileIsReportedAndKept) {
 
     CRegistryTree tree;
     EXPECT_EQ(store.Read(tree), HRESULT_REGISTRY_CORRUPT);
-    EXPECT_THAT(LastRegistryStoreFailure(),
-                HasSubstr("registry store " + folder + ": registry: corrupt at line "));
+    EXPECT_TRUE(std::string(LastRegistryStoreFailure())
+                    .starts_with("registry store " + folder + ": registry: corrupt at line "))
+        << LastRegistryStoreFailure();
     EXPECT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); }),
               HRESULT_REGISTRY_CORRUPT);
     EXPECT_EQ(test::ReadFileBytes(folder + "/registry"), bytes);
@@ -195,8 +193,9 @@ TEST_F(RegistryStoreFolderTest, UnwritableStoreStillAcceptsAChangeThatChangesNot
     EXPECT_STREQ(LastRegistryStoreFailure(), "");
     EXPECT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); }),
               HRESULT_REGISTRY_IO_FAILED);
-    EXPECT_THAT(LastRegistryStoreFailure(),
-                HasSubstr("registry store " + folder + ": registry.lock: "));
+    EXPECT_TRUE(std::string(LastRegistryStoreFailure())
+                    .starts_with("registry store " + folder + ": registry.lock: "))
+        << LastRegistryStoreFailure();
     CRegistryTree tree;
     ASSERT_EQ(store.Read(tree), S_OK);
     EXPECT_EQ(tree.Values().size(), 1u);
