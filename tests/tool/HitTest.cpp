@@ -107,9 +107,10 @@ TEST_F(ZephselTest, HitRefusesAMalformedPointsFile) {
         std::string points;
         std::string message;
     } cases[] = {
-        {"one number", "1 2\n3\n", "'%points.txt' line 2: a point is two numbers X Y, not 1 word"},
+        {"one number", "1 2\n3\n",
+         "'%points.txt' line 2: a point is two numbers X Y, not 1 word\n"},
         {"three numbers", "1 2 3\n", "line 1: a point is two numbers X Y, not 3 words"},
-        {"comma", "1,2\n", "line 1: a point is two numbers X Y, not 1 word"},
+        {"comma", "1,2\n", "line 1: a point is two numbers X Y, not 1 word\n"},
         {"text", "\n\n1 abc\n", "line 3: y 'abc' is not a decimal number"},
         {"out of range", "1e999 0\n", "line 1: x '1e999' is out of range"},
     };

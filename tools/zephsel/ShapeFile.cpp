@@ -2,6 +2,7 @@
 
 #include "DocumentFile.h"
 #include "JsonReader.h"
+#include "Text.h"
 #include "ToolError.h"
 
 #include <algorithm>
@@ -267,7 +268,7 @@ std::vector<double> ReadPointsFile(const std::string& path) {
         const std::string place = DisplayName(path) + " line " + std::to_string(line);
         if (words.size() != 2) {
             throw DocumentError(place + ": a point is two numbers X Y, not " +
-                                std::to_string(words.size()) + " words");
+                                Counted(static_cast<long long>(words.size()), "word"));
         }
         try {
             xy.push_back(ParseNumberArgument(words[0], "x"));
