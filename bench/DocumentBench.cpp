@@ -140,14 +140,17 @@ std::vector<double> PolygonPoints(int points) {
 
 std::unique_ptr<CGeometrySet> PolygonSet(const std::vector<double>& xy) {
     auto set = std::make_unique<CGeometrySet>();
-    set->Add(*new CGeometryPolygon(xy.data(), static_cast<int>(xy.size() / 2)));
+    static_cast<void>(
+        set->Add(std::make_unique<CGeometryPolygon>(xy.data(), static_cast<int>(xy.size() / 2))));
     return set;
 }
 
 std::unique_ptr<CGeometrySet> CircleSet(int circles) {
     auto set = std::make_unique<CGeometrySet>();
+    // A shape equal to one held is refused and destroyed with its pointer.
     for (int i = 0; i < circles; ++i) {
-        set->Add(*new CGeometryCircle(Coordinate(i, 3), Coordinate(i, 4), 1.0 + i % 97));
+        static_cast<void>(set->Add(
+            std::make_unique<CGeometryCircle>(Coordinate(i, 3), Coordinate(i, 4), 1.0 + i % 97)));
     }
     return set;
 }
@@ -283,12 +286,13 @@ void ReadCircles(benchmark::State& state) {
 void AlgebraSets(int shapes, CGeometrySet& a, CGeometrySet& b) {
     for (int i = 0; i < shapes; ++i) {
         const int j = i + shapes / 2;
+        // The shapes of one set are all different: none is refused.
         if (i % 2 == 0) {
-            a.Add(*new CGeometryCircle(i, -i, 1 + i % 5));
-            b.Add(*new CGeometryCircle(j, -j, 1 + j % 5));
+            static_cast<void>(a.Add(std::make_unique<CGeometryCircle>(i, -i, 1 + i % 5)));
+            static_cast<void>(b.Add(std::make_unique<CGeometryCircle>(j, -j, 1 + j % 5)));
         } else {
-            a.Add(*new CGeometryRectangle(i, i, i + 3, i + 4));
-            b.Add(*new CGeometryRectangle(j, j, j + 3, j + 4));
+            static_cast<void>(a.Add(std::make_unique<CGeometryRectangle>(i, i, i + 3, i + 4)));
+            static_cast<void>(b.Add(std::make_unique<CGeometryRectangle>(j, j, j + 3, j + 4)));
         }
     }
 }

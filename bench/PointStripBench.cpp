@@ -26,11 +26,13 @@ volatile long sink;
 // A closed ellipse ring of `points` points, counter-clockwise, the last repeating the first.
 CPointStrip EllipseRing(int points) {
     CPointStrip ring(points);
+    // The strip was made with room for every point, so no addition can fail.
     for (int i = 0; i + 1 < points; ++i) {
         const double angle = 2 * std::numbers::pi * i / (points - 1);
-        ring.AddPoint(kSemiAxisX * std::cos(angle), kSemiAxisY * std::sin(angle));
+        static_cast<void>(
+            ring.AddPoint(kSemiAxisX * std::cos(angle), kSemiAxisY * std::sin(angle)));
     }
-    ring.AddPoint(kSemiAxisX, 0);
+    static_cast<void>(ring.AddPoint(kSemiAxisX, 0));
     return ring;
 }
 

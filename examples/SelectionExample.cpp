@@ -1,21 +1,13 @@
 // A small host program that walks the library's typical path: shapes into a geometry set,
-// its bounds, set algebra, a selection document written and read back, and hit tests on
+// its bounds, set algebra, a selection document saved and loaded back, and hit tests on
 // each member's tessellation. It exits with 0 when every step gave what it should.
 #include <ZephSelection/ZephSelection.h>
 
 #include <cstdio>
 #include <memory>
-#include <string>
+#include <vector>
 
 namespace {
-
-// Hands `shape` (made with new) to `set`, which owns it from then on; a shape equal to a
-// member already held stays ours and is destroyed here.
-void AddShape(zeph::CGeometrySet& set, std::unique_ptr<zeph::CGeometryMemberObject> shape) {
-    if (set.Add(*shape)) {
-        shape.release();
-    }
-}
 
 const char* Describe(zeph::CPointStrip::PointRelationship relationship) {
     switch (relationship) {
@@ -37,58 +29,62 @@ const char* Describe(zeph::CPointStrip::PointRelationship relationship) {
 int main() {
     using namespace zeph;
 
-    // Shapes in drawing units: a circle and a triangle.
+    // Shapes in drawing units: a circle and a triangle. A set takes the shape a unique_ptr
+    // owns; a shape equal to one held is refused and stays with the pointer.
     CGeometrySet selection;
-    AddShape(selection, std::make_unique<CGeometryCircle>(0.0, 0.0, 10.0));
-    const double triangle[] = {20.0, 0.0, 40.0, 0.0, 30.0, 15.0};
-    AddShape(selection, std::make_unique<CGeometryPolygon>(triangle, 3));
+    const std::vector<double> triangle = {20.0, 0.0, 40.0, 0.0, 30.0, 15.0};
+    if (!selection.Add(std::make_unique<CGeometryCircle>(0.0, 0.0, 10.0)) ||
+        !selection.Add(std::make_unique<CGeometryPolygon>(triangle))) {
+        return 1;
+    }
 
     double minX = 0.0;
     double minY = 0.0;
     double maxX = 0.0;
     double maxY = 0.0;
-    selection.Bounds(minX, minY, maxX, maxY);
+    if (!selection.Bounds(minX, minY, maxX, maxY)) {
+        return 1;
+    }
     std::printf("bounds: (%g, %g) to (%g, %g)\n", minX, minY, maxX, maxY);
 
     // Set algebra compares members by value; Union brings in clones of the other's members.
     CGeometrySet other;
-    AddShape(other, std::make_unique<CGeometryCircle>(0.0, 0.0, 10.0));
-    AddShape(other, std::make_unique<CGeometryRectangle>(-5.0, -5.0, 5.0, 5.0));
+    if (!other.Add(std::make_unique<CGeometryCircle>(0.0, 0.0, 10.0)) ||
+        !other.Add(std::make_unique<CGeometryRectangle>(-5.0, -5.0, 5.0, 5.0))) {
+        return 1;
+    }
     CGeometrySet common(selection);
     common.Intersection(other);
     selection.Union(other);
     std::printf("union: %ld members, intersection: %ld\n", selection.Count(), common.Count());
 
-    // Writing: one line of UTF-16 markup onto any stream.
-    CMemoryStream stream;
-    if (FAILED(selection.Serialize(&stream, nullptr))) {
+    // Saving: one line of UTF-16LE markup, here into bytes (a file path works the same way).
+    std::vector<unsigned char> document;
+    if (!SaveSelectionDocument(selection, document).Succeeded()) {
         return 1;
     }
-    const std::u16string document = stream.Text();
-    std::printf("document: %zu code units\n", document.size());
+    std::printf("document: %zu bytes\n", document.size());
 
-    // Reading: a parser over the whole text, moved onto the set's start tag.
-    CXmlParser parser(document.c_str());
-    parser.Next();
+    // Loading: a refused document says where and why.
     CGeometrySet copy;
-    const HRESULT status = copy.Deserialize(&parser, nullptr);
-    if (FAILED(status)) {
-        std::printf("the document was refused: %s\n", StatusName(status));
+    const CSelectionDocumentResult loaded = LoadSelectionDocument(document, copy);
+    if (!loaded.Succeeded()) {
+        std::printf("the document was refused at code unit %zu: %s\n", loaded.stoppedAt,
+                    loaded.reason.c_str());
         return 1;
     }
 
     // Hit tests run on a member's tessellation: a closed ring for circles, rectangles and
     // polygons.
-    CGeometrySetEnumerator members(&copy);
     int inside = 0;
-    while (members.Next()) {
+    for (const CGeometryMemberObject& member : copy) {
         CPointStrip ring;
-        if (!members.Current().Tessellate(ring, nullptr)) {
+        if (!member.Tessellate(ring, nullptr)) {
             return 1;
         }
         const CPointStrip::PointRelationship relationship = ring.RelationshipToPoint(1.0, 1.0);
-        std::printf("member of kind %d, %d points: (1, 1) is %s\n", members.Current().Type(),
-                    ring.Count(), Describe(relationship));
+        std::printf("member of kind %d, %d points: (1, 1) is %s\n", member.Type(), ring.Count(),
+                    Describe(relationship));
         inside += relationship == CPointStrip::PointInside ? 1 : 0;
     }
     return copy.Count() == 3 && common.Count() == 1 && inside == 2 ? 0 : 1;

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (parser.Next() && parser.Current().Type() != XmlNodeBeginElement) {
     }
     CGeometrySet read;
-    read.Deserialize(&parser, nullptr);
+    // Any status is an answer; what was read must write and read back the same either way.
+    static_cast<void>(read.Deserialize(&parser, nullptr));
 
     const std::u16string first = Write(read);
     CGeometrySet again;

@@ -52,6 +52,12 @@ bool CGeometrySet::Remove(const CGeometryMemberObject& member) {
     return CObjectSet::Remove(member);
 }
 
+std::unique_ptr<CGeometryMemberObject> CGeometrySet::Take(const CGeometryMemberObject& probe) {
+    // A geometry set links only shapes.
+    return std::unique_ptr<CGeometryMemberObject>(
+        static_cast<CGeometryMemberObject*>(CObjectSet::Take(probe).release()));
+}
+
 const CGeometryMemberObject& CGeometrySet::First() const {
     if (IsEmpty()) {
         throw std::out_of_range("CGeometrySet::First: the set is empty");

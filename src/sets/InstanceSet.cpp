@@ -19,6 +19,12 @@ bool CInstanceSet::Remove(const CInstanceMemberObject& member) {
     return CObjectSet::Remove(member);
 }
 
+std::unique_ptr<CInstanceMemberObject> CInstanceSet::Take(const CInstanceMemberObject& probe) {
+    // An instance set links only instance members and their clones, which are of the same kind.
+    return std::unique_ptr<CInstanceMemberObject>(
+        static_cast<CInstanceMemberObject*>(CObjectSet::Take(probe).release()));
+}
+
 void CInstanceSet::Union(const CInstanceSet& other) {
     CObjectSet::Union(other);
 }

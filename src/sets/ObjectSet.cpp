@@ -114,6 +114,16 @@ bool CObjectSet::Remove(const CMemberObject& member) {
     return true;
 }
 
+std::unique_ptr<CMemberObject> CObjectSet::Take(const CMemberObject& probe) {
+    const long position = Find(probe);
+    if (position < 0) {
+        return nullptr;
+    }
+    std::unique_ptr<CMemberObject> taken(members[static_cast<std::size_t>(position)]);
+    index->Unlink(position);
+    return taken;
+}
+
 bool CObjectSet::Delete(const CMemberObject& member) {
     const long position = Find(member);
     if (position < 0) {

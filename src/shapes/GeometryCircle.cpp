@@ -120,13 +120,15 @@ bool CGeometryCircle::Tessellate(CPointStrip& strip, CTessellationInfo* info) co
     const double step = TwoPi / chords;
     // The angle is accumulated by repeated addition rather than computed as i * step: hosts
     // compare rings point for point, and the two differ in the last bits.
+    // Room for every point was reserved above, so no AddPoint can fail.
     double angle = 0.0;
     for (int i = 0; i < chords; ++i) {
-        strip.AddPoint(centerX + radius * std::cos(angle), centerY + radius * std::sin(angle));
+        static_cast<void>(
+            strip.AddPoint(centerX + radius * std::cos(angle), centerY + radius * std::sin(angle)));
         angle += step;
     }
     // The closing point is the first one computed directly, so the ring closes exactly.
-    strip.AddPoint(centerX + radius, centerY);
+    static_cast<void>(strip.AddPoint(centerX + radius, centerY));
     return true;
 }
 

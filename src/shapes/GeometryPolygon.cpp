@@ -24,6 +24,9 @@ CGeometryPolygon::CGeometryPolygon(const double* xy, int count) noexcept {
     AssignVertices(vertices, xy, count, true);
 }
 
+CGeometryPolygon::CGeometryPolygon(std::span<const double> xy)
+    : CGeometryPolygon(xy.data(), detail::VertexCount(xy)) {}
+
 CGeometryPolygon::~CGeometryPolygon() = default;
 
 bool CGeometryPolygon::GetPoint(int index, double& x, double& y) const noexcept {
@@ -68,12 +71,13 @@ void CGeometryPolygon::GetPoints(double* xy, int count) const noexcept {
     if (count <= 0) {
         return;
     }
-    vertices.GetPoints(xy, std::min(count, points));
+    // The count was checked against the vertices: the fetches cannot fail.
+    static_cast<void>(vertices.GetPoints(xy, std::min(count, points)));
     if (count > points) {
         // The closing position repeats the first vertex; without vertices the strip's fetch
         // writes the missing-point value there.
-        vertices.GetPoint(0, xy[2 * static_cast<long long>(points)],
-                          xy[2 * static_cast<long long>(points) + 1]);
+        static_cast<void>(vertices.GetPoint(0, xy[2 * static_cast<long long>(points)],
+                                            xy[2 * static_cast<long long>(points) + 1]));
     }
 }
 
@@ -87,13 +91,15 @@ bool CGeometryPolygon::GetPoints(double* xy, int start, int count) const noexcep
     if (count <= tail) {
         return vertices.GetPoints(xy, start, count);
     }
-    vertices.GetPoints(xy, start, tail);
+    // `start` and `tail` lie inside the vertices: this fetch cannot fail.
+    static_cast<void>(vertices.GetPoints(xy, start, tail));
     return vertices.GetPoints(xy + 2 * static_cast<long long>(tail), 0, count - tail);
 }
 
 void CGeometryPolygon::SetPoints(const double* xy, int count) noexcept {
     Changing();
-    vertices.SetPoints(xy, count);
+    // This form has no result: a refused replacement leaves the vertices as they were.
+    static_cast<void>(vertices.SetPoints(xy, count));
 }
 
 bool CGeometryPolygon::SetPoints(const double* xy, int start, int count) noexcept {

@@ -23,6 +23,9 @@ CGeometryPolyline::CGeometryPolyline(const double* xy, int count) noexcept {
     AssignVertices(vertices, xy, count, false);
 }
 
+CGeometryPolyline::CGeometryPolyline(std::span<const double> xy)
+    : CGeometryPolyline(xy.data(), detail::VertexCount(xy)) {}
+
 CGeometryPolyline::~CGeometryPolyline() = default;
 
 bool CGeometryPolyline::GetPoint(int index, double& x, double& y) const noexcept {
@@ -51,7 +54,8 @@ bool CGeometryPolyline::RemovePoint(int index) noexcept {
 
 void CGeometryPolyline::GetPoints(double* xy, int count) const noexcept {
     if (xy != nullptr && count > 0 && count <= vertices.Count()) {
-        vertices.GetPoints(xy, count);
+        // The count was checked against the vertices: the fetch cannot fail.
+        static_cast<void>(vertices.GetPoints(xy, count));
     }
 }
 
@@ -61,7 +65,8 @@ bool CGeometryPolyline::GetPoints(double* xy, int start, int count) const noexce
 
 void CGeometryPolyline::SetPoints(const double* xy, int count) noexcept {
     Changing();
-    vertices.SetPoints(xy, count);
+    // This form has no result: a refused replacement leaves the vertices as they were.
+    static_cast<void>(vertices.SetPoints(xy, count));
 }
 
 bool CGeometryPolyline::SetPoints(const double* xy, int start, int count) noexcept {

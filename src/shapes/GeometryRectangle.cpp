@@ -110,11 +110,12 @@ bool CGeometryRectangle::Tessellate(CPointStrip& strip, CTessellationInfo*) cons
     if (!strip.Reserve(5)) {
         return false;
     }
-    strip.AddPoint(x1, y1);
-    strip.AddPoint(x1, y2);
-    strip.AddPoint(x2, y2);
-    strip.AddPoint(x2, y1);
-    strip.AddPoint(x1, y1);
+    // Room for the five points was reserved: adding cannot fail.
+    static_cast<void>(strip.AddPoint(x1, y1));
+    static_cast<void>(strip.AddPoint(x1, y2));
+    static_cast<void>(strip.AddPoint(x2, y2));
+    static_cast<void>(strip.AddPoint(x2, y1));
+    static_cast<void>(strip.AddPoint(x1, y1));
     return true;
 }
 

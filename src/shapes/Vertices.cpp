@@ -1,6 +1,9 @@
 #include "shapes/Vertices.h"
 
+#include "platform/InvalidArgument.h"
+
 #include <climits>
+#include <cstddef>
 
 namespace zeph::detail {
 
@@ -30,11 +33,22 @@ bool AppendVertices(const CPointStrip& vertices, CPointStrip& strip, bool close)
         return false;
     }
     const double* xy = vertices.AsArray();
-    strip.SetPoints(xy, strip.Count(), count);
+    // Room was reserved: neither can fail.
+    static_cast<void>(strip.SetPoints(xy, strip.Count(), count));
     if (close) {
-        strip.AddPoint(xy[0], xy[1]);
+        static_cast<void>(strip.AddPoint(xy[0], xy[1]));
     }
     return true;
+}
+
+int VertexCount(std::span<const double> xy) {
+    if (xy.size() % 2 != 0) {
+        ThrowInvalidArgument("an odd number of coordinates");
+    }
+    if (xy.size() / 2 > static_cast<std::size_t>(INT_MAX)) {
+        ThrowInvalidArgument("more than INT_MAX vertices");
+    }
+    return static_cast<int>(xy.size() / 2);
 }
 
 } // namespace zeph::detail

@@ -2,6 +2,8 @@
 
 #include <ZephSelection/geometry/PointStrip.h>
 
+#include <span>
+
 namespace zeph::detail {
 
 /// Replaces the content of `vertices` with the `count` points of `xy` (x and y interleaved),
@@ -15,5 +17,9 @@ bool AssignVertices(CPointStrip& vertices, const double* xy, int count,
 /// `close` is true; nothing (and true) when `vertices` is empty. Returns false, with `strip`
 /// unchanged, when the strip could not make room.
 bool AppendVertices(const CPointStrip& vertices, CPointStrip& strip, bool close) noexcept;
+
+/// The number of vertices that `xy` (x and y interleaved) holds. Raises
+/// `CStatusException(E_INVALIDARG)` for an odd number of values or more than INT_MAX vertices.
+int VertexCount(std::span<const double> xy);
 
 } // namespace zeph::detail

@@ -169,6 +169,27 @@ TEST(PointStripTest, InsertAndRemoveMoveTheTail) {
     EXPECT_NE(full.AsArray(), nullptr);
 }
 
+TEST(PointStripTest, RangeForVisitsEveryPointInOrder) {
+    const double xy[] = {1, 2, 3, 4, 5, 6};
+    const struct {
+        const char* name;
+        CPointStrip strip;
+        std::vector<CStripPoint> expected;
+    } cases[] = {
+        {"three points", CPointStrip(xy, 3), {{1, 2}, {3, 4}, {5, 6}}},
+        {"no buffer", CPointStrip(), {}},
+        {"room but no points", CPointStrip(4), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CStripPoint> seen;
+        for (const CStripPoint point : c.strip) {
+            seen.push_back(point);
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
 TEST(PointStripTest, EmptyKeepsTheBuffer) {
     CPointStrip strip = Numbered(20);
     const double* before = strip.AsArray();

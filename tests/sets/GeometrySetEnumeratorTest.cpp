@@ -14,8 +14,8 @@ TEST(GeometrySetEnumeratorTest, HandsOutTheMembersAsShapes) {
     CGeometrySet set;
     auto* circle = new CGeometryCircle(0, 0, 1);
     auto* rectangle = new CGeometryRectangle(0, 0, 1, 1);
-    set.Add(*circle);
-    set.Add(*rectangle);
+    EXPECT_TRUE(set.Add(*circle));
+    EXPECT_TRUE(set.Add(*rectangle));
 
     CGeometrySetEnumerator walk(&set);
     EXPECT_THROW(walk.Current(), std::out_of_range);

@@ -1,6 +1,7 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
+#include <ZephSelection/sets/ObjectSetEnumerator.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryPolyline.h>
@@ -16,8 +17,11 @@
 #include <cfloat>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zeph::test {
@@ -87,8 +91,8 @@ TEST(GeometrySetTest, FirstOnAnEmptySetThrows) {
 
 TEST(GeometrySetTest, CopiesHoldClonesInOrder) {
     auto source = std::make_unique<CGeometrySet>();
-    source->Add(*new CGeometryCircle(0, 0, 1));
-    source->Add(*new CGeometryRectangle(1, 2, 3, 4));
+    EXPECT_TRUE(source->Add(*new CGeometryCircle(0, 0, 1)));
+    EXPECT_TRUE(source->Add(*new CGeometryRectangle(1, 2, 3, 4)));
     const std::vector<const CGeometryMemberObject*> originals = ShapesOf(*source);
 
     const CGeometrySet copy(*source);
@@ -145,15 +149,15 @@ TEST(GeometrySetTest, BoundsStartFromTheEmptyBox) {
     EXPECT_EQ(maxX, -DBL_MAX);
 
     // A member without points contributes nothing, and the members after it still count.
-    set.Add(*new CGeometryPolygon());
+    EXPECT_TRUE(set.Add(*new CGeometryPolygon()));
     minX = minY = -10;
     maxX = maxY = 10;
     EXPECT_FALSE(set.Bounds(minX, minY, maxX, maxY));
     EXPECT_EQ(minY, DBL_MAX);
     EXPECT_EQ(maxY, -DBL_MAX);
 
-    set.Add(*new CGeometryCircle(0, 0, 1));
-    set.Add(*new CGeometryRectangle(2, 3, 4, 5));
+    EXPECT_TRUE(set.Add(*new CGeometryCircle(0, 0, 1)));
+    EXPECT_TRUE(set.Add(*new CGeometryRectangle(2, 3, 4, 5)));
     minX = minY = -10;
     maxX = maxY = 10;
     EXPECT_TRUE(set.Bounds(minX, minY, maxX, maxY));
@@ -169,9 +173,9 @@ TEST(GeometrySetTest, TransformStopsAtTheFirstRefusingMember) {
     EXPECT_TRUE(empty.Transform(shift));
 
     CGeometrySet set;
-    set.Add(*new CGeometryRectangle(0, 0, 1, 1));
-    set.Add(*new CGeometryRectangle(5, 5, 6, 6));
-    set.Add(*new CGeometryRectangle(8, 8, 9, 9));
+    EXPECT_TRUE(set.Add(*new CGeometryRectangle(0, 0, 1, 1)));
+    EXPECT_TRUE(set.Add(*new CGeometryRectangle(5, 5, 6, 6)));
+    EXPECT_TRUE(set.Add(*new CGeometryRectangle(8, 8, 9, 9)));
     // Calls 0 and 1 map the first rectangle; call 2 is the second rectangle's first corner.
     CShiftTransformer refusing(1.0, 2);
     EXPECT_FALSE(set.Transform(refusing));
@@ -187,7 +191,7 @@ TEST(GeometrySetTest, SerializeWritesTheSetElement) {
     EXPECT_EQ(set.Serialize(&stream, nullptr), S_OK);
     EXPECT_EQ(Narrow(stream.Text()), "<GeometrySet></GeometrySet>");
 
-    set.Add(*new CGeometryCircle(1.5, -2, 0.25));
+    EXPECT_TRUE(set.Add(*new CGeometryCircle(1.5, -2, 0.25)));
     CRecordingStream named;
     EXPECT_EQ(set.Serialize(&named, u""), S_OK) << "an empty name is used as given";
     EXPECT_EQ(Narrow(named.Text()), "<><c><x>1.5</x><y>-2</y><radius>0.25</radius></c></>");
@@ -196,8 +200,8 @@ TEST(GeometrySetTest, SerializeWritesTheSetElement) {
 
 TEST(GeometrySetTest, ShortNumberStopsTheSetAndClosesEveryElement) {
     CGeometrySet set;
-    set.Add(*new CGeometryCircle(1, 2, 3));
-    set.Add(*new CGeometryRectangle(0, 0, 1, 1));
+    EXPECT_TRUE(set.Add(*new CGeometryCircle(1, 2, 3)));
+    EXPECT_TRUE(set.Add(*new CGeometryRectangle(0, 0, 1, 1)));
     CRecordingStream stream;
     // Writes: "<GeometrySet>", "<c>", "<x>", then the first number.
     stream.SetBehaviour(3, WriteBehaviour::TakePart, 0);
@@ -333,7 +337,7 @@ TEST(GeometrySetTest, DeserializeAsksEveryKindOfMemberHeldAboutEachShape) {
     CXmlParser second(other.c_str());
     ASSERT_TRUE(second.Next());
     CGeometrySet held;
-    held.Add(*new CAnyCircle);
+    EXPECT_TRUE(held.Add(*new CAnyCircle));
     ASSERT_EQ(held.Deserialize(&second, nullptr), S_OK);
     EXPECT_EQ(held.Count(), 2) << "the circle read equals the host's circle and is dropped";
 }
@@ -449,6 +453,79 @@ TEST(GeometrySetTest, EveryRefusedAllocationOfASetOperationLeavesDistinctOperand
             EXPECT_GT(failures, 0u) << "cloning allocates";
         }
     }
+}
+
+// Only objects that outlive the statement can be handed to a set; a unique_ptr only by
+// moving it.
+template <class Argument>
+concept AddableToGeometrySet = requires(CGeometrySet& set, Argument&& argument) {
+    set.Add(std::forward<Argument>(argument));
+};
+static_assert(AddableToGeometrySet<CGeometryCircle&>);
+static_assert(!AddableToGeometrySet<CGeometryCircle>);
+static_assert(AddableToGeometrySet<std::unique_ptr<CGeometryCircle>>);
+static_assert(AddableToGeometrySet<std::unique_ptr<CGeometryMemberObject>>);
+static_assert(!AddableToGeometrySet<std::unique_ptr<CGeometryCircle>&>);
+static_assert(std::is_constructible_v<CGeometrySet, CGeometryCircle&>);
+static_assert(!std::is_constructible_v<CGeometrySet, CGeometryCircle>);
+
+TEST(GeometrySetTest, OwnedShapesGoInAndComeBackOut) {
+    CGeometrySet set;
+    auto circle = std::make_unique<CGeometryCircle>(1, 2, 3);
+    const CGeometryMemberObject* stored = circle.get();
+    ASSERT_TRUE(set.Add(std::move(circle)));
+    EXPECT_EQ(circle, nullptr);
+    EXPECT_EQ(&set.First(), stored);
+
+    auto twin = std::make_unique<CGeometryCircle>(1, 2, 3);
+    EXPECT_FALSE(set.Add(std::move(twin)));
+    ASSERT_NE(twin, nullptr) << "a refused shape comes back to the caller";
+    EXPECT_FALSE(set.Add(std::unique_ptr<CGeometryRectangle>()));
+    EXPECT_EQ(set.Count(), 1);
+
+    std::unique_ptr<CGeometryMemberObject> taken = set.Take(*twin);
+    EXPECT_EQ(taken.get(), stored) << "the stored shape, not the probe";
+    EXPECT_TRUE(set.IsEmpty());
+    EXPECT_EQ(set.Take(*twin), nullptr);
+
+    std::unique_ptr<CMemberObject> viaBase = static_cast<CObjectSet&>(set).Take(*twin);
+    EXPECT_EQ(viaBase, nullptr);
+}
+
+TEST(GeometrySetTest, AddingTheOwnedShapeLeavesItWithThePointerWhenLinkingFails) {
+    CGeometrySet set;
+    auto circle = std::make_unique<CGeometryCircle>(1, 2, 3);
+    {
+        const CHeapCounter refuse(0);
+        EXPECT_THROW(static_cast<void>(set.Add(std::move(circle))), std::bad_alloc);
+    }
+    EXPECT_NE(circle, nullptr);
+    EXPECT_TRUE(set.IsEmpty());
+}
+
+TEST(GeometrySetTest, RangeForVisitsTheShapesInOrder) {
+    CGeometrySet set;
+    std::vector<const CGeometryMemberObject*> added;
+    for (double radius : {1.0, 2.0, 3.0}) {
+        auto circle = std::make_unique<CGeometryCircle>(0, 0, radius);
+        added.push_back(circle.get());
+        ASSERT_TRUE(set.Add(std::move(circle)));
+    }
+    std::vector<const CGeometryMemberObject*> seen;
+    for (const CGeometryMemberObject& shape : set) {
+        seen.push_back(&shape);
+    }
+    EXPECT_EQ(seen, added);
+    std::vector<const CMemberObject*> seenAsMembers;
+    for (const CMemberObject& member : static_cast<const CObjectSet&>(set)) {
+        seenAsMembers.push_back(&member);
+    }
+    EXPECT_EQ(seenAsMembers, std::vector<const CMemberObject*>(added.begin(), added.end()));
+    EXPECT_EQ(CGeometrySet().begin(), CGeometrySet().end());
+
+    const std::unique_ptr<CObjectSetEnumerator> walk = set.EnumerateOwned();
+    ASSERT_TRUE(walk->Next());
+    EXPECT_EQ(&walk->Current(), added.front());
 }
 
 } // namespace

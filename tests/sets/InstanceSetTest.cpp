@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace zeph::test {
 namespace {
@@ -29,15 +30,49 @@ TEST(InstanceSetTest, AddTakesTheObjectItselfUnlessAnEqualIsHeld) {
     EXPECT_FALSE(set.Remove(*twin));
 }
 
+// A temporary cannot be handed to a set; a unique_ptr only by moving it.
+template <class Set, class Argument>
+concept Addable = requires(Set& set, Argument&& argument) {
+    set.Add(std::forward<Argument>(argument));
+};
+static_assert(Addable<CInstanceSet, CCountingMember&>);
+static_assert(!Addable<CInstanceSet, CCountingMember>);
+static_assert(Addable<CInstanceSet, std::unique_ptr<CCountingMember>>);
+static_assert(!Addable<CInstanceSet, std::unique_ptr<CCountingMember>&>);
+
+TEST(InstanceSetTest, OwnedMembersGoInAndComeBackOut) {
+    CMemberLog log;
+    {
+        CInstanceSet set;
+        auto first = std::make_unique<CCountingMember>(log, 1);
+        const CCountingMember* address = first.get();
+        ASSERT_TRUE(set.Add(std::move(first)));
+        EXPECT_EQ(first, nullptr) << "the set took it";
+        auto twin = std::make_unique<CCountingMember>(log, 1);
+        EXPECT_FALSE(set.Add(std::move(twin)));
+        ASSERT_NE(twin, nullptr) << "a refused member comes back";
+        EXPECT_FALSE(set.Add(std::unique_ptr<CCountingMember>()));
+        EXPECT_FALSE(set.Add(std::make_unique<CCountingMember>(log, 1)))
+            << "a refused temporary is destroyed with its pointer";
+
+        std::unique_ptr<CInstanceMemberObject> taken = set.Take(*twin);
+        EXPECT_EQ(taken.get(), address) << "the stored member, not the probe";
+        EXPECT_TRUE(set.IsEmpty());
+        EXPECT_EQ(set.Take(*twin), nullptr);
+        EXPECT_TRUE(log.IsAlive(address));
+    }
+    EXPECT_EQ(log.destructions, log.constructions) << "nothing leaked";
+}
+
 TEST(InstanceSetTest, CopiesHoldClones) {
     CMemberLog log;
     auto source = std::make_unique<CInstanceSet>();
-    source->Add(*new CCountingMember(log, 1));
-    source->Add(*new CCountingMember(log, 2));
+    EXPECT_TRUE(source->Add(*new CCountingMember(log, 1)));
+    EXPECT_TRUE(source->Add(*new CCountingMember(log, 2)));
 
     CInstanceSet copy(*source);
     CInstanceSet assigned;
-    assigned.Add(*new CCountingMember(log, 9));
+    EXPECT_TRUE(assigned.Add(*new CCountingMember(log, 9)));
     assigned = *source;
     const CInstanceSet& same = assigned;
     assigned = same;

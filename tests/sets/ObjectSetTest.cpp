@@ -310,7 +310,7 @@ TEST(ObjectSetTest, RefusedLinkLeavesTheSetAsItWas) {
     auto* second = new CCountingMember(log, 2);
     {
         const CHeapCounter refuseNext(0, 1);
-        EXPECT_THROW(set.Add(*second), std::bad_alloc);
+        EXPECT_THROW(static_cast<void>(set.Add(*second)), std::bad_alloc);
     }
     EXPECT_TRUE(log.IsAlive(second));
     delete second;

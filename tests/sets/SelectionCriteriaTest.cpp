@@ -73,8 +73,8 @@ TEST(SelectionCriteriaTest, ThreeArgumentConstructorUsesTheCallersSet) {
 
 TEST(SelectionCriteriaTest, CopyOwnsClonesAndKeepsTheRest) {
     CGeometrySet set;
-    set.Add(*new CGeometryCircle(0, 0, 1));
-    set.Add(*new CGeometryRectangle(0, 0, 2, 2));
+    EXPECT_TRUE(set.Add(*new CGeometryCircle(0, 0, 1)));
+    EXPECT_TRUE(set.Add(*new CGeometryRectangle(0, 0, 2, 2)));
     CSelectionCriteria source(set, V(4), true);
     int host = 0;
     source.SetExtraData(&host);
@@ -99,7 +99,7 @@ TEST(SelectionCriteriaTest, SetGeometryFollowsTheOwnershipFlag) {
         criteria.SetGeometry(criteria.Geometry(), false);
         released.reset(&criteria.Geometry());
     }
-    released->Add(*new CGeometryCircle(0, 0, 1));
+    EXPECT_TRUE(released->Add(*new CGeometryCircle(0, 0, 1)));
     EXPECT_EQ(released->Count(), 1);
 
     // Another set, owned: the criteria's own set is destroyed now, the new one later.
@@ -131,8 +131,8 @@ TEST(SelectionCriteriaTest, SetGeometryFollowsTheOwnershipFlag) {
 TEST(SelectionCriteriaTest, EveryRefusedAllocationOfACopyLeaksNothing) {
     const double xy[] = {0, 0, 4, 0, 4, 3, 0, 3};
     CSelectionCriteria original;
-    original.Geometry().Add(*new CGeometryCircle(1, 2, 3));
-    original.Geometry().Add(*new CGeometryPolygon(xy, 4));
+    EXPECT_TRUE(original.Geometry().Add(*new CGeometryCircle(1, 2, 3)));
+    EXPECT_TRUE(original.Geometry().Add(*new CGeometryPolygon(xy, 4)));
     original.SetTopmostOnly(true);
     const std::size_t copyAllocations = test::SweepAllocations([&](test::CRefusal& refusal) {
         std::optional<CSelectionCriteria> copy;

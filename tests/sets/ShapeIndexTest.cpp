@@ -396,14 +396,16 @@ bool Mutate(CMemberObject& member, int how) {
     }
     if (auto* polygon = dynamic_cast<CGeometryPolygon*>(&member)) {
         switch (how % 4) {
+        // An edit the polygon refuses (too few vertices) leaves it as it was, which the
+        // comparison with the linear set covers as well.
         case 0:
-            polygon->AddPoint(0, 10);
+            static_cast<void>(polygon->AddPoint(0, 10));
             break;
         case 1:
-            polygon->RemovePoint(0);
+            static_cast<void>(polygon->RemovePoint(0));
             break;
         case 2:
-            polygon->SetPoint(1, 10, 0);
+            static_cast<void>(polygon->SetPoint(1, 10, 0));
             break;
         default: {
             CShift shift(0.0);

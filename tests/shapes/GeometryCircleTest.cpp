@@ -72,7 +72,7 @@ TEST(GeometryCircleTest, ChordCountFollowsRadiusAndToleranceWithinLimits) {
 TEST(GeometryCircleTest, RingStartsAtAngleZeroAndClosesExactly) {
     const CGeometryCircle circle(5, 7, 100);
     CPointStrip strip;
-    strip.AddPoint(-1, -1);
+    ASSERT_TRUE(strip.AddPoint(-1, -1));
     ASSERT_TRUE(circle.Tessellate(strip, nullptr));
     const Points ring = PointsOf(strip, 1);
     ASSERT_EQ(ring.size(), 32u);

@@ -52,6 +52,13 @@ TEST_P(GeometryMemberObjectTest, CloneIsAnEqualObjectOfTheSameClass) {
     EXPECT_EQ(typeid(copy), typeid(original));
     EXPECT_TRUE(shape->Equals(*clone));
     EXPECT_TRUE(clone->Equals(*shape));
+
+    const ShapePointer owned = shape->CloneOwned();
+    const CMemberObject& ownedCopy = *owned;
+    EXPECT_EQ(typeid(ownedCopy), typeid(original));
+    EXPECT_TRUE(shape->Equals(*owned));
+    const std::unique_ptr<CMemberObject> asMember = original.CloneOwned();
+    EXPECT_TRUE(asMember->Equals(original));
 }
 
 // The hash under which a set files the shape; fails the test for a class that has none.
@@ -128,9 +135,9 @@ TEST_P(GeometryMemberObjectTest, EqualsItselfAndNoOtherKind) {
 TEST_P(GeometryMemberObjectTest, TessellateAppendsBehindExistingPoints) {
     const ShapePointer shape = GetParam().make();
     CPointStrip strip;
-    strip.AddPoint(-1, -1);
-    strip.AddPoint(-2, -2);
-    strip.AddPoint(-3, -3);
+    ASSERT_TRUE(strip.AddPoint(-1, -1));
+    ASSERT_TRUE(strip.AddPoint(-2, -2));
+    ASSERT_TRUE(strip.AddPoint(-3, -3));
     CTessellationInfo info;
     ASSERT_TRUE(shape->Tessellate(strip, &info));
     EXPECT_GT(strip.Count(), 3);
@@ -273,6 +280,19 @@ TEST(GeometryMemberObjectTest, CanDeserializeLetsTheClaimingKindRead) {
             ASSERT_NE(member, &untouched);
             ASSERT_NE(member, nullptr);
             EXPECT_EQ(member->Type(), c.type);
+        }
+
+        // The owning form answers alike and replaces the pointer only with a shape it made.
+        const std::unique_ptr<CXmlParser> again = ParserOn(c.document);
+        auto kept = std::make_unique<CGeometryCircle>(9, 9, 9);
+        const CGeometryMemberObject* keptAddress = kept.get();
+        ShapePointer result = std::move(kept);
+        EXPECT_EQ(CGeometryMemberObject::CanDeserialize(again.get(), result), c.status);
+        ASSERT_NE(result, nullptr);
+        if (c.type == 0) {
+            EXPECT_EQ(result.get(), keptAddress);
+        } else {
+            EXPECT_EQ(result->Type(), c.type);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryPolyline.h>
 
@@ -39,9 +40,23 @@ TEST(GeometryPolygonTest, ConstructionDropsTheClosingVertex) {
         EXPECT_EQ(CGeometryPolygon(c.xy.data(), points).PointCount(), c.count);
         const CPointStrip strip(c.xy.data(), points);
         EXPECT_EQ(CGeometryPolygon(strip).PointCount(), c.count);
+        const CGeometryPolygon fromSpan(c.xy);
+        EXPECT_EQ(fromSpan.PointCount(), c.count);
+        EXPECT_TRUE(fromSpan.Equals(CGeometryPolygon(c.xy.data(), points)));
     }
     EXPECT_EQ(CGeometryPolygon(nullptr, 3).PointCount(), 0);
     EXPECT_EQ(CGeometryPolygon(Triangle.data(), -1).PointCount(), 0);
+}
+
+TEST(GeometryPolygonTest, SpanOfAnOddNumberOfValuesIsRefused) {
+    const std::vector<double> odd = {0, 0, 10, 0, 10};
+    EXPECT_THROW(CGeometryPolygon{odd}, CStatusException);
+    EXPECT_THROW(CGeometryPolyline{odd}, CStatusException);
+    try {
+        const CGeometryPolygon refused(odd);
+    } catch (const CStatusException& error) {
+        EXPECT_EQ(error.Status(), E_INVALIDARG);
+    }
 }
 
 TEST(GeometryPolygonTest, GetPointWrapsAroundTheRing) {
@@ -80,7 +95,7 @@ TEST(GeometryPolygonTest, SetPointWrapsAndEditsDoNotWrap) {
     EXPECT_TRUE(polygon.SetPoint(5, 1, 1));
     double x = 0;
     double y = 0;
-    polygon.GetPoint(2, x, y);
+    EXPECT_TRUE(polygon.GetPoint(2, x, y));
     EXPECT_EQ(x, 1.0);
     EXPECT_FALSE(polygon.SetPoint(-1, 1, 1));
     EXPECT_FALSE(CGeometryPolygon().SetPoint(0, 1, 1));
@@ -207,7 +222,7 @@ TEST(GeometryPolygonTest, CloneReportsRefusedStorage) {
     for (std::size_t successes : {0u, 1u}) {
         SCOPED_TRACE(successes);
         CScopedAllocationFailure refuse(successes);
-        EXPECT_THROW(polygon.Clone(), std::bad_alloc);
+        EXPECT_THROW(static_cast<void>(polygon.Clone()), std::bad_alloc);
     }
 }
 
@@ -233,9 +248,9 @@ TEST(GeometryPolygonTest, BoundsAndTransformUseTheVertices) {
     EXPECT_FALSE(polygon.Transform(refuseThird));
     double x = 0;
     double y = 0;
-    polygon.GetPoint(1, x, y);
+    EXPECT_TRUE(polygon.GetPoint(1, x, y));
     EXPECT_EQ(x, 20.0);
-    polygon.GetPoint(2, x, y);
+    EXPECT_TRUE(polygon.GetPoint(2, x, y));
     EXPECT_EQ(x, 10.0) << "the refused vertex keeps its value";
 }
 

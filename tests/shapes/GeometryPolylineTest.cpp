@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace zeph::test {
@@ -24,6 +25,7 @@ CGeometryPolyline MakeCorner() {
 TEST(GeometryPolylineTest, KeepsEveryPointAsGiven) {
     const double closed[] = {0, 0, 10, 0, 10, 10, 0, 0};
     EXPECT_EQ(CGeometryPolyline(closed, 4).PointCount(), 4);
+    EXPECT_EQ(CGeometryPolyline(std::span<const double>(closed)).PointCount(), 4);
     const CPointStrip strip(closed, 4);
     EXPECT_EQ(CGeometryPolyline(strip).PointCount(), 4);
     EXPECT_EQ(CGeometryPolyline(nullptr, 4).PointCount(), 0);
@@ -78,7 +80,7 @@ TEST(GeometryPolylineTest, CloneKeepsAClosingPointAndReportsRefusedStorage) {
     const std::unique_ptr<CMemberObject> clone(&polyline.Clone());
     EXPECT_TRUE(clone->Equals(polyline));
     CScopedAllocationFailure refuse;
-    EXPECT_THROW(polyline.Clone(), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(polyline.Clone()), std::bad_alloc);
 }
 
 TEST(GeometryPolylineTest, DocumentHoldsThePointStripBody) {

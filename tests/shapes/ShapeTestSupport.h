@@ -52,11 +52,11 @@ using Points = std::vector<std::pair<double, double>>;
 /// The points of `strip` from `first` on.
 inline Points PointsOf(const CPointStrip& strip, int first = 0) {
     Points points;
-    for (int i = first; i < strip.Count(); ++i) {
-        double x = 0;
-        double y = 0;
-        strip.GetPoint(i, x, y);
-        points.emplace_back(x, y);
+    int index = 0;
+    for (const CStripPoint point : strip) {
+        if (index++ >= first) {
+            points.emplace_back(point.x, point.y);
+        }
     }
     return points;
 }

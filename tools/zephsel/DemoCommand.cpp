@@ -89,7 +89,8 @@ int RunDemo(const std::string& outDir) {
     double minY = 0.0;
     double maxX = 0.0;
     double maxY = 0.0;
-    set.Bounds(minX, minY, maxX, maxY);
+    // Every shape of the demo has points, so the set has a box.
+    static_cast<void>(set.Bounds(minX, minY, maxX, maxY));
     out << "2. the set's bounds: (" << NumberText(minX) << ", " << NumberText(minY) << ") to ("
         << NumberText(maxX) << ", " << NumberText(maxY) << ")\n";
 

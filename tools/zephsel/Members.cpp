@@ -30,7 +30,8 @@ std::vector<double> Vertices(const Shape& shape) {
     for (int i = 0; i < shape.PointCount(); ++i) {
         double x = 0.0;
         double y = 0.0;
-        shape.GetPoint(i, x, y);
+        // Every index below the count holds a vertex.
+        static_cast<void>(shape.GetPoint(i, x, y));
         xy.push_back(x);
         xy.push_back(y);
     }

@@ -4,9 +4,19 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/platform/Stream.h>
 
+#include <cstddef>
+#include <iterator>
+
 namespace zeph {
 
 class CXmlParser;
+
+/// One point of a strip, in drawing units, as range-for over a `CPointStrip` gives it.
+struct CStripPoint {
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const CStripPoint&) const = default;
+};
 
 /// A growable array of 2-D points in drawing units, stored as one contiguous buffer of
 /// doubles with x and y interleaved (point i at elements 2i and 2i + 1). The strip owns its
@@ -84,33 +94,72 @@ public:
     /// Same as `AsArray`.
     operator const double*() const noexcept { return buffer; }
 
+    /// A forward iterator over the points of a strip, each given as a `CStripPoint` value.
+    /// Valid while the strip's capacity stays the same (no growth, move or destruction).
+    class CPointIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CStripPoint;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = CStripPoint;
+
+        CPointIterator() noexcept = default;
+        explicit CPointIterator(const double* at) noexcept : at(at) {}
+
+        CStripPoint operator*() const noexcept { return {at[0], at[1]}; }
+        CPointIterator& operator++() noexcept {
+            at += 2;
+            return *this;
+        }
+        CPointIterator operator++(int) noexcept {
+            CPointIterator before = *this;
+            at += 2;
+            return before;
+        }
+        bool operator==(const CPointIterator&) const noexcept = default;
+
+    private:
+        const double* at = nullptr;
+    };
+
+    /// The first point, for range-for: `for (const CStripPoint p : strip)` visits every point
+    /// in order.
+    CPointIterator begin() const noexcept { return CPointIterator(buffer); }
+
+    /// Just past the last point.
+    CPointIterator end() const noexcept {
+        return CPointIterator(buffer == nullptr ? nullptr
+                                                : buffer + 2 * static_cast<std::ptrdiff_t>(count));
+    }
+
     /// Makes room for `count` more points behind the current ones. Does nothing and returns
     /// true when there is room already (a `count` of 0 or less included); otherwise sizes the
     /// capacity to exactly `Count()` + `count`. Returns false, unchanged, when that is refused
     /// or does not fit the point and byte ranges. After a true result that many `AddPoint`
     /// calls cannot fail.
-    bool Reserve(int count) noexcept;
+    [[nodiscard]] bool Reserve(int count) noexcept;
 
     /// Stores the point at `index` in `x` and `y` and returns true; for an index outside
     /// 0 .. `Count()` - 1 sets both to `MissingPointValue` and returns false.
-    bool GetPoint(int index, double& x, double& y) const noexcept;
+    [[nodiscard]] bool GetPoint(int index, double& x, double& y) const noexcept;
 
     /// Overwrites the point at `index`; false, unchanged, for an index outside
     /// 0 .. `Count()` - 1.
-    bool SetPoint(int index, double x, double y) noexcept;
+    [[nodiscard]] bool SetPoint(int index, double x, double y) noexcept;
 
     /// Appends (`x`, `y`), growing a full strip by `GrowthStep` points. False, unchanged,
     /// when the growth is refused.
-    bool AddPoint(double x, double y) noexcept;
+    [[nodiscard]] bool AddPoint(double x, double y) noexcept;
 
     /// Inserts (`x`, `y`) before the point at `index`, or appends it when `index` equals
     /// `Count()`, growing a full strip by `GrowthStep` points. False, unchanged, for an index
     /// outside 0 .. `Count()` or a refused growth.
-    bool InsertPoint(int index, double x, double y) noexcept;
+    [[nodiscard]] bool InsertPoint(int index, double x, double y) noexcept;
 
     /// Removes the point at `index`, keeping the capacity; false, unchanged, for an index
     /// outside 0 .. `Count()` - 1.
-    bool RemovePoint(int index) noexcept;
+    [[nodiscard]] bool RemovePoint(int index) noexcept;
 
     /// Removes all points; keeps the buffer and its capacity.
     void Empty() noexcept { count = 0; }
@@ -122,17 +171,17 @@ public:
 
     /// Copies the first min(`count`, `Count()`) points into `xy`, which has room for that
     /// many. Returns true exactly when `count` equals `Count()`; false for a null `xy`.
-    bool GetPoints(double* xy, int count) const noexcept;
+    [[nodiscard]] bool GetPoints(double* xy, int count) const noexcept;
 
     /// Copies the `count` points from `start` into `xy`, which has room for them. False,
     /// with nothing copied, for a null `xy` or unless 0 ≤ `start` < `Count()`, `count` ≥ 0
     /// and `start` + `count` ≤ `Count()`.
-    bool GetPoints(double* xy, int start, int count) const noexcept;
+    [[nodiscard]] bool GetPoints(double* xy, int start, int count) const noexcept;
 
     /// Replaces the whole content with the `count` points of `xy`, sizing the capacity to
     /// exactly `count` when it is smaller. A `count` of 0 empties the strip. False,
     /// unchanged, for a null `xy`, a negative `count` or a refused allocation.
-    bool SetPoints(const double* xy, int count) noexcept;
+    [[nodiscard]] bool SetPoints(const double* xy, int count) noexcept;
 
     /// Writes the `count` points of `xy` to positions `start` onward, sizing the capacity to
     /// exactly `start` + `count` when it is smaller; the count grows to `start` + `count`
@@ -141,17 +190,18 @@ public:
     /// a point. `xy` may point into this strip's own points, also when the capacity grows.
     /// False, unchanged, for a null `xy`, a negative `start` or `count`, a range beyond the
     /// point range or a refused allocation.
-    bool SetPoints(const double* xy, int start, int count) noexcept;
+    [[nodiscard]] bool SetPoints(const double* xy, int start, int count) noexcept;
 
     /// Widens the box (`minX`, `minY`, `maxX`, `maxY`) by every point: a coordinate replaces
     /// a minimum only when strictly smaller and a maximum only when strictly larger. Returns
     /// true when the strip has a point; an empty strip leaves the box untouched.
-    bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const noexcept;
+    [[nodiscard]] bool Bounds(double& minX, double& minY, double& maxX,
+                              double& maxY) const noexcept;
 
     /// Maps every point in index order through `transformer`, each call's outputs preloaded
     /// with the point. Returns false at the first refused point: the points before it stay
     /// mapped, it and the later ones keep their values. An empty strip returns true.
-    bool Transform(CTransformer& transformer);
+    [[nodiscard]] bool Transform(CTransformer& transformer);
 
     /// Looks for the first segment numbered `start` or later (segment i runs from point i to
     /// point i + 1; there is no closing segment) that the segment (`x1`, `y1`)-(`x2`, `y2`)
@@ -183,7 +233,7 @@ public:
     /// or a number not written whole, after which nothing further is written but the end tags
     /// still owed; E_POINTER for a null `stream`. The stream's status is not examined. Raises
     /// `std::bad_alloc` when the tags of a long `name` cannot be formatted.
-    HRESULT Serialize(IStream* stream, const char16_t* name) const;
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name) const;
 
     /// Reads the element `name` (null: "points") at the parser's current node and appends its
     /// points: as many pairs of "x" and "y" number elements as its "xy" attribute announces
@@ -193,11 +243,11 @@ public:
     /// room for the points cannot be made; E_POINTER for a null `parser`. Once the start tag is
     /// accepted, the parser ends just past the element's end tag, or at the end of the text.
     /// Room is reserved only for as many points as the rest of the document can hold.
-    HRESULT Deserialize(CXmlParser* parser, const char16_t* name);
+    [[nodiscard]] HRESULT Deserialize(CXmlParser* parser, const char16_t* name);
 
 private:
     // Resizes the buffer to exactly `points` points; false, unchanged, when refused.
-    bool Resize(int points) noexcept;
+    [[nodiscard]] bool Resize(int points) noexcept;
 
     int count = 0;
     int capacity = 0;

@@ -14,7 +14,7 @@ public:
     /// the input fields themselves, or pass fresh variables. `outX` and `outY` are always
     /// distinct variables. A refusing call should leave them alone: a rectangle passes its
     /// own corner fields and keeps whatever they hold afterwards.
-    virtual bool TransformPoint(double x, double y, double& outX, double& outY) = 0;
+    [[nodiscard]] virtual bool TransformPoint(double x, double y, double& outX, double& outY) = 0;
 
     /// Hosts may destroy their transformers through this base.
     virtual ~CTransformer();

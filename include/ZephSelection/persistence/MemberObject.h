@@ -4,6 +4,8 @@
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
 
+#include <memory>
+
 namespace zeph {
 
 class CXmlParser;
@@ -26,13 +28,18 @@ public:
 
     /// A new heap object (made with `new`) of the same kind and value; the caller owns it and
     /// destroys it with `delete`. Exhausted memory raises `std::bad_alloc`.
-    virtual CMemberObject& Clone() const = 0;
+    [[nodiscard]] virtual CMemberObject& Clone() const = 0;
+
+    /// `Clone`, with the new object owned by the returned pointer.
+    [[nodiscard]] std::unique_ptr<CMemberObject> CloneOwned() const {
+        return std::unique_ptr<CMemberObject>(&Clone());
+    }
 
     /// Writes the member's element to `stream` (not owned) and returns its status.
-    virtual HRESULT Serialize(IStream* stream) const = 0;
+    [[nodiscard]] virtual HRESULT Serialize(IStream* stream) const = 0;
 
     /// Reads the member's element from `parser` (not owned) and returns its status.
-    virtual HRESULT Deserialize(CXmlParser* parser) = 0;
+    [[nodiscard]] virtual HRESULT Deserialize(CXmlParser* parser) = 0;
 
     /// Exactly `Equals(other)` called on this member (this member judges).
     bool operator==(const CMemberObject& other) const { return Equals(other); }

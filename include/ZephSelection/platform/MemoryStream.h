@@ -17,7 +17,7 @@ public:
     /// Appends `size` bytes from `data` and reports all of them written. Returns E_POINTER
     /// when `data` is null and `size` is not zero, E_OUTOFMEMORY (with nothing written) when
     /// the buffer cannot grow.
-    HRESULT Write(const void* data, ULONG size, ULONG* written) override;
+    [[nodiscard]] HRESULT Write(const void* data, ULONG size, ULONG* written) override;
 
     /// The bytes written so far, in order.
     const std::vector<unsigned char>& Bytes() const noexcept { return bytes; }

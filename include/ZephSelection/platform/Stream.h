@@ -27,7 +27,7 @@ public:
     /// Writes `size` bytes from `data` at the stream's position. When `written` is not null it
     /// receives the number of bytes the stream accepted. Returns S_OK on success, a failure
     /// status otherwise; a stream may accept fewer bytes than asked and still succeed.
-    virtual HRESULT Write(const void* data, ULONG size, ULONG* written) = 0;
+    [[nodiscard]] virtual HRESULT Write(const void* data, ULONG size, ULONG* written) = 0;
 };
 #endif
 

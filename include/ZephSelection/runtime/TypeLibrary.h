@@ -160,13 +160,13 @@ struct CTypeLibrary {
 /// TYPE_E_CANTLOADLIBRARY when the file cannot be opened or carries no type library,
 /// TYPE_E_UNSUPFORMAT for a format version this layer cannot read, and TYPE_E_INVDATAREAD
 /// for a truncated or corrupt one. Raises `std::bad_alloc` when memory runs out.
-ZEPH_EXPORT HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library);
+[[nodiscard]] ZEPH_EXPORT HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library);
 
 /// Reads a type library from the `size` bytes at `data` (the content of a type library
 /// file), with the statuses of `LoadTypeLibrary`; E_POINTER when `data` is null and `size`
 /// is not zero. Every offset and count is checked against `size` before it is used.
-ZEPH_EXPORT HRESULT LoadTypeLibraryFromMemory(const void* data, std::size_t size,
-                                              CTypeLibrary& library);
+[[nodiscard]] ZEPH_EXPORT HRESULT LoadTypeLibraryFromMemory(const void* data, std::size_t size,
+                                                            CTypeLibrary& library);
 
 /// Loads the type library registered for `guid` with major version `majorVersion` and a
 /// minor version of at least `minorVersion` (the highest one registered), for `locale` or,
@@ -175,8 +175,10 @@ ZEPH_EXPORT HRESULT LoadTypeLibraryFromMemory(const void* data, std::size_t size
 /// TYPE_E_LIBNOTREGISTERED when no such registration exists or its file holds another
 /// library, a store failure status when the store cannot be read, otherwise the statuses of
 /// `LoadTypeLibrary` for the registered path.
-ZEPH_EXPORT HRESULT LoadRegisteredTypeLibrary(const GUID& guid, std::uint16_t majorVersion,
-                                              std::uint16_t minorVersion, std::uint32_t locale,
-                                              CTypeLibrary& library);
+[[nodiscard]] ZEPH_EXPORT HRESULT LoadRegisteredTypeLibrary(const GUID& guid,
+                                                            std::uint16_t majorVersion,
+                                                            std::uint16_t minorVersion,
+                                                            std::uint32_t locale,
+                                                            CTypeLibrary& library);
 
 } // namespace zeph

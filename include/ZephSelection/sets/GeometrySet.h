@@ -4,6 +4,10 @@
 #include <ZephSelection/sets/ObjectSet.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
+#include <concepts>
+#include <cstddef>
+#include <memory>
+
 namespace zeph {
 
 class CTransformer;
@@ -11,8 +15,8 @@ class CGeometrySet;
 
 namespace detail {
 struct CSetReadReport;
-HRESULT ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const char16_t* name,
-                        CSetReadReport& report);
+[[nodiscard]] HRESULT ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const char16_t* name,
+                                      CSetReadReport& report);
 } // namespace detail
 
 /// A set of selection shapes that together describe where to select. It owns its members;
@@ -31,6 +35,9 @@ public:
     /// `member` stays the caller's.
     explicit CGeometrySet(const CGeometryMemberObject& member);
 
+    /// A temporary cannot become the set's member: it dies with the statement.
+    explicit CGeometrySet(const CGeometryMemberObject&& member) = delete;
+
     /// Destroys every member.
     ~CGeometrySet() override;
 
@@ -41,12 +48,39 @@ public:
     /// Takes `member` itself (made with `new`) into the set and returns true, unless a stored
     /// member equals it: then returns false and `member` stays the caller's. When linking
     /// raises `std::bad_alloc`, the member also stays the caller's.
-    bool Add(const CGeometryMemberObject& member);
+    [[nodiscard]] bool Add(const CGeometryMemberObject& member);
+
+    /// Takes the shape `member` owns into the set as the other `Add` does. True: the set owns
+    /// it and `member` is empty. False (a stored member equals it, or `member` is null):
+    /// `member` still owns it, so a refused shape is never lost; likewise when linking raises
+    /// `std::bad_alloc`.
+    template <std::derived_from<CGeometryMemberObject> Shape>
+    [[nodiscard]] bool Add(std::unique_ptr<Shape>&& member) {
+        return AddOwned(member);
+    }
+
+    /// A temporary cannot be added: the set would own an object that dies with the statement.
+    bool Add(const CGeometryMemberObject&& member) = delete;
+
+    /// Unlinks the first stored member equal to `probe` and hands it over as a shape: the
+    /// caller owns it from then on. Null, with the set unchanged, when none is equal.
+    [[nodiscard]] std::unique_ptr<CGeometryMemberObject> Take(const CGeometryMemberObject& probe);
+
+    /// The first member as a shape, for range-for: `for (const CGeometryMemberObject& shape :
+    /// set)` visits the shapes in enumeration order. The set must not change during the walk.
+    CMemberIterator<CGeometryMemberObject> begin() const noexcept {
+        return Iterate<CGeometryMemberObject>(0);
+    }
+
+    /// Just past the last member.
+    CMemberIterator<CGeometryMemberObject> end() const noexcept {
+        return Iterate<CGeometryMemberObject>(static_cast<std::size_t>(Count()));
+    }
 
     /// Unlinks the first stored member equal to `member` without destroying it and returns
     /// true: it belongs to the caller again (it may be `member` itself or another equal
     /// object). Returns false when none is equal.
-    bool Remove(const CGeometryMemberObject& member);
+    [[nodiscard]] bool Remove(const CGeometryMemberObject& member);
 
     /// The first member in enumeration order, still owned by the set. Throws
     /// `std::out_of_range` when the set is empty.
@@ -74,7 +108,7 @@ public:
 
     /// Writes the set element named `name` ("GeometrySet" when null) with each shape's
     /// element inside; see `CObjectSet::Serialize`.
-    HRESULT Serialize(IStream* stream, const char16_t* name) const override;
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name) const override;
 
     /// Reads a set element named `name` ("GeometrySet" when null) at the parser's current
     /// node and adds its shapes after the members already held. Returns S_OK; E_FAIL when the
@@ -87,15 +121,15 @@ public:
     /// just past the set's end tag (or at the end of the text); shapes read before a failure stay.
     /// A shape, or the set's room for it, that cannot be allocated raises `std::bad_alloc`
     /// after the same repositioning; nothing leaks and the shapes read before stay.
-    HRESULT Deserialize(CXmlParser* parser, const char16_t* name) override;
+    [[nodiscard]] HRESULT Deserialize(CXmlParser* parser, const char16_t* name) override;
 
     /// Sets the four values to the empty box, widens it by each member in turn, and returns
     /// true when some member contributed a point; what the caller passed in is discarded.
-    virtual bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const;
+    [[nodiscard]] virtual bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const;
 
     /// Transforms each member in enumeration order through `transformer`; at the first member
     /// that refuses, returns false, leaving earlier members transformed. True otherwise.
-    virtual bool Transform(CTransformer& transformer);
+    [[nodiscard]] virtual bool Transform(CTransformer& transformer);
 
 private:
     // The reader behind `Deserialize`, which also reports where it stopped; it links the

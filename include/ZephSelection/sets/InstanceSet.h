@@ -4,6 +4,9 @@
 #include <ZephSelection/sets/InstanceMemberObject.h>
 #include <ZephSelection/sets/ObjectSet.h>
 
+#include <concepts>
+#include <memory>
+
 namespace zeph {
 
 /// A set of host-defined instance members. It owns its members; see `CObjectSet` for the
@@ -27,12 +30,27 @@ public:
     /// Takes `member` itself (made with `new`) into the set and returns true, unless a stored
     /// member equals it: then returns false and `member` stays the caller's. When linking
     /// raises `std::bad_alloc`, the member also stays the caller's.
-    bool Add(const CInstanceMemberObject& member);
+    [[nodiscard]] bool Add(const CInstanceMemberObject& member);
+
+    /// Takes the member `member` owns into the set as the other `Add` does. True: the set owns
+    /// it and `member` is empty. False (a stored member equals it, or `member` is null):
+    /// `member` still owns it; likewise when linking raises `std::bad_alloc`.
+    template <std::derived_from<CInstanceMemberObject> Member>
+    [[nodiscard]] bool Add(std::unique_ptr<Member>&& member) {
+        return AddOwned(member);
+    }
+
+    /// A temporary cannot be added: the set would own an object that dies with the statement.
+    bool Add(const CInstanceMemberObject&& member) = delete;
+
+    /// Unlinks the first stored member equal to `probe` and hands it over: the caller owns it
+    /// from then on. Null, with the set unchanged, when none is equal.
+    [[nodiscard]] std::unique_ptr<CInstanceMemberObject> Take(const CInstanceMemberObject& probe);
 
     /// Unlinks the first stored member equal to `member` without destroying it and returns
     /// true: it belongs to the caller again (it may be `member` itself or another equal
     /// object). Returns false when none is equal.
-    bool Remove(const CInstanceMemberObject& member);
+    [[nodiscard]] bool Remove(const CInstanceMemberObject& member);
 
     /// Adds clones of `other`'s members that have no equal here. See `CObjectSet::Union`.
     void Union(const CInstanceSet& other);
@@ -56,10 +74,10 @@ public:
 
     /// Writes the set element named `name` ("InstanceSet" when null) with each member's own
     /// element inside; see `CObjectSet::Serialize`.
-    HRESULT Serialize(IStream* stream, const char16_t* name) const override;
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name) const override;
 
     /// Instance sets cannot be read back: returns E_NOTIMPL and leaves the parser unmoved.
-    HRESULT Deserialize(CXmlParser* parser, const char16_t* name) override;
+    [[nodiscard]] HRESULT Deserialize(CXmlParser* parser, const char16_t* name) override;
 };
 
 } // namespace zeph

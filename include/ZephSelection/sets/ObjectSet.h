@@ -1,11 +1,13 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
+#include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
-#include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/sets/ObjectSetEnumerator.h>
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,38 @@ class CXmlParser;
 namespace detail {
 class CShapeIndex;
 } // namespace detail
+
+/// A forward iterator over the members of a set, each given as a `const Member&` (the set still
+/// owns it). Valid while the set is not changed.
+template <class Member>
+class CMemberIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Member;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Member*;
+    using reference = const Member&;
+
+    CMemberIterator() noexcept = default;
+    explicit CMemberIterator(CMemberObject* const* at) noexcept : at(at) {}
+
+    // The set links only members of its own kind, so the cast holds.
+    reference operator*() const noexcept { return static_cast<reference>(**at); }
+    pointer operator->() const noexcept { return &**this; }
+    CMemberIterator& operator++() noexcept {
+        ++at;
+        return *this;
+    }
+    CMemberIterator operator++(int) noexcept {
+        CMemberIterator before = *this;
+        ++at;
+        return before;
+    }
+    bool operator==(const CMemberIterator&) const noexcept = default;
+
+private:
+    CMemberObject* const* at = nullptr;
+};
 
 /// Abstract base of the sets: an owning list of members in insertion order. Membership is
 /// decided by the members' `Equals`, called on the stored member with the probe as argument.
@@ -41,7 +75,27 @@ public:
 
     /// A new enumerator over this set, before its first member, made with `new`; the caller
     /// deletes it, before the set is destroyed.
-    CObjectSetEnumerator* Enumerate() const;
+    [[nodiscard]] CObjectSetEnumerator* Enumerate() const;
+
+    /// As `Enumerate`, with the new enumerator owned by the returned pointer; it must still
+    /// be destroyed before the set.
+    [[nodiscard]] std::unique_ptr<CObjectSetEnumerator> EnumerateOwned() const {
+        return std::unique_ptr<CObjectSetEnumerator>(Enumerate());
+    }
+
+    /// Unlinks the first stored member equal to `probe` (asked as `Has` asks) and hands it
+    /// over: the caller owns it from then on. Null, with the set unchanged, when none is
+    /// equal. Unlike `Remove`, the member cannot be lost.
+    [[nodiscard]] std::unique_ptr<CMemberObject> Take(const CMemberObject& probe);
+
+    /// The first member, for range-for: `for (const CMemberObject& m : set)` visits the
+    /// members in enumeration order. The set must not change during the walk.
+    CMemberIterator<CMemberObject> begin() const noexcept { return Iterate<CMemberObject>(0); }
+
+    /// Just past the last member.
+    CMemberIterator<CMemberObject> end() const noexcept {
+        return Iterate<CMemberObject>(members.size());
+    }
 
     /// Writes the set element named `name` to `stream`: the start tag, each member's
     /// `Serialize` in enumeration order, the end tag. The first failing member stops the
@@ -49,12 +103,29 @@ public:
     /// not written whole stops the writing too, with E_OUTOFMEMORY, so that a document
     /// reported written reads back. The body writes the element for
     /// the concrete sets. Returns E_POINTER, writing nothing, when `stream` or `name` is null.
-    virtual HRESULT Serialize(IStream* stream, const char16_t* name) const = 0;
+    [[nodiscard]] virtual HRESULT Serialize(IStream* stream, const char16_t* name) const = 0;
 
     /// Reads a set element named `name` from `parser` into this set.
-    virtual HRESULT Deserialize(CXmlParser* parser, const char16_t* name) = 0;
+    [[nodiscard]] virtual HRESULT Deserialize(CXmlParser* parser, const char16_t* name) = 0;
 
 protected:
+    /// An iterator on the member at `position` (0 .. `Count()`), seen as a `Member`.
+    template <class Member>
+    CMemberIterator<Member> Iterate(std::size_t position) const noexcept {
+        return CMemberIterator<Member>(members.data() + position);
+    }
+
+    /// `Add` of the member `member` owns: on true the set owns it and `member` is empty; on
+    /// false (an equal member held, `member` null, or `std::bad_alloc` raised) `member` keeps it.
+    template <class Member>
+    bool AddOwned(std::unique_ptr<Member>& member) {
+        if (member == nullptr || !Add(static_cast<const CMemberObject&>(*member))) {
+            return false;
+        }
+        static_cast<void>(member.release());
+        return true;
+    }
+
     /// An empty set.
     CObjectSet() noexcept;
 
@@ -82,15 +153,15 @@ protected:
     /// Links `member` itself (made with `new`) at the end and returns true, unless a stored
     /// member equals it: then returns false and `member` stays the caller's. When linking
     /// raises `std::bad_alloc`, `member` also stays the caller's.
-    bool Add(const CMemberObject& member);
+    [[nodiscard]] bool Add(const CMemberObject& member);
 
     /// Unlinks the first stored member equal to `member` without destroying it (it belongs
     /// to the caller again) and returns true; returns false when none is equal.
-    bool Remove(const CMemberObject& member);
+    [[nodiscard]] bool Remove(const CMemberObject& member);
 
     /// Unlinks and destroys the first stored member equal to `member`, returning true; returns
     /// false when none is equal.
-    bool Delete(const CMemberObject& member);
+    [[nodiscard]] bool Delete(const CMemberObject& member);
 
     /// Adds a clone of each member of `other` that has no equal here (asked of this set's
     /// members), in `other`'s order. `other` is never changed.

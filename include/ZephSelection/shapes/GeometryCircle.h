@@ -31,18 +31,18 @@ public:
 
     /// A new circle (made with `new`, owned by the caller) with the same values. Exhausted
     /// memory raises `std::bad_alloc`.
-    CMemberObject& Clone() const override;
+    [[nodiscard]] CMemberObject& Clone() const override;
 
     /// Writes the "c" element with the number elements "x", "y" and "radius". Returns S_OK,
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
-    HRESULT Serialize(IStream* stream) const override;
+    [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
 
     /// Reads a "c" element at the parser's current node into this circle. Returns S_OK;
     /// E_FAIL when the current node is not "c" (parser unmoved) or its content is not
     /// "x", "y", "radius" in that order (parser moved past the element); E_POINTER for a null
     /// `parser`. Values read before a failure stay.
-    HRESULT Deserialize(CXmlParser* parser) override;
+    [[nodiscard]] HRESULT Deserialize(CXmlParser* parser) override;
 
     /// `GeometryCircle`.
     GeometryType Type() const override { return GeometryCircle; }
@@ -50,19 +50,20 @@ public:
     /// Appends a closed ring of n chords (n + 1 points, starting at angle 0 and running
     /// counter-clockwise). n follows from the radius and `info->chordTolerance` (0.5 when
     /// `info` is null) and always lies within 4..128.
-    bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
+    [[nodiscard]] bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
 
     /// Widens the box by the centre plus and minus the radius; always true.
-    bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const override;
+    [[nodiscard]] bool Bounds(double& minX, double& minY, double& maxX,
+                              double& maxY) const override;
 
     /// Maps the centre and the rightmost point; the new radius is the horizontal distance of
     /// their images. False when the transformer refused either point.
-    bool Transform(CTransformer& transformer) override;
+    [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
     /// When the current start tag is "c": stores a new circle (made with `new`, owned by the
     /// caller) in `*member` and returns the status of its `Deserialize`. Otherwise S_FALSE,
     /// with `*member` and the parser unchanged. E_POINTER for a null argument.
-    static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
     friend struct detail::CShapeHash;

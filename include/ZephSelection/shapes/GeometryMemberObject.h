@@ -5,6 +5,7 @@
 #include <ZephSelection/platform/Status.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace zeph {
 
@@ -50,16 +51,17 @@ public:
     /// Appends the points of the shape's outline to `strip` (owned by the caller), behind the
     /// points it already holds. `info` carries the host's tessellation settings and may be
     /// null. Returns false, leaving `strip` unchanged, only when the strip could not grow.
-    virtual bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const = 0;
+    [[nodiscard]] virtual bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const = 0;
 
     /// Widens the box (`minX`, `minY`, `maxX`, `maxY`) to contain the shape: a bound is only
     /// replaced by a strictly smaller minimum or strictly larger maximum. Returns true when the
     /// shape contributed a point; otherwise the box is untouched.
-    virtual bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const = 0;
+    [[nodiscard]] virtual bool Bounds(double& minX, double& minY, double& maxX,
+                                      double& maxY) const = 0;
 
     /// Replaces the shape's defining points by their images under `transformer`. Returns
     /// false when the transformer refused a point; the shape may then be partly mapped.
-    virtual bool Transform(CTransformer& transformer) = 0;
+    [[nodiscard]] virtual bool Transform(CTransformer& transformer) = 0;
 
     /// Sets the four values to the empty box: minima DBL_MAX, maxima -DBL_MAX, so that the
     /// first point that widens it sets all four.
@@ -71,7 +73,27 @@ public:
     /// owned by the caller whatever the status). E_POINTER when `parser` or `member` is null,
     /// E_INVALIDARG when the current node is not a start tag, E_UNEXPECTED when no kind claims
     /// it; `*member` and the parser are then unchanged.
-    static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+
+    /// As the other `CanDeserialize`, with the new shape (whatever the status) owned by
+    /// `member`, which is reset to it; on E_POINTER, E_INVALIDARG and E_UNEXPECTED `member` is
+    /// left as it was.
+    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser,
+                                                std::unique_ptr<CGeometryMemberObject>& member) {
+        CGeometryMemberObject* made = nullptr;
+        const HRESULT status = CanDeserialize(parser, &made);
+        if (made != nullptr) {
+            member.reset(made);
+        }
+        return status;
+    }
+
+    /// `Clone`, with the new shape owned by the returned pointer. A shape's clone is a shape
+    /// of the same kind.
+    [[nodiscard]] std::unique_ptr<CGeometryMemberObject> CloneOwned() const {
+        return std::unique_ptr<CGeometryMemberObject>(
+            static_cast<CGeometryMemberObject*>(&Clone()));
+    }
 
 private:
     friend class CGeometryCircle;

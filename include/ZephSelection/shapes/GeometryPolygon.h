@@ -4,6 +4,8 @@
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
+#include <span>
+
 namespace zeph {
 
 /// A closed selection outline. The ring is stored without a repeated closing vertex (the
@@ -23,6 +25,12 @@ public:
     /// vertices.
     CGeometryPolygon(const double* xy, int count) noexcept;
 
+    /// A polygon with the vertices in `xy`, x and y of each in turn (the same vertices as the
+    /// form with a pointer and a count of `xy.size() / 2`). Raises
+    /// `CStatusException(E_INVALIDARG)` for an odd number of values or more than INT_MAX
+    /// vertices; a refused allocation gives a polygon without vertices, as the other form does.
+    explicit CGeometryPolygon(std::span<const double> xy);
+
     CGeometryPolygon(const CGeometryPolygon&) = delete;
     CGeometryPolygon& operator=(const CGeometryPolygon&) = delete;
 
@@ -35,21 +43,21 @@ public:
     /// Vertex `index` around the ring (3 vertices: index 3 is vertex 0, -3 is vertex 0).
     /// False without vertices (`x`, `y` untouched) or when the wrapped index is negative
     /// (`x`, `y` set to `CPointStrip::MissingPointValue`).
-    bool GetPoint(int index, double& x, double& y) const noexcept;
+    [[nodiscard]] bool GetPoint(int index, double& x, double& y) const noexcept;
 
     /// Overwrites vertex `index` around the ring; false, unchanged, without vertices or when
     /// the wrapped index is negative.
-    bool SetPoint(int index, double x, double y) noexcept;
+    [[nodiscard]] bool SetPoint(int index, double x, double y) noexcept;
 
     /// Appends a vertex (a closing vertex is not prevented); false when storage is refused.
-    bool AddPoint(double x, double y) noexcept;
+    [[nodiscard]] bool AddPoint(double x, double y) noexcept;
 
     /// Inserts a vertex before `index` (0 .. `PointCount()`, no wrapping); false, unchanged,
     /// for another index or refused storage.
-    bool InsertPoint(int index, double x, double y) noexcept;
+    [[nodiscard]] bool InsertPoint(int index, double x, double y) noexcept;
 
     /// Removes vertex `index` (no wrapping); false, unchanged, for an index out of range.
-    bool RemovePoint(int index) noexcept;
+    [[nodiscard]] bool RemovePoint(int index) noexcept;
 
     /// Removes every vertex.
     void Empty() noexcept {
@@ -67,7 +75,7 @@ public:
     /// first (`PointCount()` + 1 vertices give a closed ring). False, with nothing written,
     /// for a null `xy` or unless 0 <= `start` < `PointCount()` and 1 <= `count` <=
     /// `PointCount()` + 1.
-    bool GetPoints(double* xy, int start, int count) const noexcept;
+    [[nodiscard]] bool GetPoints(double* xy, int start, int count) const noexcept;
 
     /// Replaces every vertex with the `count` points of `xy` (a closing vertex is kept).
     /// Changes nothing for a null `xy`, a negative `count` or refused storage.
@@ -75,7 +83,7 @@ public:
 
     /// Writes `count` points of `xy` to the vertices from `start` on, as
     /// `CPointStrip::SetPoints` does, and returns its result.
-    bool SetPoints(const double* xy, int start, int count) noexcept;
+    [[nodiscard]] bool SetPoints(const double* xy, int start, int count) noexcept;
 
     /// True for this very object, or another polygon with the same ring in the same
     /// direction from any starting vertex (exact comparison; the first occurrence of this
@@ -85,36 +93,37 @@ public:
     /// A new polygon (made with `new`, owned by the caller) built from the stored vertices,
     /// so a last vertex equal to the first is dropped. Exhausted memory raises
     /// `std::bad_alloc`.
-    CMemberObject& Clone() const override;
+    [[nodiscard]] CMemberObject& Clone() const override;
 
     /// Writes the "p" element with the "xy" point count and the vertices. Returns S_OK,
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
-    HRESULT Serialize(IStream* stream) const override;
+    [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
 
     /// Reads a "p" element at the parser's current node and appends its points to the
     /// vertices. Returns S_OK; E_FAIL when the current node is not "p" (parser unmoved) or its
     /// content does not match its point count; E_OUTOFMEMORY when the points cannot be
     /// stored; E_POINTER for a null `parser`. Points read before a failure stay.
-    HRESULT Deserialize(CXmlParser* parser) override;
+    [[nodiscard]] HRESULT Deserialize(CXmlParser* parser) override;
 
     /// `GeometryPolygon`.
     GeometryType Type() const override { return GeometryPolygon; }
 
     /// Appends the vertices and then vertex 0 again; nothing (and true) without vertices.
     /// `info` is not read.
-    bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
+    [[nodiscard]] bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
 
     /// Widens the box by every vertex; false, box untouched, without vertices.
-    bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const override;
+    [[nodiscard]] bool Bounds(double& minX, double& minY, double& maxX,
+                              double& maxY) const override;
 
     /// Maps every vertex; false at the first refused vertex, earlier ones staying mapped.
-    bool Transform(CTransformer& transformer) override;
+    [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
     /// When the current start tag is "p": stores a new polygon (made with `new`, owned by the
     /// caller) in `*member` and returns the status of its `Deserialize`. Otherwise S_FALSE,
     /// with `*member` and the parser unchanged. E_POINTER for a null argument.
-    static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
     friend struct detail::CShapeHash;

@@ -4,6 +4,8 @@
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
+#include <span>
+
 namespace zeph {
 
 /// An open selection outline: its vertices in order, with plain point strip semantics (no
@@ -20,6 +22,12 @@ public:
     /// or storage that cannot be had gives no vertices.
     CGeometryPolyline(const double* xy, int count) noexcept;
 
+    /// A polyline with the vertices in `xy`, x and y of each in turn (the same vertices as the
+    /// form with a pointer and a count of `xy.size() / 2`). Raises
+    /// `CStatusException(E_INVALIDARG)` for an odd number of values or more than INT_MAX
+    /// vertices; a refused allocation gives a polyline without vertices, as the other form does.
+    explicit CGeometryPolyline(std::span<const double> xy);
+
     CGeometryPolyline(const CGeometryPolyline&) = delete;
     CGeometryPolyline& operator=(const CGeometryPolyline&) = delete;
 
@@ -31,20 +39,20 @@ public:
 
     /// Vertex `index`; false with `x`, `y` set to `CPointStrip::MissingPointValue` for an
     /// index outside 0 .. `PointCount()` - 1.
-    bool GetPoint(int index, double& x, double& y) const noexcept;
+    [[nodiscard]] bool GetPoint(int index, double& x, double& y) const noexcept;
 
     /// Overwrites vertex `index`; false, unchanged, for an index out of range.
-    bool SetPoint(int index, double x, double y) noexcept;
+    [[nodiscard]] bool SetPoint(int index, double x, double y) noexcept;
 
     /// Appends a vertex; false when storage is refused.
-    bool AddPoint(double x, double y) noexcept;
+    [[nodiscard]] bool AddPoint(double x, double y) noexcept;
 
     /// Inserts a vertex before `index` (0 .. `PointCount()`); false, unchanged, for another
     /// index or refused storage.
-    bool InsertPoint(int index, double x, double y) noexcept;
+    [[nodiscard]] bool InsertPoint(int index, double x, double y) noexcept;
 
     /// Removes vertex `index`; false, unchanged, for an index out of range.
-    bool RemovePoint(int index) noexcept;
+    [[nodiscard]] bool RemovePoint(int index) noexcept;
 
     /// Removes every vertex.
     void Empty() noexcept {
@@ -58,7 +66,7 @@ public:
 
     /// Copies `count` vertices from `start` into `xy`, as `CPointStrip::GetPoints` does, and
     /// returns its result.
-    bool GetPoints(double* xy, int start, int count) const noexcept;
+    [[nodiscard]] bool GetPoints(double* xy, int start, int count) const noexcept;
 
     /// Replaces every vertex with the `count` points of `xy`. Changes nothing for a null `xy`,
     /// a negative `count` or refused storage.
@@ -66,7 +74,7 @@ public:
 
     /// Writes `count` points of `xy` to the vertices from `start` on, as
     /// `CPointStrip::SetPoints` does, and returns its result.
-    bool SetPoints(const double* xy, int start, int count) noexcept;
+    [[nodiscard]] bool SetPoints(const double* xy, int start, int count) noexcept;
 
     /// True for this very object, or another polyline with exactly the same vertices in the
     /// same order.
@@ -74,36 +82,37 @@ public:
 
     /// A new polyline (made with `new`, owned by the caller) with the same vertices.
     /// Exhausted memory raises `std::bad_alloc`.
-    CMemberObject& Clone() const override;
+    [[nodiscard]] CMemberObject& Clone() const override;
 
     /// Writes the "l" element with the "xy" point count and the vertices. Returns S_OK,
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
-    HRESULT Serialize(IStream* stream) const override;
+    [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
 
     /// Reads an "l" element at the parser's current node and appends its points to the
     /// vertices. Returns S_OK; E_FAIL when the current node is not "l" (parser unmoved) or its
     /// content does not match its point count; E_OUTOFMEMORY when the points cannot be
     /// stored; E_POINTER for a null `parser`. Points read before a failure stay.
-    HRESULT Deserialize(CXmlParser* parser) override;
+    [[nodiscard]] HRESULT Deserialize(CXmlParser* parser) override;
 
     /// `GeometryPolyline`.
     GeometryType Type() const override { return GeometryPolyline; }
 
     /// Appends the vertices in order, without a closing point; nothing (and true) without
     /// vertices. `info` is not read.
-    bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
+    [[nodiscard]] bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
 
     /// Widens the box by every vertex; false, box untouched, without vertices.
-    bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const override;
+    [[nodiscard]] bool Bounds(double& minX, double& minY, double& maxX,
+                              double& maxY) const override;
 
     /// Maps every vertex; false at the first refused vertex, earlier ones staying mapped.
-    bool Transform(CTransformer& transformer) override;
+    [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
     /// When the current start tag is "l": stores a new polyline (made with `new`, owned by
     /// the caller) in `*member` and returns the status of its `Deserialize`. Otherwise
     /// S_FALSE, with `*member` and the parser unchanged. E_POINTER for a null argument.
-    static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
     friend struct detail::CShapeHash;

@@ -32,38 +32,39 @@ public:
 
     /// A new rectangle (made with `new`, owned by the caller) with the same values. Exhausted
     /// memory raises `std::bad_alloc`.
-    CMemberObject& Clone() const override;
+    [[nodiscard]] CMemberObject& Clone() const override;
 
     /// Writes the "r" element with the number elements "x1", "y1", "x2", "y2". Returns S_OK,
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
-    HRESULT Serialize(IStream* stream) const override;
+    [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
 
     /// Reads an "r" element at the parser's current node into this rectangle. Returns S_OK;
     /// E_FAIL when the current node is not "r" (parser unmoved) or its content is not "x1",
     /// "y1", "x2", "y2" in that order (parser moved past the element); E_POINTER for a null
     /// `parser`. Values read before a failure stay.
-    HRESULT Deserialize(CXmlParser* parser) override;
+    [[nodiscard]] HRESULT Deserialize(CXmlParser* parser) override;
 
     /// `GeometryRectangle`.
     GeometryType Type() const override { return GeometryRectangle; }
 
     /// Appends the closed outline (`x1`, `y1`), (`x1`, `y2`), (`x2`, `y2`), (`x2`, `y1`),
     /// (`x1`, `y1`). `info` is not read.
-    bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
+    [[nodiscard]] bool Tessellate(CPointStrip& strip, CTessellationInfo* info) const override;
 
     /// Widens the box by both corners; always true.
-    bool Bounds(double& minX, double& minY, double& maxX, double& maxY) const override;
+    [[nodiscard]] bool Bounds(double& minX, double& minY, double& maxX,
+                              double& maxY) const override;
 
     /// Maps the first corner, then the second, each corner's fields serving as the
     /// transformer's outputs. False when the transformer refused a corner; the second is not
     /// mapped when the first was refused, and what a refusing call stored in a corner stays.
-    bool Transform(CTransformer& transformer) override;
+    [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
     /// When the current start tag is "r": stores a new rectangle (made with `new`, owned by
     /// the caller) in `*member` and returns the status of its `Deserialize`. Otherwise
     /// S_FALSE, with `*member` and the parser unchanged. E_POINTER for a null argument.
-    static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
+    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
 private:
     friend struct detail::CShapeHash;
