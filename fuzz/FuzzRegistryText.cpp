@@ -1,14 +1,14 @@
 // Reads arbitrary bytes as the registry store's text form, two ways: as they stand, and as the
 // lines of a body that the harness seals with the header and a matching trailer (so that
 // mutations get past the checksum to the lines behind it). A text must either be refused as
-// corrupt, leaving the tree as it was, or read back whole: the tree it gives is written and
-// read again to an equal tree, and the text written from that is a fixed point.
-#include "runtime/Crc32.h"
-#include "runtime/RegistryStore.h"
+// corrupt, leaving the tree as it was and naming a line of the text, or read back whole: the tree
+// it gives is written and read again to an equal tree, and the text written from that is a fixed
+// point.
+#include "runtime/RegistryText.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -24,33 +24,30 @@ void Require(bool condition) {
     }
 }
 
-constexpr std::string_view kHeader = "ZephSelection registry 1\n";
-
-// The header line, the body's lines and a trailer that counts them and carries their checksum,
-// in the form the store writes.
+// The header line, the body's lines and the trailer that counts them and carries their
+// checksum, as the store writes them.
 std::string Seal(std::string_view lines) {
-    std::string text(kHeader);
+    std::string text(detail::kRegistryHeaderLine);
     text += lines;
     if (!lines.empty() && lines.back() != '\n') {
         text.push_back('\n');
     }
-    std::size_t count = 0;
-    for (std::size_t i = kHeader.size(); i < text.size(); ++i) {
-        count += text[i] == '\n' ? 1 : 0;
-    }
-    char checksum[9];
-    std::snprintf(checksum, sizeof checksum, "%08X",
-                  static_cast<unsigned>(detail::Crc32(text.begin(), text.end())));
-    return text + "end " + std::to_string(count) + " " + checksum + "\n";
+    const std::size_t count =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 1;
+    return text + detail::RegistryTrailer(text, count);
 }
 
 void Check(std::string_view text) {
     CRegistryTree sentinel;
     Require(sentinel.SetValue(u"Sentinel\\Key", u"name", u"kept"));
     CRegistryTree tree = sentinel;
-    const HRESULT status = detail::ReadRegistryText(text, tree);
+    std::size_t corruptLine = 0;
+    const HRESULT status = detail::ReadRegistryText(text, tree, &corruptLine);
     if (status != S_OK) {
         Require(status == HRESULT_REGISTRY_CORRUPT);
+        // The line named is one of the text's, or the one its end cut off.
+        const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        Require(corruptLine >= 1 && corruptLine <= lines + 1);
         Require(tree == sentinel);
         return;
     }

@@ -1,6 +1,7 @@
-// Runs the pull parser over arbitrary UTF-16 input under every combination of options, and
-// measures every node class at every position of short inputs, calling every accessor of
-// every node and checking that no node reaches outside the text or hands out its terminator.
+// Runs the pull parser over arbitrary UTF-16 input under every combination of options (a long
+// input under none and all), and measures every node class at every position of short inputs,
+// calling every accessor of every node and checking that no node reaches outside the text or
+// hands out its terminator.
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlParser.h>
 
@@ -167,7 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < document.size(); ++i) {
         document[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     }
-    for (std::uint32_t options = 0; options < 8; ++options) {
+    // Long inputs are walked with no option and with every option only, so that they cost
+    // about as much as the short ones walked with each combination.
+    const std::uint32_t step = document.size() <= 4096 ? 1 : 7;
+    for (std::uint32_t options = 0; options < 8; options += step) {
         Walk(document, options);
     }
     if (document.size() <= 256) {
