@@ -1,19 +1,24 @@
 #include <ZephSelection/platform/FileStream.h>
 
+#include "platform/OpenFile.h"
+
 namespace zeph {
+
+std::FILE* detail::OpenFile(const std::filesystem::path& path, bool write) noexcept {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+}
 
 CFileStream::CFileStream(const char* path) noexcept
     : file(path != nullptr ? std::fopen(path, "wb") : nullptr) {}
 
 CFileStream::CFileStream(const std::filesystem::path& path) noexcept
-#ifdef _WIN32
-    : file(_wfopen(path.c_str(), L"wb")){}
-#else
-    : file(std::fopen(path.c_str(), "wb")) {
-}
-#endif
+    : file(detail::OpenFile(path, true)) {}
 
-      CFileStream::~CFileStream() {
+CFileStream::~CFileStream() {
     // A destructor cannot report; a host that needs to know closes the stream itself first.
     static_cast<void>(Close());
 }

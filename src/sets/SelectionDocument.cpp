@@ -3,6 +3,7 @@
 #include <ZephSelection/sets/SelectionDocument.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "platform/OpenFile.h"
 #include "sets/GeometrySetReading.h"
 
 #include <bit>
@@ -238,14 +239,6 @@ struct CFileCloser {
 };
 using CFilePointer = std::unique_ptr<std::FILE, CFileCloser>;
 
-std::FILE* OpenFile(const std::filesystem::path& path, bool write) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
-#else
-    return std::fopen(path.c_str(), write ? "wb" : "rb");
-#endif
-}
-
 std::string SystemReason(int error) {
     return std::generic_category().message(error);
 }
@@ -254,7 +247,7 @@ std::string SystemReason(int error) {
 
 CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path,
                                                CGeometrySet& set) {
-    const CFilePointer file(OpenFile(path, false));
+    const CFilePointer file(detail::OpenFile(path, false));
     if (!file) {
         return Failure(E_FAIL, SelectionDocumentPart::File,
                        "cannot open the file: " + SystemReason(errno));
@@ -328,7 +321,7 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
     if (!result.Succeeded()) {
         return result;
     }
-    CFilePointer file(OpenFile(path, true));
+    CFilePointer file(detail::OpenFile(path, true));
     if (!file) {
         return Failure(E_FAIL, SelectionDocumentPart::File,
                        "cannot create the file: " + SystemReason(errno));
