@@ -6,6 +6,15 @@
 
 namespace zeph::detail {
 
+CXmlBeginElement* CurrentStartTag(CXmlParser& parser, std::u16string_view name) noexcept {
+    CXmlNode& node = parser.Current();
+    if (node.Type() != XmlNodeBeginElement) {
+        return nullptr;
+    }
+    auto& tag = static_cast<CXmlBeginElement&>(node);
+    return tag.NameView() == name ? &tag : nullptr;
+}
+
 CXmlElementReader::CXmlElementReader(CXmlParser* parser, const char16_t* name) noexcept
     : parser(parser), name(name) {}
 
@@ -22,17 +31,13 @@ CXmlElementReader::~CXmlElementReader() {
 }
 
 bool CXmlElementReader::Enter(CXmlNode** startTag) {
-    CXmlNode& node = parser->Current();
-    if (node.Type() != XmlNodeBeginElement) {
+    CXmlBeginElement* tag = CurrentStartTag(*parser, name);
+    if (tag == nullptr) {
         return false;
     }
-    const CXmlBeginElement& tag = static_cast<const CXmlBeginElement&>(node);
-    if (tag.NameView() != std::u16string_view(name)) {
-        return false;
-    }
-    hasContent = !tag.IsEmpty();
+    hasContent = !tag->IsEmpty();
     if (startTag != nullptr) {
-        *startTag = &node;
+        *startTag = tag;
     }
     return true;
 }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <string_view>
+
 namespace zeph {
+class CXmlBeginElement;
 class CXmlNode;
 class CXmlParser;
 } // namespace zeph
 
 namespace zeph::detail {
+
+/// The parser's current node when it is a start tag named `name` (compared code unit for code
+/// unit), else null. Moves nothing and changes nothing; the node is the parser's.
+CXmlBeginElement* CurrentStartTag(CXmlParser& parser, std::u16string_view name) noexcept;
 
 /// The reading scope of one element: it recognises the element's start tag and end tag at the
 /// parser's current node and, when destroyed after the element was entered with content, moves

@@ -5,13 +5,11 @@
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "persistence/XmlElementReader.h"
+
 #include <memory>
-#include <string_view>
 
 namespace zeph::detail {
-
-/// True when the parser's current node is a start tag named `name`.
-bool AtStartTag(CXmlParser& parser, std::u16string_view name) noexcept;
 
 /// One kind's claim on the parser's current start tag: S_FALSE, changing nothing, unless it is
 /// named `name`; otherwise a new default `Shape` reads the element and, once the read is over,
@@ -22,7 +20,7 @@ HRESULT ClaimElement(CXmlParser* parser, CGeometryMemberObject** member, const c
     if (parser == nullptr || member == nullptr) {
         return E_POINTER;
     }
-    if (!AtStartTag(*parser, name)) {
+    if (CurrentStartTag(*parser, name) == nullptr) {
         return S_FALSE;
     }
     auto shape = std::make_unique<Shape>();

@@ -47,6 +47,8 @@ TEST(XmlElementReaderTest, EnterAcceptsOnlyTheNamedStartTag) {
             EXPECT_EQ(parser.Position(), position);
         }
         EXPECT_EQ(startTag, c.entered ? &parser.Current() : nullptr);
+        EXPECT_EQ(detail::CurrentStartTag(parser, u"a") != nullptr, c.entered);
+        EXPECT_EQ(parser.Position(), position) << "the start-tag check moves nothing";
         EXPECT_EQ(parser.Position(), position) << "a reader without content never moves";
     }
 }
