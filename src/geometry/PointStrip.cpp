@@ -1,5 +1,6 @@
 #include <ZephSelection/geometry/PointStrip.h>
 
+#include "geometry/PointLayout.h"
 #include "persistence/NumberElement.h"
 #include "persistence/XmlElementReader.h"
 #include "platform/Allocation.h"
@@ -23,6 +24,7 @@ using detail::CFormatter;
 using detail::CNumberElementWriter;
 using detail::CXmlElementReader;
 using detail::CXmlElementWriter;
+using detail::PointOffset;
 using detail::ReadNumberElement;
 
 static_assert(sizeof(int) == 4, "point counts are 32-bit");
@@ -31,16 +33,11 @@ namespace {
 
 constexpr std::size_t kPointBytes = 2 * sizeof(double);
 
-// Element offset of point `index`; computed in size_t so that 2 * index cannot overflow.
-constexpr std::size_t Element(int index) noexcept {
-    return 2 * static_cast<std::size_t>(index);
-}
-
 // Stores 0.0 in the points [`first`, `last`) so that no slot below the capacity is ever
 // left indeterminate: a range write that starts beyond the count exposes such slots.
 void Clear(double* buffer, int first, int last) noexcept {
     if (first < last) {
-        std::memset(buffer + Element(first), 0,
+        std::memset(buffer + PointOffset(first), 0,
                     static_cast<std::size_t>(last - first) * kPointBytes);
     }
 }
@@ -115,8 +112,8 @@ bool CPointStrip::GetPoint(int index, double& x, double& y) const noexcept {
         y = MissingPointValue;
         return false;
     }
-    x = buffer[Element(index)];
-    y = buffer[Element(index) + 1];
+    x = buffer[PointOffset(index)];
+    y = buffer[PointOffset(index) + 1];
     return true;
 }
 
@@ -124,8 +121,8 @@ bool CPointStrip::SetPoint(int index, double x, double y) noexcept {
     if (index < 0 || index >= count) {
         return false;
     }
-    buffer[Element(index)] = x;
-    buffer[Element(index) + 1] = y;
+    buffer[PointOffset(index)] = x;
+    buffer[PointOffset(index) + 1] = y;
     return true;
 }
 
@@ -148,11 +145,11 @@ bool CPointStrip::InsertPoint(int index, double x, double y) noexcept {
         Clear(buffer, oldCapacity, capacity);
     }
     if (index < count) {
-        std::memmove(buffer + Element(index + 1), buffer + Element(index),
+        std::memmove(buffer + PointOffset(index + 1), buffer + PointOffset(index),
                      static_cast<std::size_t>(count - index) * kPointBytes);
     }
-    buffer[Element(index)] = x;
-    buffer[Element(index) + 1] = y;
+    buffer[PointOffset(index)] = x;
+    buffer[PointOffset(index) + 1] = y;
     ++count;
     return true;
 }
@@ -162,7 +159,7 @@ bool CPointStrip::RemovePoint(int index) noexcept {
         return false;
     }
     if (index < count - 1) {
-        std::memmove(buffer + Element(index), buffer + Element(index + 1),
+        std::memmove(buffer + PointOffset(index), buffer + PointOffset(index + 1),
                      static_cast<std::size_t>(count - 1 - index) * kPointBytes);
     }
     --count;
@@ -174,7 +171,7 @@ int CPointStrip::FindPoint(double x, double y, int start) const noexcept {
         return -1;
     }
     for (int i = start; i < count; ++i) {
-        if (buffer[Element(i)] == x && buffer[Element(i) + 1] == y) {
+        if (buffer[PointOffset(i)] == x && buffer[PointOffset(i) + 1] == y) {
             return i;
         }
     }
@@ -198,7 +195,7 @@ bool CPointStrip::GetPoints(double* xy, int start, int count) const noexcept {
         return false;
     }
     if (count > 0) {
-        std::memcpy(xy, buffer + Element(start), static_cast<std::size_t>(count) * kPointBytes);
+        std::memcpy(xy, buffer + PointOffset(start), static_cast<std::size_t>(count) * kPointBytes);
     }
     return true;
 }
@@ -228,7 +225,7 @@ bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
         // Points taken from this strip itself move with the buffer when it is resized.
         const std::less<const double*> below;
         const bool own =
-            buffer != nullptr && !below(xy, buffer) && below(xy, buffer + Element(capacity));
+            buffer != nullptr && !below(xy, buffer) && below(xy, buffer + PointOffset(capacity));
         const std::ptrdiff_t offset = own ? xy - buffer : 0;
         const int oldCapacity = capacity;
         if (!Resize(end)) {
@@ -240,7 +237,7 @@ bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
         }
     }
     if (count > 0) {
-        std::memmove(buffer + Element(start), source,
+        std::memmove(buffer + PointOffset(start), source,
                      static_cast<std::size_t>(count) * kPointBytes);
     }
     if (end > this->count) {
@@ -282,7 +279,8 @@ HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
     const CNumberElementWriter x(u"x");
     const CNumberElementWriter y(u"y");
     for (int i = 0; i < count; ++i) {
-        if (!x.Write(stream, buffer[Element(i)]) || !y.Write(stream, buffer[Element(i) + 1])) {
+        if (!x.Write(stream, buffer[PointOffset(i)]) ||
+            !y.Write(stream, buffer[PointOffset(i) + 1])) {
             return E_OUTOFMEMORY;
         }
     }

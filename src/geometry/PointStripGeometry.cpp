@@ -1,10 +1,15 @@
 #include <ZephSelection/geometry/PointStrip.h>
 
+#include "geometry/PointLayout.h"
+
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
 namespace zeph {
+
+using detail::PointOffset;
+using detail::WidenBox;
 
 namespace {
 
@@ -24,7 +29,7 @@ struct CRange {
 };
 
 const double* PointAt(const double* buffer, int index) noexcept {
-    return buffer + 2 * static_cast<std::size_t>(index);
+    return buffer + PointOffset(index);
 }
 
 double Smaller(double value, double least) noexcept {
@@ -173,25 +178,14 @@ bool CPointStrip::Bounds(double& minX, double& minY, double& maxX, double& maxY)
     }
     for (int i = 0; i < count; ++i) {
         const double* p = PointAt(buffer, i);
-        if (p[0] < minX) {
-            minX = p[0];
-        }
-        if (p[0] > maxX) {
-            maxX = p[0];
-        }
-        if (p[1] < minY) {
-            minY = p[1];
-        }
-        if (p[1] > maxY) {
-            maxY = p[1];
-        }
+        WidenBox(p[0], p[1], minX, minY, maxX, maxY);
     }
     return true;
 }
 
 bool CPointStrip::Transform(CTransformer& transformer) {
     for (int i = 0; i < count; ++i) {
-        double* p = buffer + 2 * static_cast<std::size_t>(i);
+        double* p = buffer + PointOffset(i);
         double x = p[0];
         double y = p[1];
         if (!transformer.TransformPoint(p[0], p[1], x, y)) {

@@ -3,12 +3,14 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 
+#include "geometry/PointLayout.h"
 #include "persistence/NumberElement.h"
 #include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 namespace zeph {
 
@@ -16,13 +18,13 @@ using detail::ClaimElement;
 using detail::CNumberField;
 using detail::CNumberTarget;
 using detail::ReadNumberGroup;
+using detail::WidenBox;
 using detail::WriteNumberGroup;
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-constexpr double TwoPi = 6.283185307179586;
-constexpr double DefaultChordTolerance = 0.5;
+constexpr double Pi = std::numbers::pi;
+constexpr double TwoPi = 2 * std::numbers::pi;
 constexpr int MinimumChords = 4;
 constexpr int MaximumChords = 128;
 
@@ -112,7 +114,8 @@ HRESULT CGeometryCircle::Deserialize(CXmlParser* parser) {
 }
 
 bool CGeometryCircle::Tessellate(CPointStrip& strip, CTessellationInfo* info) const {
-    const double tolerance = info != nullptr ? info->chordTolerance : DefaultChordTolerance;
+    const double tolerance =
+        info != nullptr ? info->chordTolerance : CTessellationInfo::kDefaultChordTolerance;
     const int chords = ChordCount(radius, tolerance);
     if (!strip.Reserve(chords + 1)) {
         return false;
@@ -133,18 +136,8 @@ bool CGeometryCircle::Tessellate(CPointStrip& strip, CTessellationInfo* info) co
 }
 
 bool CGeometryCircle::Bounds(double& minX, double& minY, double& maxX, double& maxY) const {
-    if (centerX - radius < minX) {
-        minX = centerX - radius;
-    }
-    if (centerX + radius > maxX) {
-        maxX = centerX + radius;
-    }
-    if (centerY - radius < minY) {
-        minY = centerY - radius;
-    }
-    if (centerY + radius > maxY) {
-        maxY = centerY + radius;
-    }
+    WidenBox(centerX - radius, centerY - radius, minX, minY, maxX, maxY);
+    WidenBox(centerX + radius, centerY + radius, minX, minY, maxX, maxY);
     return true;
 }
 

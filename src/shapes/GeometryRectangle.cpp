@@ -2,6 +2,7 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
+#include "geometry/PointLayout.h"
 #include "persistence/NumberElement.h"
 #include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
@@ -16,21 +17,8 @@ using detail::ClaimElement;
 using detail::CNumberField;
 using detail::CNumberTarget;
 using detail::ReadNumberGroup;
+using detail::WidenBox;
 using detail::WriteNumberGroup;
-
-namespace {
-
-// Corners need not be ordered, so each value is tested against both ends of its axis.
-void Widen(double value, double& low, double& high) noexcept {
-    if (value < low) {
-        low = value;
-    }
-    if (value > high) {
-        high = value;
-    }
-}
-
-} // namespace
 
 CGeometryRectangle::CGeometryRectangle(double x1, double y1, double x2, double y2) noexcept
     : x1(x1), y1(y1), x2(x2), y2(y2) {}
@@ -120,10 +108,9 @@ bool CGeometryRectangle::Tessellate(CPointStrip& strip, CTessellationInfo*) cons
 }
 
 bool CGeometryRectangle::Bounds(double& minX, double& minY, double& maxX, double& maxY) const {
-    Widen(x1, minX, maxX);
-    Widen(y1, minY, maxY);
-    Widen(x2, minX, maxX);
-    Widen(y2, minY, maxY);
+    // Corners need not be ordered, so each one widens the box on its own.
+    WidenBox(x1, y1, minX, minY, maxX, maxY);
+    WidenBox(x2, y2, minX, minY, maxX, maxY);
     return true;
 }
 
