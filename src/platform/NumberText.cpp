@@ -10,26 +10,23 @@
 #include <locale.h>
 #include <system_error>
 
+#include "platform/Characters.h"
+
 namespace zeph::detail {
 namespace {
 
-bool IsSpace(char16_t c) noexcept {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-bool IsDigit(char16_t c) noexcept {
-    return c >= u'0' && c <= u'9';
-}
-
-bool IsHexDigit(char16_t c) noexcept {
-    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-int HexValue(char16_t c) noexcept {
-    if (IsDigit(c)) {
-        return c - u'0';
+// Skips the white space and the optional sign that strtod and strtol accept before a number;
+// `negative` tells which sign was there.
+const char16_t* SkipSpaceAndSign(const char16_t* p, const char16_t* last, bool& negative) noexcept {
+    while (p != last && IsWhiteSpace(*p)) {
+        ++p;
     }
-    return (c | 0x20) - u'a' + 10;
+    negative = false;
+    if (p != last && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    return p;
 }
 
 char16_t Lower(char16_t c) noexcept {
@@ -182,7 +179,7 @@ double ConvertNumber(const CMantissa& m, bool hex) noexcept {
 const char16_t* ScanMantissa(const char16_t* p, const char16_t* last, bool hex) noexcept {
     const char16_t* q = p;
     bool digits = false;
-    auto isDigit = [hex](char16_t c) { return hex ? IsHexDigit(c) : IsDigit(c); };
+    auto isDigit = [hex](char16_t c) { return hex ? IsHexDigit(c) : IsDecimalDigit(c); };
     while (q != last && isDigit(*q)) {
         ++q;
         digits = true;
@@ -203,10 +200,10 @@ const char16_t* ScanExponent(const char16_t* p, const char16_t* last) noexcept {
     if (q != last && (*q == u'+' || *q == u'-')) {
         ++q;
     }
-    if (q == last || !IsDigit(*q)) {
+    if (q == last || !IsDecimalDigit(*q)) {
         return p;
     }
-    while (q != last && IsDigit(*q)) {
+    while (q != last && IsDecimalDigit(*q)) {
         ++q;
     }
     return q;
@@ -231,10 +228,10 @@ double NanWithPayload(const char16_t* first, const char16_t* last) noexcept {
     bool overflow = false;
     for (; p != last; ++p) {
         unsigned digit = 0;
-        if (IsDigit(*p)) {
+        if (IsDecimalDigit(*p)) {
             digit = static_cast<unsigned>(*p - u'0');
         } else if (IsHexDigit(*p)) {
-            digit = static_cast<unsigned>(HexValue(*p));
+            digit = static_cast<unsigned>(HexDigitValue(*p));
         } else {
             return nan;
         }
@@ -278,7 +275,7 @@ bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
     int scale = 0;
     bool any = false;
     const char16_t* q = p;
-    for (; q != last && IsDigit(*q); ++q) {
+    for (; q != last && IsDecimalDigit(*q); ++q) {
         any = true;
         if (mantissa == 0 && *q == u'0') {
             continue;
@@ -289,7 +286,7 @@ bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
         mantissa = mantissa * 10 + static_cast<unsigned>(*q - u'0');
     }
     if (q != last && *q == u'.') {
-        for (++q; q != last && IsDigit(*q); ++q) {
+        for (++q; q != last && IsDecimalDigit(*q); ++q) {
             any = true;
             if (mantissa == 0 && *q == u'0') {
                 if (--scale < -kScaleLimit) {
@@ -314,9 +311,9 @@ bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
             negativeExponent = *r == u'-';
             ++r;
         }
-        if (r != last && IsDigit(*r)) {
+        if (r != last && IsDecimalDigit(*r)) {
             int exponent = 0;
-            for (; r != last && IsDigit(*r); ++r) {
+            for (; r != last && IsDecimalDigit(*r); ++r) {
                 exponent = exponent * 10 + (*r - u'0');
                 if (exponent > kScaleLimit) {
                     return false;
@@ -370,15 +367,8 @@ std::size_t FormatInt32(std::int32_t value, char16_t* buffer) noexcept {
 }
 
 double ParseDouble(const char16_t* first, const char16_t* last, std::size_t* consumed) noexcept {
-    const char16_t* p = first;
-    while (p != last && IsSpace(*p)) {
-        ++p;
-    }
     bool negative = false;
-    if (p != last && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
-        ++p;
-    }
+    const char16_t* p = SkipSpaceAndSign(first, last, negative);
     double value = 0.0;
     const char16_t* end = nullptr;
     const bool hexPrefix = last - p >= 2 && p[0] == u'0' && Lower(p[1]) == u'x';
@@ -393,7 +383,7 @@ double ParseDouble(const char16_t* first, const char16_t* last, std::size_t* con
         if (end != last && *end == u'(') {
             const char16_t* q = end + 1;
             while (q != last &&
-                   (IsDigit(*q) || (Lower(*q) >= u'a' && Lower(*q) <= u'z') || *q == u'_')) {
+                   (IsDecimalDigit(*q) || (Lower(*q) >= u'a' && Lower(*q) <= u'z') || *q == u'_')) {
                 ++q;
             }
             if (q != last && *q == u')') {
@@ -441,16 +431,9 @@ double ParseDouble(const char16_t* first, const char16_t* last, std::size_t* con
 
 std::int32_t ParseInt32(const char16_t* first, const char16_t* last,
                         std::size_t* consumed) noexcept {
-    const char16_t* p = first;
-    while (p != last && IsSpace(*p)) {
-        ++p;
-    }
     bool negative = false;
-    if (p != last && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
-        ++p;
-    }
-    if (p == last || !IsDigit(*p)) {
+    const char16_t* p = SkipSpaceAndSign(first, last, negative);
+    if (p == last || !IsDecimalDigit(*p)) {
         if (consumed != nullptr) {
             *consumed = 0;
         }
@@ -460,7 +443,7 @@ std::int32_t ParseInt32(const char16_t* first, const char16_t* last,
     // digits are still consumed, as strtol consumes them.
     constexpr std::int64_t kLimit = std::int64_t{1} << 32;
     std::int64_t magnitude = 0;
-    for (; p != last && IsDigit(*p); ++p) {
+    for (; p != last && IsDecimalDigit(*p); ++p) {
         if (magnitude < kLimit) {
             magnitude = magnitude * 10 + (*p - u'0');
         }

@@ -1,13 +1,14 @@
 #include <ZephSelection/runtime/Guid.h>
 
+#include "platform/Characters.h"
+
 namespace zeph {
 
 namespace {
 
 void AppendHex(std::u16string& text, std::uint32_t value, int digits) {
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-        text.push_back(kDigits[(value >> shift) & 0xFu]);
+        text.push_back(static_cast<char16_t>(detail::kUpperHexDigits[(value >> shift) & 0xFu]));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/RegistryText.h"
 
+#include "platform/Characters.h"
 #include "runtime/Crc32.h"
 
 #include <cstdio>
@@ -11,16 +12,6 @@ namespace zeph::detail {
 namespace {
 
 constexpr std::string_view kEndMark = "end ";
-
-int HexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 std::string ChecksumText(std::string_view text) {
     char digits[9];
@@ -35,7 +26,7 @@ bool ParseCount(std::string_view text, std::size_t& count) noexcept {
     }
     count = 0;
     for (const char c : text) {
-        if (c < '0' || c > '9') {
+        if (!IsDecimalDigit(c)) {
             return false;
         }
         count = count * 10 + static_cast<std::size_t>(c - '0');
@@ -62,14 +53,13 @@ HRESULT Corrupt(std::size_t* corruptLine, std::size_t line) noexcept {
 } // namespace
 
 void AppendRegistryEscaped(std::string& out, std::u16string_view text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (const char16_t unit : text) {
         if (unit >= 0x20 && unit <= 0x7E && unit != u'%') {
             out.push_back(static_cast<char>(unit));
         } else {
             out.push_back('%');
             for (int shift = 12; shift >= 0; shift -= 4) {
-                out.push_back(kDigits[(unit >> shift) & 0xF]);
+                out.push_back(kUpperHexDigits[(unit >> shift) & 0xF]);
             }
         }
     }
@@ -91,7 +81,8 @@ bool UnescapeRegistryField(std::string_view field, std::u16string& out) {
         }
         unsigned value = 0;
         for (std::size_t k = 1; k <= 4; ++k) {
-            const int digit = HexDigit(field[i + k]);
+            // Only upper-case digits: the writer makes no other, so any other is corruption.
+            const int digit = HexDigitValue(field[i + k], true);
             if (digit < 0) {
                 return false;
             }

@@ -1,5 +1,7 @@
 #include "runtime/TypeLibraryRegistration.h"
 
+#include "platform/Characters.h"
+
 #include <optional>
 #include <string_view>
 
@@ -14,10 +16,9 @@ constexpr GUID kAutomationMarshalerId = {
     0x00020424, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 std::u16string Hex(std::uint32_t value) {
-    static constexpr char16_t kDigits[] = u"0123456789abcdef";
     std::u16string text;
     do {
-        text.insert(text.begin(), kDigits[value & 0xFu]);
+        text.insert(text.begin(), static_cast<char16_t>(kLowerHexDigits[value & 0xFu]));
         value >>= 4;
     } while (value != 0);
     return text;
@@ -57,17 +58,11 @@ std::optional<std::uint32_t> ParseHex(std::u16string_view text, std::size_t digi
     }
     std::uint32_t value = 0;
     for (const char16_t unit : text) {
-        std::uint32_t digit = 0;
-        if (unit >= u'0' && unit <= u'9') {
-            digit = unit - u'0';
-        } else if (unit >= u'a' && unit <= u'f') {
-            digit = unit - u'a' + 10;
-        } else if (unit >= u'A' && unit <= u'F') {
-            digit = unit - u'A' + 10;
-        } else {
+        const int digit = HexDigitValue(unit);
+        if (digit < 0) {
             return std::nullopt;
         }
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
     }
     return value;
 }

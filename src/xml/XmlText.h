@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Characters.h"
 #include "platform/InvalidArgument.h"
 
 #include <algorithm>
@@ -11,8 +12,7 @@ namespace zeph::detail::xmltext {
 
 // Every code unit a scan stops at is below 64, so one 64-bit mask per scan classifies them.
 inline constexpr std::uint64_t RunStops = (1ull << 0) | (1ull << u'<') | (1ull << u'>');
-inline constexpr std::uint64_t SpaceUnits = (1ull << u'\t') | (1ull << u'\n') | (1ull << u'\v') |
-                                            (1ull << u'\f') | (1ull << u'\r') | (1ull << u' ');
+inline constexpr std::uint64_t SpaceUnits = kWhiteSpaceMask;
 inline constexpr std::uint64_t NameStops =
     (1ull << 0) | (1ull << u'>') | (1ull << u'=') | (1ull << u'/') | (1ull << u'?') | SpaceUnits;
 
@@ -23,7 +23,7 @@ constexpr bool Is(char16_t unit, std::uint64_t mask) noexcept {
 
 /// True for the six white-space code units, independent of the locale.
 constexpr bool IsSpace(char16_t unit) noexcept {
-    return Is(unit, SpaceUnits);
+    return IsWhiteSpace(unit);
 }
 
 /// The length of a run from `p`, as `CXmlNode::Advance` defines it; inline for the parser.
