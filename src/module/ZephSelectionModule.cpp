@@ -45,6 +45,13 @@ HRESULT WithTypeLibrary(const void* addressInModule, Action action) noexcept {
     }
 }
 
+// Where the file name begins in `path`: after its last folder separator ("\\", "/" or the
+// drive's ":"), or at 0 when it has none.
+std::size_t FileNameStart(std::u16string_view path) noexcept {
+    const std::size_t last = path.find_last_of(u"\\/:");
+    return last == std::u16string_view::npos ? 0 : last + 1;
+}
+
 } // namespace
 
 CZephSelectionModule::CZephSelectionModule() noexcept : libraryId(detail::kZephSelectionLibraryId) {
@@ -102,12 +109,7 @@ HRESULT CZephSelectionModule::FindTypeLibrary(const void* addressInModule, std::
     HRESULT status = LoadTypeLibrary(buffer, library);
     if (FAILED(status)) {
         // The extension is the file name's last "." onwards; a "." in a folder name is not.
-        std::size_t nameStart = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            if (buffer[i] == u'\\' || buffer[i] == u'/' || buffer[i] == u':') {
-                nameStart = i + 1;
-            }
-        }
+        const std::size_t nameStart = FileNameStart(std::u16string_view(buffer, length));
         std::size_t extension = length;
         for (std::size_t i = length; i > nameStart; --i) {
             if (buffer[i - 1] == u'.') {
@@ -131,8 +133,7 @@ HRESULT CZephSelectionModule::FindTypeLibrary(const void* addressInModule, std::
 }
 
 std::u16string CZephSelectionModule::HelpDirectory(const std::u16string& path) {
-    const std::size_t last = path.find_last_of(u"\\/:");
-    return last == std::u16string::npos ? std::u16string() : path.substr(0, last + 1);
+    return path.substr(0, FileNameStart(path));
 }
 
 HRESULT CZephSelectionModule::DllRegisterServer() noexcept {

@@ -7,6 +7,13 @@ namespace {
 
 constexpr std::int32_t TopmostOnlyBit = CSelectionCriteria::SelectionVariantTopmostOnly;
 
+// `word` with its topmost-only bit set or cleared; the other bits stay.
+CSelectionCriteria::SelectionVariantType WithTopmostOnly(std::int32_t word,
+                                                         bool topmostOnly) noexcept {
+    return static_cast<CSelectionCriteria::SelectionVariantType>(
+        topmostOnly ? (word | TopmostOnlyBit) : (word & ~TopmostOnlyBit));
+}
+
 } // namespace
 
 CSelectionCriteria::CSelectionCriteria()
@@ -19,9 +26,7 @@ CSelectionCriteria::CSelectionCriteria(const CSelectionCriteria& other)
 
 CSelectionCriteria::CSelectionCriteria(CGeometrySet& set, SelectionVariantType initialVariant,
                                        bool topmostOnly)
-    : geometry(&set),
-      variant(topmostOnly ? static_cast<SelectionVariantType>(initialVariant | TopmostOnlyBit)
-                          : initialVariant),
+    : geometry(&set), variant(topmostOnly ? WithTopmostOnly(initialVariant, true) : initialVariant),
       ownsGeometry(false), extraData(nullptr) {}
 
 CSelectionCriteria::~CSelectionCriteria() {
@@ -41,13 +46,11 @@ void CSelectionCriteria::SetGeometry(CGeometrySet& newGeometry, bool own) {
 }
 
 bool CSelectionCriteria::TopmostOnly() const noexcept {
-    return ((static_cast<std::int32_t>(variant) >> 4) & 1) != 0;
+    return (static_cast<std::int32_t>(variant) & TopmostOnlyBit) != 0;
 }
 
 void CSelectionCriteria::SetTopmostOnly(bool topmostOnly) noexcept {
-    const std::int32_t word = variant;
-    variant = static_cast<SelectionVariantType>(topmostOnly ? (word | TopmostOnlyBit)
-                                                            : (word & ~TopmostOnlyBit));
+    variant = WithTopmostOnly(variant, topmostOnly);
 }
 
 } // namespace zeph
