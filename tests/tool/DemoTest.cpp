@@ -50,4 +50,11 @@ TEST_F(ZephselTest, DemoMakesNoFolderNamedLikeStandardOutput) {
     EXPECT_FALSE(fs::exists(Here("-")));
 }
 
+// The README shows examples/zephsel-demo.svg as the demo's picture; this keeps it current.
+TEST_F(ZephselTest, DemoPictureIsTheOneTheReadmeShows) {
+    ASSERT_EQ(Run({"demo", "--out", "%result"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(Here("result/zephsel-demo.svg")),
+              ReadFile(ZEPHSEL_SOURCE_DIR "/examples/zephsel-demo.svg"));
+}
+
 } // namespace

@@ -64,15 +64,6 @@ const RelationshipStyle& StyleOf(Relationship relationship) {
     return kRelationships[4];
 }
 
-// Maps drawing coordinates to picture pixels, flipping y so that it points up.
-struct Mapping {
-    double minX;
-    double maxY;
-    double scale;
-    double X(double x) const { return kFrameLeft + (x - minX) * scale; }
-    double Y(double y) const { return kFrameTop + (maxY - y) * scale; }
-};
-
 std::string Px(double value) {
     return FixedText(value, 2);
 }
@@ -114,6 +105,21 @@ std::vector<double> TickIndices(double low, double high, double step) {
         indices.push_back(index);
     }
     return indices;
+}
+
+// The larger side of the box around the outline `px` (pixels, x and y interleaved).
+double PixelExtent(const std::vector<double>& px) {
+    double left = DBL_MAX;
+    double right = -DBL_MAX;
+    double top = DBL_MAX;
+    double bottom = -DBL_MAX;
+    for (std::size_t k = 0; k + 1 < px.size(); k += 2) {
+        left = std::min(left, px[k]);
+        right = std::max(right, px[k]);
+        top = std::min(top, px[k + 1]);
+        bottom = std::max(bottom, px[k + 1]);
+    }
+    return px.empty() ? 0.0 : std::max(right - left, bottom - top);
 }
 
 // Which parts of the picture a number or a point already covers, in square cells.
@@ -194,6 +200,15 @@ void LabelPlace(const std::vector<double>& px, bool closed, double& x, double& y
 
 } // namespace
 
+// Maps drawing coordinates to picture pixels, flipping y so that it points up.
+struct CSvgPicture::Mapping {
+    double minX;
+    double maxY;
+    double scale;
+    double X(double x) const { return kFrameLeft + (x - minX) * scale; }
+    double Y(double y) const { return kFrameTop + (maxY - y) * scale; }
+};
+
 const char* RelationshipName(Relationship relationship) {
     return StyleOf(relationship).name;
 }
@@ -204,6 +219,47 @@ void CSvgPicture::AddShape(const zeph::CGeometryMemberObject& member, long numbe
 
 void CSvgPicture::AddPoint(double x, double y, Relationship relationship) {
     points.push_back({x, y, relationship});
+}
+
+// Where the drawing goes in the picture: the frame around it in drawing units, and its
+// mapping to pixels.
+struct CSvgPicture::Frame {
+    double minX;
+    double minY;
+    double width;
+    double height;
+    Mapping map;
+
+    double PixelWidth() const { return width * map.scale; }
+    double PixelHeight() const { return height * map.scale; }
+};
+
+CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, double maxY) {
+    if (minX > maxX) {
+        minX = minY = 0.0;
+        maxX = maxY = 1.0;
+    }
+    double width = maxX - minX;
+    double height = maxY - minY;
+    const double larger = std::max(width, height);
+    const double extent = larger > 0.0 && std::isfinite(larger) ? larger : 1.0;
+    // A flat drawing (a horizontal line, a single point) still gets a visible band.
+    if (width <= 0.0 || !std::isfinite(width)) {
+        minX -= extent / 2;
+        width = extent;
+    }
+    if (height <= 0.0 || !std::isfinite(height)) {
+        minY -= extent / 2;
+        height = extent;
+    }
+    // A little room inside the frame keeps outlines and points off its lines.
+    const double padding = extent * 0.04;
+    minX -= padding;
+    minY -= padding;
+    width += 2 * padding;
+    height += 2 * padding;
+    return {minX, minY, width, height,
+            Mapping{minX, minY + height, kDrawingSize / (extent + 2 * padding)}};
 }
 
 std::string CSvgPicture::Text(const std::string& title) const {
@@ -237,32 +293,7 @@ std::string CSvgPicture::Text(const std::string& title) const {
             widen(point.x, point.y, point.x, point.y);
         }
     }
-    if (minX > maxX) {
-        minX = minY = 0.0;
-        maxX = maxY = 1.0;
-    }
-    double width = maxX - minX;
-    double height = maxY - minY;
-    const double larger = std::max(width, height);
-    const double extent = larger > 0.0 && std::isfinite(larger) ? larger : 1.0;
-    // A flat drawing (a horizontal line, a single point) still gets a visible band.
-    if (width <= 0.0 || !std::isfinite(width)) {
-        minX -= extent / 2;
-        width = extent;
-    }
-    if (height <= 0.0 || !std::isfinite(height)) {
-        minY -= extent / 2;
-        height = extent;
-    }
-    // A little room inside the frame keeps outlines and points off its lines.
-    const double padding = extent * 0.04;
-    minX -= padding;
-    minY -= padding;
-    width += 2 * padding;
-    height += 2 * padding;
-    const Mapping map{minX, minY + height, kDrawingSize / (extent + 2 * padding)};
-    const double frameWidth = width * map.scale;
-    const double frameHeight = height * map.scale;
+    const Frame frame = FrameOf(minX, minY, maxX, maxY);
 
     // The legend: every shape that is not drawn (as far as room goes), then the first
     // shapes in order, then how many more there are.
@@ -281,9 +312,9 @@ std::string CSvgPicture::Text(const std::string& title) const {
     const std::size_t unlisted = shapes.size() - listed.size();
     const double legendLines = static_cast<double>(listed.size()) + (unlisted > 0 ? 1 : 0) + 1 +
                                (points.empty() ? 0 : 1.5 + std::size(kRelationships));
-    const double legendX = kFrameLeft + frameWidth + kLegendGap;
+    const double legendX = kFrameLeft + frame.PixelWidth() + kLegendGap;
     const double pictureWidth = legendX + kLegendWidth + kMargin;
-    const double pictureHeight = std::max(kFrameTop + frameHeight + kFrameBottomRoom,
+    const double pictureHeight = std::max(kFrameTop + frame.PixelHeight() + kFrameBottomRoom,
                                           kFrameTop + legendLines * kLegendLine) +
                                  kMargin;
 
@@ -295,44 +326,54 @@ std::string CSvgPicture::Text(const std::string& title) const {
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += "<text x=\"" + Px(kMargin) + "\" y=\"21\" font-size=\"15\">" + XmlEscaped(title) +
            "</text>\n";
+    AppendAxes(svg, frame);
+    const std::vector<std::vector<double>> outlines = AppendShapes(svg, frame.map, notDrawn);
+    AppendNumbers(svg, frame.map, outlines, pictureWidth, pictureHeight);
+    AppendPoints(svg, frame.map);
+    AppendLegend(svg, legendX, listed, notDrawn);
+    svg += "</svg>\n";
+    return svg;
+}
 
-    // Axes: grid lines and numbers in drawing units at round values along the frame.
-    const double step = TickStep(std::max(width, height));
+void CSvgPicture::AppendAxes(std::string& svg, const Frame& frame) {
+    const double step = TickStep(std::max(frame.width, frame.height));
+    const std::vector<double> xTicks = TickIndices(frame.minX, frame.minX + frame.width, step);
+    const std::vector<double> yTicks = TickIndices(frame.minY, frame.minY + frame.height, step);
+    const double bottom = kFrameTop + frame.PixelHeight();
+    const double right = kFrameLeft + frame.PixelWidth();
     svg += "<g stroke=\"#eeeeee\">\n";
-    const std::vector<double> xTicks = TickIndices(minX, minX + width, step);
-    const std::vector<double> yTicks = TickIndices(minY, minY + height, step);
     for (const double index : xTicks) {
-        const double x = map.X(index * step);
+        const double x = frame.map.X(index * step);
         svg += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(kFrameTop) + "\" x2=\"" + Px(x) +
-               "\" y2=\"" + Px(kFrameTop + frameHeight + 5) + "\"/>\n";
+               "\" y2=\"" + Px(bottom + 5) + "\"/>\n";
     }
     for (const double index : yTicks) {
-        const double y = map.Y(index * step);
-        svg += "<line x1=\"" + Px(kFrameLeft - 5) + "\" y1=\"" + Px(y) + "\" x2=\"" +
-               Px(kFrameLeft + frameWidth) + "\" y2=\"" + Px(y) + "\"/>\n";
+        const double y = frame.map.Y(index * step);
+        svg += "<line x1=\"" + Px(kFrameLeft - 5) + "\" y1=\"" + Px(y) + "\" x2=\"" + Px(right) +
+               "\" y2=\"" + Px(y) + "\"/>\n";
     }
     svg += "</g>\n<g fill=\"#555555\" font-size=\"11\">\n";
     for (const double index : xTicks) {
-        svg += "<text x=\"" + Px(map.X(index * step)) + "\" y=\"" +
-               Px(kFrameTop + frameHeight + 18) + "\" text-anchor=\"middle\">" +
-               TickText(index, step) + "</text>\n";
+        svg += "<text x=\"" + Px(frame.map.X(index * step)) + "\" y=\"" + Px(bottom + 18) +
+               "\" text-anchor=\"middle\">" + TickText(index, step) + "</text>\n";
     }
     for (const double index : yTicks) {
-        svg += "<text x=\"" + Px(kFrameLeft - 8) + "\" y=\"" + Px(map.Y(index * step) + 4) +
+        svg += "<text x=\"" + Px(kFrameLeft - 8) + "\" y=\"" + Px(frame.map.Y(index * step) + 4) +
                "\" text-anchor=\"end\">" + TickText(index, step) + "</text>\n";
     }
-    svg += "<text x=\"" + Px(kFrameLeft + frameWidth) + "\" y=\"" +
-           Px(kFrameTop + frameHeight + 34) +
+    svg += "<text x=\"" + Px(right) + "\" y=\"" + Px(bottom + 34) +
            "\" text-anchor=\"end\">x, drawing units; y up</text>\n";
     svg += "</g>\n";
     svg += "<rect x=\"" + Px(kFrameLeft) + "\" y=\"" + Px(kFrameTop) + "\" width=\"" +
-           Px(frameWidth) + "\" height=\"" + Px(frameHeight) +
+           Px(frame.PixelWidth()) + "\" height=\"" + Px(frame.PixelHeight()) +
            "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
+}
 
-    // Shapes, each from a tessellation as fine as the picture's pixels.
+std::vector<std::vector<double>>
+CSvgPicture::AppendShapes(std::string& svg, const Mapping& map,
+                          const std::vector<std::string>& notDrawn) const {
     const double tolerance = kPixelTolerance / map.scale;
-    std::vector<std::vector<double>> pixels(shapes.size());
-    std::vector<double> extents(shapes.size(), 0.0); // the larger side of each shape's box
+    std::vector<std::vector<double>> outlines(shapes.size());
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         if (!notDrawn[i].empty()) {
             continue;
@@ -341,24 +382,13 @@ std::string CSvgPicture::Text(const std::string& title) const {
         const Outline outline = Tessellate(member, tolerance);
         const double* xy = outline.strip.AsArray();
         std::string coordinates;
-        double left = DBL_MAX;
-        double right = -DBL_MAX;
-        double top = DBL_MAX;
-        double bottom = -DBL_MAX;
         for (int k = 0; k < outline.strip.Count(); ++k) {
-            const double x = map.X(xy[2 * k]);
-            const double y = map.Y(xy[2 * k + 1]);
-            pixels[i].push_back(x);
-            pixels[i].push_back(y);
-            coordinates += Px(x) + "," + Px(y) + " ";
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+            outlines[i].push_back(map.X(xy[2 * k]));
+            outlines[i].push_back(map.Y(xy[2 * k + 1]));
+            coordinates += Px(outlines[i][2 * k]) + "," + Px(outlines[i][2 * k + 1]) + " ";
         }
-        extents[i] = std::max(right - left, bottom - top);
         // Thin lines for small shapes, so that a dense set still shows each one.
-        const std::string stroke = FixedText(std::clamp(extents[i] / 6, 0.6, 2.0), 1);
+        const std::string stroke = FixedText(std::clamp(PixelExtent(outlines[i]) / 6, 0.6, 2.0), 1);
         const char* colour = kShapeColours[i % std::size(kShapeColours)];
         const std::string tooltip = "<title>" + std::to_string(shapes[i].number) + " " +
                                     XmlEscaped(KindName(member)) + ": " +
@@ -372,7 +402,12 @@ std::string CSvgPicture::Text(const std::string& title) const {
                    "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polyline>\n";
         }
     }
+    return outlines;
+}
 
+void CSvgPicture::AppendNumbers(std::string& svg, const Mapping& map,
+                                const std::vector<std::vector<double>>& outlines,
+                                double pictureWidth, double pictureHeight) const {
     // Member numbers over a white halo: on each shape large enough to carry one, at its
     // middle or just beside it, wherever it covers neither a test point nor a number
     // drawn before. The title names every shape anyway.
@@ -387,12 +422,12 @@ std::string CSvgPicture::Text(const std::string& title) const {
     svg += "<g font-size=\"11\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222222\" "
            "stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">\n";
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (pixels[i].size() < 2 || extents[i] < kLabelMinimumShape) {
+        if (outlines[i].size() < 2 || PixelExtent(outlines[i]) < kLabelMinimumShape) {
             continue;
         }
         double x = 0.0;
         double y = 0.0;
-        LabelPlace(pixels[i], shapes[i].member->Type() != zeph::GeometryPolyline, x, y);
+        LabelPlace(outlines[i], shapes[i].member->Type() != zeph::GeometryPolyline, x, y);
         const std::string number = std::to_string(shapes[i].number);
         const double halfWidth = 3.5 * static_cast<double>(number.size()) + 2;
         const double side = halfWidth + 8;
@@ -407,8 +442,10 @@ std::string CSvgPicture::Text(const std::string& title) const {
         }
     }
     svg += "</g>\n";
+}
 
-    // Test points last, so that nothing covers them.
+void CSvgPicture::AppendPoints(std::string& svg, const Mapping& map) const {
+    // Drawn after everything else in the drawing, so that nothing covers them.
     svg += "<g stroke=\"#333333\" stroke-width=\"0.8\">\n";
     for (const Point& point : points) {
         if (std::isfinite(point.x) && std::isfinite(point.y)) {
@@ -417,48 +454,47 @@ std::string CSvgPicture::Text(const std::string& title) const {
         }
     }
     svg += "</g>\n";
+}
 
-    double legendY = kFrameTop + 4;
-    svg += "<text x=\"" + Px(legendX) + "\" y=\"" + Px(legendY) + "\" font-weight=\"bold\">" +
-           "shapes</text>\n";
+void CSvgPicture::AppendLegend(std::string& svg, double x, const std::vector<std::size_t>& listed,
+                               const std::vector<std::string>& notDrawn) const {
+    double y = kFrameTop + 4;
+    svg += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-weight=\"bold\">shapes</text>\n";
     for (const std::size_t i : listed) {
-        legendY += kLegendLine;
+        y += kLegendLine;
         const char* colour = kShapeColours[i % std::size(kShapeColours)];
         std::string label = std::to_string(shapes[i].number) + " " + KindName(*shapes[i].member);
         if (notDrawn[i].empty()) {
-            svg += "<line x1=\"" + Px(legendX) + "\" y1=\"" + Px(legendY - 4) + "\" x2=\"" +
-                   Px(legendX + 18) + "\" y2=\"" + Px(legendY - 4) + "\" stroke=\"" + colour +
-                   "\" stroke-width=\"3\"/>\n";
+            svg += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(y - 4) + "\" x2=\"" + Px(x + 18) +
+                   "\" y2=\"" + Px(y - 4) + "\" stroke=\"" + colour + "\" stroke-width=\"3\"/>\n";
         } else {
             // A cross where the others have their colour.
-            svg += "<text x=\"" + Px(legendX + 9) + "\" y=\"" + Px(legendY) +
+            svg += "<text x=\"" + Px(x + 9) + "\" y=\"" + Px(y) +
                    "\" fill=\"#999999\" text-anchor=\"middle\">&#215;</text>\n";
             label += " (not drawn: " + notDrawn[i] + ")";
         }
-        svg += "<text x=\"" + Px(legendX + 26) + "\" y=\"" + Px(legendY) + "\">" +
-               XmlEscaped(label) + "</text>\n";
+        svg +=
+            "<text x=\"" + Px(x + 26) + "\" y=\"" + Px(y) + "\">" + XmlEscaped(label) + "</text>\n";
     }
-    if (unlisted > 0) {
-        legendY += kLegendLine;
-        svg += "<text x=\"" + Px(legendX + 26) + "\" y=\"" + Px(legendY) + "\">and " +
-               std::to_string(unlisted) + " more</text>\n";
+    if (listed.size() < shapes.size()) {
+        y += kLegendLine;
+        svg += "<text x=\"" + Px(x + 26) + "\" y=\"" + Px(y) + "\">and " +
+               std::to_string(shapes.size() - listed.size()) + " more</text>\n";
     }
-    if (!points.empty()) {
-        legendY += kLegendLine * 1.5;
-        svg += "<text x=\"" + Px(legendX) + "\" y=\"" + Px(legendY) + "\" font-weight=\"bold\">" +
-               "points</text>\n";
-        svg += "<g stroke=\"#333333\" stroke-width=\"0.8\">\n";
-        for (const RelationshipStyle& style : kRelationships) {
-            legendY += kLegendLine;
-            svg += "<circle cx=\"" + Px(legendX + 9) + "\" cy=\"" + Px(legendY - 4) +
-                   "\" r=\"4\" fill=\"" + style.colour + "\"/>\n";
-            svg += "<text x=\"" + Px(legendX + 26) + "\" y=\"" + Px(legendY) +
-                   "\" stroke=\"none\">" + style.name + "</text>\n";
-        }
-        svg += "</g>\n";
+    if (points.empty()) {
+        return;
     }
-    svg += "</svg>\n";
-    return svg;
+    y += kLegendLine * 1.5;
+    svg += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-weight=\"bold\">points</text>\n";
+    svg += "<g stroke=\"#333333\" stroke-width=\"0.8\">\n";
+    for (const RelationshipStyle& style : kRelationships) {
+        y += kLegendLine;
+        svg += "<circle cx=\"" + Px(x + 9) + "\" cy=\"" + Px(y - 4) + "\" r=\"4\" fill=\"" +
+               style.colour + "\"/>\n";
+        svg += "<text x=\"" + Px(x + 26) + "\" y=\"" + Px(y) + "\" stroke=\"none\">" + style.name +
+               "</text>\n";
+    }
+    svg += "</g>\n";
 }
 
 } // namespace zephsel

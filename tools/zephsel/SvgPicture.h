@@ -3,6 +3,7 @@
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,26 @@ public:
     std::string Text(const std::string& title) const;
 
 private:
+    struct Mapping;
+    struct Frame;
+
+    // The frame around the box from (`minX`, `minY`) to (`maxX`, `maxY`), drawing units, with
+    // a little room inside; an empty or flat box still gives a frame of some size.
+    static Frame FrameOf(double minX, double minY, double maxX, double maxY);
+    // Grid lines and numbers at round values along the frame, and the frame itself.
+    static void AppendAxes(std::string& svg, const Frame& frame);
+    // Draws each shape that `notDrawn` leaves empty; returns each one's outline in pixels.
+    std::vector<std::vector<double>> AppendShapes(std::string& svg, const Mapping& map,
+                                                  const std::vector<std::string>& notDrawn) const;
+    // Draws the member numbers on the shapes of `outlines` (pixels) where they fit.
+    void AppendNumbers(std::string& svg, const Mapping& map,
+                       const std::vector<std::vector<double>>& outlines, double pictureWidth,
+                       double pictureHeight) const;
+    void AppendPoints(std::string& svg, const Mapping& map) const;
+    // The legend at `x` (pixels): the shapes `listed`, "and N more", the point kinds.
+    void AppendLegend(std::string& svg, double x, const std::vector<std::size_t>& listed,
+                      const std::vector<std::string>& notDrawn) const;
+
     struct Shape {
         const zeph::CGeometryMemberObject* member;
         long number;
