@@ -217,4 +217,18 @@ TEST_F(ZephselTest, RenderKeepsThePictureOfALargeSetToItsUsualHeight) {
     EXPECT_NE(result.out.find(">and 29980 more</text>"), std::string::npos);
 }
 
+TEST_F(ZephselTest, RenderPlacesADrawingThatSpansNearlyTheWholeRangeOfNumbers) {
+    // The drawing is 2e308 wide, more than a double holds.
+    ASSERT_EQ(Run({"make", "rect:-1e308,-1e308,1e308,1e308", "-o", "%huge.xml"}).exitCode, 0);
+    const RunResult result = Run({"render", "%huge.xml", "-o", "-", "--point", "0,0"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find("inf"), std::string::npos);
+    EXPECT_EQ(result.out.find("nan"), std::string::npos);
+    EXPECT_LT(Attribute(result.out, "height"), 800.0);
+    EXPECT_NE(result.out.find("text-anchor=\"middle\">1e+308</text>"), std::string::npos);
+    const std::vector<double> xy = OutlinePixels(result.out, "polygon");
+    ASSERT_EQ(xy.size(), 10u);
+    EXPECT_NEAR(xy[4] - xy[0], 592.6, 1.0); // the rectangle spans the frame less its padding
+}
+
 } // namespace

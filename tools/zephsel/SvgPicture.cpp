@@ -68,9 +68,10 @@ std::string Px(double value) {
     return FixedText(value, 2);
 }
 
-// A step of 1, 2 or 5 times a power of ten that gives five to ten ticks across `range`.
-double TickStep(double range) {
-    const double rough = range / 8.0;
+// A step of 1, 2 or 5 times a power of ten that gives five to ten ticks across a range of
+// twice `halfRange`.
+double TickStep(double halfRange) {
+    const double rough = halfRange / 4.0;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     for (const double factor : {1.0, 2.0, 5.0}) {
         if (factor * power >= rough) {
@@ -94,14 +95,15 @@ std::string TickText(double index, double step) {
     return std::string(buffer, result.ptr);
 }
 
-// The ticks of one axis between `low` and `high` (drawing units): their values' indices.
-std::vector<double> TickIndices(double low, double high, double step) {
+// The ticks of one axis from `low` over twice `halfSpan` (drawing units): their values'
+// indices, in steps of `step`.
+std::vector<double> TickIndices(double low, double halfSpan, double step) {
     std::vector<double> indices;
     if (!(step > 0.0) || !std::isfinite(step)) {
         return indices;
     }
-    for (double index = std::ceil(low / step); index * step <= high && indices.size() < 50;
-         ++index) {
+    for (double index = std::ceil(low / step);
+         index * step / 2 - low / 2 <= halfSpan && indices.size() < 50; ++index) {
         indices.push_back(index);
     }
     return indices;
@@ -200,13 +202,14 @@ void LabelPlace(const std::vector<double>& px, bool closed, double& x, double& y
 
 } // namespace
 
-// Maps drawing coordinates to picture pixels, flipping y so that it points up.
+// Maps drawing coordinates to picture pixels, flipping y so that it points up. It works on
+// halves of coordinates, whose differences stay finite however far apart the drawing reaches.
 struct CSvgPicture::Mapping {
-    double minX;
-    double maxY;
-    double scale;
-    double X(double x) const { return kFrameLeft + (x - minX) * scale; }
-    double Y(double y) const { return kFrameTop + (maxY - y) * scale; }
+    double halfLeft; ///< half the x of the frame's left side
+    double halfTop;  ///< half the y of the frame's top side
+    double scale;    ///< pixels per drawing unit
+    double X(double x) const { return kFrameLeft + (x / 2 - halfLeft) * (2 * scale); }
+    double Y(double y) const { return kFrameTop + (halfTop - y / 2) * (2 * scale); }
 };
 
 const char* RelationshipName(Relationship relationship) {
@@ -221,17 +224,17 @@ void CSvgPicture::AddPoint(double x, double y, Relationship relationship) {
     points.push_back({x, y, relationship});
 }
 
-// Where the drawing goes in the picture: the frame around it in drawing units, and its
-// mapping to pixels.
+// Where the drawing goes in the picture: the frame around it in drawing units, by its lower
+// left corner and half its sides, and its mapping to pixels.
 struct CSvgPicture::Frame {
     double minX;
     double minY;
-    double width;
-    double height;
+    double halfWidth;
+    double halfHeight;
     Mapping map;
 
-    double PixelWidth() const { return width * map.scale; }
-    double PixelHeight() const { return height * map.scale; }
+    double PixelWidth() const { return halfWidth * (2 * map.scale); }
+    double PixelHeight() const { return halfHeight * (2 * map.scale); }
 };
 
 CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, double maxY) {
@@ -239,27 +242,27 @@ CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, d
         minX = minY = 0.0;
         maxX = maxY = 1.0;
     }
-    double width = maxX - minX;
-    double height = maxY - minY;
-    const double larger = std::max(width, height);
-    const double extent = larger > 0.0 && std::isfinite(larger) ? larger : 1.0;
+    double halfWidth = maxX / 2 - minX / 2;
+    double halfHeight = maxY / 2 - minY / 2;
+    const double larger = std::max(halfWidth, halfHeight);
+    const double halfExtent = larger > 0.0 ? larger : 0.5;
     // A flat drawing (a horizontal line, a single point) still gets a visible band.
-    if (width <= 0.0 || !std::isfinite(width)) {
-        minX -= extent / 2;
-        width = extent;
+    if (halfWidth <= 0.0) {
+        minX -= halfExtent;
+        halfWidth = halfExtent;
     }
-    if (height <= 0.0 || !std::isfinite(height)) {
-        minY -= extent / 2;
-        height = extent;
+    if (halfHeight <= 0.0) {
+        minY -= halfExtent;
+        halfHeight = halfExtent;
     }
     // A little room inside the frame keeps outlines and points off its lines.
-    const double padding = extent * 0.04;
+    const double padding = halfExtent * 0.08;
     minX -= padding;
     minY -= padding;
-    width += 2 * padding;
-    height += 2 * padding;
-    return {minX, minY, width, height,
-            Mapping{minX, minY + height, kDrawingSize / (extent + 2 * padding)}};
+    halfWidth += padding;
+    halfHeight += padding;
+    const Mapping map{minX / 2, minY / 2 + halfHeight, kDrawingSize / 2 / (halfExtent + padding)};
+    return {minX, minY, halfWidth, halfHeight, map};
 }
 
 std::string CSvgPicture::Text(const std::string& title) const {
@@ -336,9 +339,9 @@ std::string CSvgPicture::Text(const std::string& title) const {
 }
 
 void CSvgPicture::AppendAxes(std::string& svg, const Frame& frame) {
-    const double step = TickStep(std::max(frame.width, frame.height));
-    const std::vector<double> xTicks = TickIndices(frame.minX, frame.minX + frame.width, step);
-    const std::vector<double> yTicks = TickIndices(frame.minY, frame.minY + frame.height, step);
+    const double step = TickStep(std::max(frame.halfWidth, frame.halfHeight));
+    const std::vector<double> xTicks = TickIndices(frame.minX, frame.halfWidth, step);
+    const std::vector<double> yTicks = TickIndices(frame.minY, frame.halfHeight, step);
     const double bottom = kFrameTop + frame.PixelHeight();
     const double right = kFrameLeft + frame.PixelWidth();
     svg += "<g stroke=\"#eeeeee\">\n";
