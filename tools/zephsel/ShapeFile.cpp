@@ -168,21 +168,14 @@ void ReadBounds(CJsonReader& json) {
     }
 }
 
-// Whether `name` can stand as an element name in a start and an end tag unchanged.
+// Whether `name` can stand as an element name in a start and an end tag unchanged: the
+// library writes it as it is, so a character that ends a name or starts markup would break
+// the document.
 bool IsElementName(std::string_view name) {
-    if (name.empty() || name.front() == '-' || name.front() == '.' ||
-        (name.front() >= '0' && name.front() <= '9')) {
-        return false;
-    }
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool allowed = u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
-        if (!allowed) {
-            return false;
-        }
-    }
-    return true;
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F ||
+               std::string_view("<>/&\"'=").find(c) != std::string_view::npos;
+    });
 }
 
 } // namespace
