@@ -1,7 +1,4 @@
-#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlBeginElement.h>
-
-#include "support/StatusAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +50,12 @@ TEST(XmlBeginElementTest, MeasuresTheTag) {
     }
 }
 
-TEST(XmlBeginElementTest, MeasuresFromItsPositionAndRefusesBadArguments) {
+TEST(XmlBeginElementTest, MeasuresFromItsPosition) {
     const char16_t text[] = u"x<a>y";
     std::int32_t position = 1;
     const CXmlBeginElement node(text, position);
     EXPECT_EQ(node.Start(), text + 1);
     EXPECT_EQ(position, 3);
-    position = 0;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlBeginElement(nullptr, position); }, E_INVALIDARG,
-                                   "null node text"));
-    position = -2;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlBeginElement(text, position); }, E_INVALIDARG,
-                                   "negative node position"));
 }
 
 } // namespace

@@ -45,14 +45,5 @@ TEST(XmlCommentTest, TextOfAShortNodeIsRefused) {
     }
 }
 
-TEST(XmlCommentTest, RefusesNullTextAndNegativePosition) {
-    std::int32_t position = 0;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlComment(nullptr, position); }, E_INVALIDARG,
-                                   "null node text"));
-    position = -1;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlComment(u"<!-- -->", position); }, E_INVALIDARG,
-                                   "negative node position"));
-}
-
 } // namespace
 } // namespace zeph

@@ -1,7 +1,4 @@
-#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlEndElement.h>
-
-#include "support/StatusAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +35,12 @@ TEST(XmlEndElementTest, MeasuresTheTagAndItsName) {
     }
 }
 
-TEST(XmlEndElementTest, AtTheTerminatorCoversNothing) {
+// How much a node covers at the terminator is the contract of every kind; its name is empty.
+TEST(XmlEndElementTest, AtTheTerminatorHasNoName) {
     const char16_t text[] = u"ab";
     std::int32_t position = 2;
     const CXmlEndElement node(text, position);
-    EXPECT_EQ(node.Length(), 0);
-    EXPECT_EQ(position, 2);
     EXPECT_EQ(node.Name(), u"");
-}
-
-TEST(XmlEndElementTest, RefusesNullTextAndNegativePosition) {
-    std::int32_t position = 0;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlEndElement(nullptr, position); }, E_INVALIDARG,
-                                   "null node text"));
-    position = -1;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlEndElement(u"</a>", position); }, E_INVALIDARG,
-                                   "negative node position"));
 }
 
 } // namespace

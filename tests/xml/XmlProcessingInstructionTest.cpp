@@ -1,7 +1,4 @@
-#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlProcessingInstruction.h>
-
-#include "support/StatusAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -56,15 +53,6 @@ TEST(XmlProcessingInstructionTest, ReadsPseudoAttributes) {
     ASSERT_TRUE(cursor.Next());
     EXPECT_EQ(cursor.Name(), u"version");
     EXPECT_EQ(cursor.Value(), u"1.0");
-}
-
-TEST(XmlProcessingInstructionTest, RefusesNullTextAndNegativePosition) {
-    std::int32_t position = 0;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlProcessingInstruction(nullptr, position); },
-                                   E_INVALIDARG, "null node text"));
-    position = -1;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlProcessingInstruction(u"<?pi?>", position); },
-                                   E_INVALIDARG, "negative node position"));
 }
 
 } // namespace

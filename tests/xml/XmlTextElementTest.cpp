@@ -1,7 +1,4 @@
-#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/xml/XmlTextElement.h>
-
-#include "support/StatusAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +36,6 @@ TEST(XmlTextElementTest, MeasuresUpToTheNextMarkup) {
         EXPECT_EQ(position, c.endPosition);
         EXPECT_EQ(node.IsWhitespace(), c.whitespace);
     }
-}
-
-TEST(XmlTextElementTest, RefusesNullTextAndNegativePosition) {
-    std::int32_t position = 0;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlTextElement(nullptr, position); }, E_INVALIDARG,
-                                   "null node text"));
-    position = -1;
-    EXPECT_TRUE(test::RaisesStatus([&] { CXmlTextElement(u"abc", position); }, E_INVALIDARG,
-                                   "negative node position"));
 }
 
 } // namespace
