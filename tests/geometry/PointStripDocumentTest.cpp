@@ -17,14 +17,6 @@ using test::CRecordingStream;
 using test::Narrow;
 using test::WriteBehaviour;
 
-std::vector<std::u16string> Pieces(const CRecordingStream& stream) {
-    std::vector<std::u16string> pieces;
-    for (std::size_t i = 0; i < stream.WriteCount(); ++i) {
-        pieces.push_back(stream.PieceText(i));
-    }
-    return pieces;
-}
-
 std::vector<double> Points(const CPointStrip& strip) {
     return std::vector<double>(strip.AsArray(), strip.AsArray() + 2 * strip.Count());
 }
@@ -55,7 +47,7 @@ TEST(PointStripDocumentTest, WritesOnePiecePerTagAndNumber) {
         const CPointStrip strip(c.xy.data(), static_cast<int>(c.xy.size() / 2));
         CRecordingStream stream;
         EXPECT_EQ(strip.Serialize(&stream, c.element), S_OK);
-        EXPECT_EQ(Pieces(stream), c.pieces);
+        EXPECT_EQ(stream.PieceTexts(), c.pieces);
         for (std::size_t i = 0; i < stream.WriteCount(); ++i) {
             EXPECT_EQ(stream.RequestedSize(i), 2 * c.pieces[i].size());
         }
@@ -92,7 +84,7 @@ TEST(PointStripDocumentTest, ShortNumberWriteStopsAfterClosingItsElements) {
         CRecordingStream stream;
         stream.SetBehaviour(c.write, c.behaviour, 1);
         EXPECT_EQ(strip.Serialize(&stream, u"p"), E_OUTOFMEMORY);
-        EXPECT_EQ(Pieces(stream), c.pieces);
+        EXPECT_EQ(stream.PieceTexts(), c.pieces);
     }
 }
 
@@ -139,7 +131,7 @@ TEST(PointStripDocumentTest, ShortTagStopsAfterClosingItsElements) {
         CRecordingStream stream;
         stream.SetBehaviour(c.write, c.behaviour, 2);
         EXPECT_EQ(strip.Serialize(&stream, nullptr), c.status);
-        EXPECT_EQ(Pieces(stream), c.pieces);
+        EXPECT_EQ(stream.PieceTexts(), c.pieces);
     }
 }
 

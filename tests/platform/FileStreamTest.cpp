@@ -1,19 +1,19 @@
 #include <ZephSelection/platform/FileStream.h>
 
+#include "support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 namespace zeph {
 namespace {
 
 TEST(FileStreamTest, WritesBytesToTheFileAndClosesIt) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "zeph_file_stream_test.bin";
+    const test::CTemporaryFolder folder;
+    const std::string path = folder.Path() + "/file.bin";
     {
         CFileStream stream(path.c_str());
         ASSERT_TRUE(stream.IsOpen());
@@ -26,15 +26,13 @@ TEST(FileStreamTest, WritesBytesToTheFileAndClosesIt) {
         EXPECT_EQ(stream.Write("d", 1, &written), E_UNEXPECTED);
         EXPECT_EQ(stream.Close(), S_OK);
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(content, "abc");
-    std::filesystem::remove(path);
+    EXPECT_EQ(test::ReadFileBytes(path), (std::vector<unsigned char>{'a', 'b', 'c'}));
 }
 
 TEST(FileStreamTest, OpensAFileSystemPath) {
+    const test::CTemporaryFolder folder;
     const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "zeph file stream \u00fc.bin";
+        std::filesystem::path(folder.Path()) / "zeph file stream \u00fc.bin";
     {
         CFileStream stream(path);
         ASSERT_TRUE(stream.IsOpen());
@@ -43,7 +41,6 @@ TEST(FileStreamTest, OpensAFileSystemPath) {
         EXPECT_EQ(stream.Close(), S_OK);
     }
     EXPECT_EQ(std::filesystem::file_size(path), 2u);
-    std::filesystem::remove(path);
     const CFileStream missing(std::filesystem::path("/nonexistent-folder-of-zeph") / "f.xml");
     EXPECT_FALSE(missing.IsOpen());
 }

@@ -4,6 +4,7 @@
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "support/ParserSetUp.h"
 #include "support/RecordingStream.h"
 
 #include <memory>
@@ -61,19 +62,11 @@ inline Points PointsOf(const CPointStrip& strip, int first = 0) {
     return points;
 }
 
-/// A parser over `document` (ASCII), already on its first node.
-inline std::unique_ptr<CXmlParser> ParserOn(const std::string& document) {
-    const std::u16string text = Widen(document);
-    auto parser = std::make_unique<CXmlParser>(text.c_str());
-    parser->Next();
-    return parser;
-}
-
 /// The pieces a recording stream took, each as ASCII.
 inline std::vector<std::string> PiecesOf(const CRecordingStream& stream) {
     std::vector<std::string> pieces;
-    for (std::size_t i = 0; i < stream.WriteCount(); ++i) {
-        pieces.push_back(Narrow(stream.PieceText(i)));
+    for (const std::u16string& piece : stream.PieceTexts()) {
+        pieces.push_back(Narrow(piece));
     }
     return pieces;
 }

@@ -14,41 +14,6 @@
 
 namespace zeph::test {
 
-CTemporaryFolder::CTemporaryFolder() {
-    const char* root = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/zeph-module-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    path = pattern;
-}
-
-CTemporaryFolder::~CTemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
-CScopedEnvironment::CScopedEnvironment(const char* name, const std::optional<std::string>& value)
-    : name(name) {
-    if (const char* current = std::getenv(name)) {
-        previous = current;
-    }
-    if (value.has_value()) {
-        ::setenv(name, value->c_str(), 1);
-    } else {
-        ::unsetenv(name);
-    }
-}
-
-CScopedEnvironment::~CScopedEnvironment() {
-    if (previous.has_value()) {
-        ::setenv(name.c_str(), previous->c_str(), 1);
-    } else {
-        ::unsetenv(name.c_str());
-    }
-}
-
 namespace {
 
 template <typename Function>
@@ -91,24 +56,6 @@ std::string BuiltTypeLibraryPath() {
     return ZEPH_TYPE_LIBRARY_FILE;
 }
 
-std::vector<unsigned char> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return {};
-    }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return in ? bytes : std::vector<unsigned char>();
-}
-
-bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 bool CopyBuiltLibrary(const std::string& path, bool spoilTypeLibrary) {
     std::vector<unsigned char> bytes = ReadFileBytes(BuiltLibraryPath());
     if (bytes.empty()) {
@@ -128,31 +75,6 @@ bool CopyBuiltLibrary(const std::string& path, bool spoilTypeLibrary) {
     }
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return true;
-}
-
-std::string MakeFolderOfLength(const std::string& base, std::size_t length) {
-    std::string path = base;
-    std::filesystem::create_directories(path);
-    while (path.size() < length) {
-        std::size_t remaining = length - path.size() - 1; // after the separator
-        std::size_t chunk = std::min<std::size_t>(remaining, 200);
-        if (remaining - chunk == 1) {
-            --chunk; // leave room for a separator and at least one character
-        }
-        path += '/';
-        path.append(chunk, 'd');
-        std::filesystem::create_directory(path);
-    }
-    return path;
-}
-
-std::vector<std::string> ListFolder(const std::string& path) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace zeph::test

@@ -47,6 +47,14 @@ std::u16string CRecordingStream::PieceText(std::size_t index) const {
     return DecodeUtf16(pieces.at(index));
 }
 
+std::vector<std::u16string> CRecordingStream::PieceTexts() const {
+    std::vector<std::u16string> texts;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        texts.push_back(PieceText(i));
+    }
+    return texts;
+}
+
 std::u16string CRecordingStream::Text() const {
     return DecodeUtf16(Bytes());
 }

@@ -44,6 +44,9 @@ public:
     /// The bytes write `index` took, read as little-endian UTF-16.
     std::u16string PieceText(std::size_t index) const;
 
+    /// Every piece taken, in order, each read as little-endian UTF-16.
+    std::vector<std::u16string> PieceTexts() const;
+
     /// All pieces taken, concatenated and read as little-endian UTF-16.
     std::u16string Text() const;
 

@@ -25,10 +25,9 @@ using test::WriteBehaviour;
 // The pieces written, each as text, and checks that each write asked for exactly two bytes
 // per code unit.
 std::vector<std::u16string> Pieces(const CRecordingStream& stream) {
-    std::vector<std::u16string> pieces;
-    for (std::size_t i = 0; i < stream.WriteCount(); ++i) {
-        pieces.push_back(stream.PieceText(i));
-        EXPECT_EQ(stream.RequestedSize(i), 2 * pieces.back().size()) << "write " << i;
+    const std::vector<std::u16string> pieces = stream.PieceTexts();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_EQ(stream.RequestedSize(i), 2 * pieces[i].size()) << "write " << i;
     }
     return pieces;
 }
