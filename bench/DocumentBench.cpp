@@ -1,19 +1,20 @@
-// Writing and reading whole selection documents, and set algebra, with the heap use of
-// reading measured by the allocation functions this binary replaces.
+// Writing and reading whole selection documents, with the heap use of reading measured by the
+// allocation functions this binary replaces.
 #include <ZephSelection/platform/MemoryStream.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
-#include <ZephSelection/shapes/GeometryRectangle.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "BenchSupport.h"
 #include "platform/Allocation.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef ZEPH_BENCH_PUGIXML
@@ -121,8 +123,9 @@ void Release(void* block) noexcept {
 namespace {
 
 using namespace zeph;
-
-volatile std::int64_t sink;
+using zeph::bench::Keep;
+using zeph::bench::ReportRate;
+using zeph::bench::Sizes;
 
 // Coordinates with at most six significant digits, so that the written text keeps them.
 double Coordinate(std::int64_t i, int salt) {
@@ -195,15 +198,6 @@ double Checksum(const CGeometrySet& set) {
     return sum;
 }
 
-// Reports the items handled per second and, inverted, the time per item ("850n" reads as
-// 850 ns per point or member).
-void ReportPerItem(benchmark::State& state, std::int64_t items, const char* unit) {
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * items);
-    state.counters[std::string("s/") + unit] = benchmark::Counter(
-        static_cast<double>(items),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_t items,
                    const char* unit) {
     const std::u16string expected = Written(set);
@@ -219,12 +213,12 @@ void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_
             state.SkipWithError("the timed write gave a different document");
             break;
         }
-        sink = static_cast<std::int64_t>(stream.Bytes().size());
+        Keep(static_cast<std::int64_t>(stream.Bytes().size()));
     }
     if (stream.Text() != expected) {
         state.SkipWithError("the timed write gave a different document");
     }
-    ReportPerItem(state, items, unit);
+    ReportRate(state, items, unit);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(expected.size() * sizeof(char16_t)));
 }
@@ -249,9 +243,9 @@ void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::in
             state.SkipWithError("the timed read failed");
             break;
         }
-        sink = set->Count();
+        Keep(set->Count());
     }
-    ReportPerItem(state, items, unit);
+    ReportRate(state, items, unit);
     const double documentBytes = static_cast<double>(document.size() * sizeof(char16_t));
     state.counters["peakMiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
     state.counters["documentMiB"] = documentBytes / (1024.0 * 1024.0);
@@ -282,57 +276,65 @@ void ReadCircles(benchmark::State& state) {
     ReadDocument(state, *set, state.range(0), "member");
 }
 
-// Two sets of `shapes` shapes each, half of them shared: circles and rectangles alternating.
-void AlgebraSets(int shapes, CGeometrySet& a, CGeometrySet& b) {
-    for (int i = 0; i < shapes; ++i) {
-        const int j = i + shapes / 2;
-        // The shapes of one set are all different: none is refused.
-        if (i % 2 == 0) {
-            static_cast<void>(a.Add(std::make_unique<CGeometryCircle>(i, -i, 1 + i % 5)));
-            static_cast<void>(b.Add(std::make_unique<CGeometryCircle>(j, -j, 1 + j % 5)));
-        } else {
-            static_cast<void>(a.Add(std::make_unique<CGeometryRectangle>(i, i, i + 3, i + 4)));
-            static_cast<void>(b.Add(std::make_unique<CGeometryRectangle>(j, j, j + 3, j + 4)));
-        }
+// Circles with a NaN centre: each equals no other shape, and none may cost a comparison with
+// the others.
+void ReadNaNCircles(benchmark::State& state) {
+    auto set = std::make_unique<CGeometrySet>();
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        static_cast<void>(set->Add(std::make_unique<CGeometryCircle>(
+            std::nan(""), Coordinate(i, 4), 1.0 + static_cast<double>(i % 97))));
     }
+    ReadDocument(state, *set, state.range(0), "member");
 }
 
-template <void (CGeometrySet::*Operation)(const CGeometrySet&)>
-void SetAlgebra(benchmark::State& state, long expected) {
-    const int shapes = static_cast<int>(state.range(0));
-    CGeometrySet a;
-    CGeometrySet b;
-    AlgebraSets(shapes, a, b);
-    {
-        CGeometrySet result(a);
-        (result.*Operation)(b);
-        if (result.Count() != expected) {
-            state.SkipWithError("the operation gave a set of another size");
+constexpr int kPolygonVertices = 8;
+
+// Polygon `i` of `count`: eight vertices of one octagon, listed in the `i`-th of a run of
+// orders that are not rotations of one another when `permuted`; otherwise an octagon of its
+// own.
+std::unique_ptr<CGeometryPolygon> NumberedPolygon(std::int64_t i, bool permuted) {
+    double xy[2 * kPolygonVertices];
+    int order[kPolygonVertices];
+    for (int k = 0; k < kPolygonVertices; ++k) {
+        order[k] = k;
+    }
+    if (permuted) {
+        // Vertex 0 stays first, so no two orders are rotations of each other; the others
+        // follow the i-th permutation of seven.
+        std::int64_t rest = i;
+        for (int k = 1; k < kPolygonVertices; ++k) {
+            const int pick = k + static_cast<int>(rest % (kPolygonVertices - k));
+            rest /= kPolygonVertices - k;
+            std::swap(order[k], order[pick]);
+        }
+    }
+    const double shift = permuted ? 0.0 : 100.0 * static_cast<double>(i);
+    for (int k = 0; k < kPolygonVertices; ++k) {
+        const double angle = 2 * 3.141592653589793 * order[k] / kPolygonVertices;
+        xy[2 * k] = std::round(1000 * std::cos(angle)) + shift;
+        xy[2 * k + 1] = std::round(1000 * std::sin(angle));
+    }
+    return std::make_unique<CGeometryPolygon>(xy, kPolygonVertices);
+}
+
+template <bool kPermuted>
+void ReadNumberedPolygons(benchmark::State& state) {
+    auto set = std::make_unique<CGeometrySet>();
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        if (!set->Add(NumberedPolygon(i, kPermuted))) {
+            state.SkipWithError("two polygons of the document are equal");
             return;
         }
     }
-    for (auto _ : state) {
-        CGeometrySet result(a);
-        (result.*Operation)(b);
-        sink = result.Count();
-    }
-    ReportPerItem(state, 2 * static_cast<std::int64_t>(shapes), "member");
+    ReadDocument(state, *set, state.range(0), "member");
 }
 
-void SetUnion(benchmark::State& state) {
-    SetAlgebra<&CGeometrySet::Union>(state, static_cast<long>(state.range(0) * 3 / 2));
+void ReadPolygons(benchmark::State& state) {
+    ReadNumberedPolygons<false>(state);
 }
 
-void SetIntersection(benchmark::State& state) {
-    SetAlgebra<&CGeometrySet::Intersection>(state, static_cast<long>(state.range(0) / 2));
-}
-
-void SetDifference(benchmark::State& state) {
-    SetAlgebra<&CGeometrySet::Difference>(state, static_cast<long>(state.range(0) / 2));
-}
-
-void SetXor(benchmark::State& state) {
-    SetAlgebra<&CGeometrySet::Xor>(state, static_cast<long>(state.range(0)));
+void ReadPermutedPolygons(benchmark::State& state) {
+    ReadNumberedPolygons<true>(state);
 }
 
 #ifdef ZEPH_BENCH_PUGIXML
@@ -364,9 +366,9 @@ void PugixmlReadPolygon(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        sink = static_cast<std::int64_t>(PugiParseWalkConvert(document));
+        Keep(static_cast<std::int64_t>(PugiParseWalkConvert(document)));
     }
-    ReportPerItem(state, state.range(0), "point");
+    ReportRate(state, state.range(0), "point");
 }
 
 class CPugiStreamWriter : public pugi::xml_writer {
@@ -411,29 +413,22 @@ void PugixmlWritePolygon(benchmark::State& state) {
     for (auto _ : state) {
         stream.Clear();
         PugiBuildAndSave(xy, stream);
-        sink = static_cast<std::int64_t>(stream.Bytes().size());
+        Keep(static_cast<std::int64_t>(stream.Bytes().size()));
     }
-    ReportPerItem(state, state.range(0), "point");
+    ReportRate(state, state.range(0), "point");
 }
 
-BENCHMARK(PugixmlReadPolygon)
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(PugixmlWritePolygon)
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlReadPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlWritePolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 
 #endif
 
-BENCHMARK(WritePolygon)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadPolygon)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteCircles)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadCircles)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SetUnion)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SetIntersection)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SetDifference)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SetXor)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteCircles)->Apply(Sizes<100, 1000, 10000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCircles)->Apply(Sizes<100, 1000, 10000, 40000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadNaNCircles)->Apply(Sizes<100, 40000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPolygons)->Apply(Sizes<100, 5000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPermutedPolygons)->Apply(Sizes<100, 5000>)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "xml/Formatter.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,7 +18,8 @@ namespace {
 using namespace zeph;
 using zeph::detail::CFormatter;
 
-volatile std::int64_t sink;
+using zeph::bench::Keep;
+using zeph::bench::Sizes;
 
 // A point-strip document of `points` points as the document writer produces it: no white
 // space, "%g" numbers, one "x" and one "y" element per point.
@@ -79,11 +82,11 @@ void XmlParserWalk(benchmark::State& state) {
             state.SkipWithError("the timed walk gave a different answer");
             break;
         }
-        sink = checksum;
+        Keep(checksum);
     }
     ReportInput(state, document);
 }
-BENCHMARK(XmlParserWalk)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlParserWalk)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 
 #ifdef ZEPH_BENCH_PUGIXML
 // The number of elements inside the strip element, as pugixml parsed them.
@@ -114,11 +117,11 @@ void PugixmlParseUtf16(benchmark::State& state) {
         const pugi::xml_parse_result result =
             parsed.load_buffer(document.data(), document.size() * sizeof(char16_t),
                                pugi::parse_default, pugi::encoding_utf16_le);
-        sink = static_cast<std::int64_t>(result.status);
+        Keep(static_cast<std::int64_t>(result.status));
     }
     ReportInput(state, document);
 }
-BENCHMARK(PugixmlParseUtf16)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlParseUtf16)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

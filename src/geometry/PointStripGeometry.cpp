@@ -98,6 +98,32 @@ Verdict SegmentVerdict(double tx, double ty, const double* p, const double* q) n
     return dv <= CPointStrip::EdgeBand ? Verdict::Edge : Verdict::None;
 }
 
+// The crossings of the upward ray from T with the kBlock segments from `xy`, or -1 when some
+// segment may need its full verdict (an end on T's x, or T within the edge band). Every
+// segment is evaluated the same way, without a branch, in double-width lanes the compiler can
+// vectorise. A segment counts exactly when SegmentVerdict calls it a crossing: T strictly
+// between its ends in x, not above both ends, and below both ends or below the line by more
+// than the band; a NaN coordinate fails one of these comparisons.
+int BlockCrossings(const double* xy, double tx, double ty) noexcept {
+    double crossings = 0;
+    double special = 0;
+    for (int k = 0; k < kBlock; ++k) {
+        const double px = xy[2 * k];
+        const double py = xy[2 * k + 1];
+        const double qx = xy[2 * k + 2];
+        const double qy = xy[2 * k + 3];
+        const bool between = ((px < tx) & (qx > tx)) | ((px > tx) & (qx < tx));
+        const bool passes = (py < ty) & (qy < ty);
+        const bool belowEnds = (ty < py) & (ty < qy);
+        const double dv = (ty - py) - (tx - px) * (qy - py) / (qx - px);
+        const bool belowLine = dv < -CPointStrip::EdgeBand;
+        const bool inBand = (dv >= -CPointStrip::EdgeBand) & (dv <= CPointStrip::EdgeBand);
+        crossings += between & !passes & (belowEnds | belowLine) ? 1.0 : 0.0;
+        special += (tx == px) | (tx == qx) | (between & !belowEnds & inBand) ? 1.0 : 0.0;
+    }
+    return special > 0 ? -1 : static_cast<int>(crossings);
+}
+
 double Cross(double ux, double uy, double vx, double vy) noexcept {
     return ux * vy - uy * vx;
 }
@@ -258,6 +284,15 @@ CPointStrip::PointRelationship CPointStrip::RelationshipToPoint(double x, double
         if (blockEnd - i == kBlock) {
             const CRange range = BlockRange(PointAt(buffer, i), 0);
             if (range.max < x || range.min > x) {
+                i = blockEnd;
+                continue;
+            }
+            // A block that cannot be passed over is counted whole without branches; only a
+            // block holding a segment that may need its full verdict is walked segment by
+            // segment.
+            const int counted = BlockCrossings(PointAt(buffer, i), x, y);
+            if (counted >= 0) {
+                crossings += counted;
                 i = blockEnd;
                 continue;
             }

@@ -36,7 +36,8 @@ void CObjectSet::Empty() noexcept {
 }
 
 bool CObjectSet::Has(const CMemberObject& member) const {
-    return Find(member) >= 0;
+    // Without an index the set has never linked a member.
+    return index && index->Holds(detail::CShapeIndex::KeyOf(member));
 }
 
 bool CObjectSet::Has(const CMemberObject& member, const CMemberObject** found) const {
@@ -83,8 +84,15 @@ void CObjectSet::Copy(const CObjectSet& other) {
         return;
     }
     Empty();
-    members.reserve(other.members.size());
+    if (other.members.empty()) {
+        return;
+    }
+    detail::CShapeIndex& held = Index();
+    held.Reserve(other.members.size());
+    // A clone hashes as its original, so the original's key finds its place ahead of time.
+    detail::CShapeIndex::CLookahead ahead(other.members, held);
     for (const CMemberObject* member : other.members) {
+        ahead.Next();
         AppendClone(*member);
     }
 }
@@ -98,7 +106,7 @@ bool CObjectSet::Add(const CMemberObject& member) {
     // The key is worked out once, for the search and for filing the new member.
     const detail::CShapeIndex::CKey key = detail::CShapeIndex::KeyOf(member);
     detail::CShapeIndex& held = Index();
-    if (held.Find(key) >= 0) {
+    if (held.Holds(key)) {
         return false;
     }
     held.Append(key);
@@ -140,8 +148,13 @@ void CObjectSet::Union(const CObjectSet& other) {
     if (&other == this) {
         return;
     }
+    if (other.members.empty()) {
+        return;
+    }
+    detail::CShapeIndex& held = Index();
+    detail::CShapeIndex::CLookahead ahead(other.members, held);
     for (const CMemberObject* candidate : other.members) {
-        if (Find(*candidate) < 0) {
+        if (!held.Holds(ahead.Next())) {
             AppendClone(*candidate);
         }
     }
@@ -193,10 +206,11 @@ void CObjectSet::Xor(const CObjectSet& other) {
     }
     detail::CShapeIndex& held = Index();
     const CCompaction compaction(&held);
+    detail::CShapeIndex::CLookahead ahead(other.members, held);
     for (const CMemberObject* candidate : other.members) {
         // The search sees the clones added earlier in this call and not the members already
         // removed, so a repeated member of `other` undoes its earlier twin.
-        const long position = held.Find(detail::CShapeIndex::KeyOf(*candidate));
+        const long position = held.Find(ahead.Next());
         if (position >= 0) {
             CMemberObject* doomed = members[static_cast<std::size_t>(position)];
             held.Vacate(position);
@@ -225,14 +239,16 @@ void CObjectSet::KeepWhere(const CObjectSet& other, bool keepHeld) {
     }
     detail::CShapeIndex& held = *index;
     const CCompaction compaction(&held);
+    // Walked while members at or before the current one are removed; those after it stay.
+    // A set that never linked a member has no index and holds nothing.
+    detail::CShapeIndex::CLookahead ahead(members, other.index ? *other.index : held);
     for (std::size_t i = 0; i < members.size(); ++i) {
-        const CMemberObject* member = members[i];
-        if (member == nullptr) {
+        const detail::CShapeIndex::CKey key = ahead.Next();
+        if (members[i] == nullptr) {
             // Removed already, in place of an equal member after it.
             continue;
         }
-        const detail::CShapeIndex::CKey key = detail::CShapeIndex::KeyOf(*member);
-        const bool isHeld = other.index && other.index->Find(key) >= 0;
+        const bool isHeld = other.index && other.index->Holds(key);
         if (isHeld == keepHeld) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "sets/ShapeIndex.h"
 
+#include "platform/Prefetch.h"
 #include "shapes/ShapeHash.h"
 
 #include <algorithm>
@@ -37,24 +38,30 @@ CShapeIndex::~CShapeIndex() {
 }
 
 long CShapeIndex::Find(const CKey& key) {
-    return FindUpTo(key, kNone);
+    const std::uint64_t order = FindUpTo(key, kNone);
+    return order == kNone ? -1 : PositionOf(order);
 }
 
 long CShapeIndex::Find(const CKey& key, long limit) {
-    return FindUpTo(key, orders[static_cast<std::size_t>(limit)]);
+    const std::uint64_t order = FindUpTo(key, orders[static_cast<std::size_t>(limit)]);
+    return order == kNone ? -1 : PositionOf(order);
 }
 
-long CShapeIndex::FindUpTo(const CKey& key, std::uint64_t limit) {
+bool CShapeIndex::Holds(const CKey& key) {
+    return FindUpTo(key, kNone) != kNone;
+}
+
+std::uint64_t CShapeIndex::FindUpTo(const CKey& key, std::uint64_t limit) {
     const CMemberObject& probe = *key.member;
     if (!key.filed) {
         // A probe of another class may be equal to members of any class: every member is
         // asked, in list order, as without an index.
         for (std::size_t i = 0; i < members.size() && orders[i] <= limit; ++i) {
             if (members[i] != nullptr && members[i]->Equals(probe)) {
-                return static_cast<long>(i);
+                return orders[i];
             }
         }
-        return -1;
+        return kNone;
     }
     Refresh();
     // A shape of the four kinds equals only a shape of its own kind with the same values,
@@ -81,7 +88,7 @@ long CShapeIndex::FindUpTo(const CKey& key, std::uint64_t limit) {
             break;
         }
     }
-    return best == kNone ? -1 : PositionOf(best);
+    return best;
 }
 
 void CShapeIndex::Append(const CKey& key) {
@@ -139,17 +146,56 @@ void CShapeIndex::Compact() noexcept {
 }
 
 void CShapeIndex::Clear() noexcept {
-    for (const CSlot& slot : slots) {
-        if (slot.member != nullptr) {
-            Watch(AsShape(*slot.member), nullptr);
-        }
-    }
+    // Only `Empty` clears, and it destroys every member next: no shape is left to unwatch.
     orders.clear();
     slots.clear();
     unfiled.clear();
     changed.clear();
     shapes = 0;
     hasHoles = false;
+}
+
+void CShapeIndex::Prefetch(const CKey& key) const noexcept {
+    if (key.filed && !slots.empty()) {
+        PrefetchForRead(&slots[key.hash & (slots.size() - 1)]);
+    }
+}
+
+CShapeIndex::CLookahead::CLookahead(const std::vector<CMemberObject*>& list,
+                                    const CShapeIndex& index) noexcept
+    : list(list), index(index) {
+    for (std::size_t i = 0; i < kAhead && i < list.size(); ++i) {
+        Prepare(i);
+    }
+}
+
+CShapeIndex::CKey CShapeIndex::CLookahead::Next() noexcept {
+    const CKey key = keys[next % kAhead];
+    if (next + kAhead < list.size()) {
+        Prepare(next + kAhead);
+    }
+    ++next;
+    return key;
+}
+
+void CShapeIndex::CLookahead::Prepare(std::size_t at) noexcept {
+    const CMemberObject* member = list[at];
+    // A hole left by a removal under way has no key; it is never asked for.
+    keys[at % kAhead] = member != nullptr ? KeyOf(*member) : CKey{};
+    index.Prefetch(keys[at % kAhead]);
+}
+
+void CShapeIndex::Reserve(std::size_t count) {
+    ReserveFor(members, members.size() + count);
+    ReserveFor(orders, orders.size() + count);
+    ReserveFor(changed, shapes + count);
+    std::size_t capacity = slots.empty() ? 64 : slots.size();
+    while (capacity < 2 * (shapes + count)) {
+        capacity *= 2;
+    }
+    if (capacity > slots.size()) {
+        Grow(capacity);
+    }
 }
 
 void CShapeIndex::ShapeChanging(const CGeometryMemberObject& shape) noexcept {

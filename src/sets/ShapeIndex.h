@@ -48,6 +48,17 @@ public:
     long Find(const CKey& key);
     long Find(const CKey& key, long limit);
 
+    /// True when `Find(key)` would find a member, asking the same `Equals`.
+    bool Holds(const CKey& key);
+
+    /// Starts loading the part of the table where `key` is looked up, so that a walk over
+    /// many probes overlaps its memory waits. Changes nothing.
+    void Prefetch(const CKey& key) const noexcept;
+
+    /// Room for `count` more members, so that linking them needs no further memory.
+    /// Exhausted memory raises `std::bad_alloc` with nothing changed.
+    void Reserve(std::size_t count);
+
     /// Links `*key.member` at the end of the list. Exhausted memory raises `std::bad_alloc`
     /// with nothing changed.
     void Append(const CKey& key);
@@ -62,10 +73,29 @@ public:
     /// Closes every hole that `Vacate` left, in one pass over the list.
     void Compact() noexcept;
 
-    /// Forgets every member; the set has already detached its list.
+    /// Forgets every member; the set has already detached its list and destroys every
+    /// member next.
     void Clear() noexcept;
 
     void ShapeChanging(const CGeometryMemberObject& shape) noexcept override;
+
+    /// The keys of the members of a list, in order, each worked out a few members ahead and
+    /// its place in `index` prefetched, for walks that search for every member of a list.
+    class CLookahead {
+    public:
+        CLookahead(const std::vector<CMemberObject*>& list, const CShapeIndex& index) noexcept;
+        /// The key of the next member of the list; there must be one.
+        CKey Next() noexcept;
+
+    private:
+        static constexpr std::size_t kAhead = 8;
+        void Prepare(std::size_t at) noexcept;
+
+        const std::vector<CMemberObject*>& list;
+        const CShapeIndex& index;
+        std::size_t next = 0;
+        CKey keys[kAhead];
+    };
 
 private:
     struct CSlot {
@@ -81,7 +111,8 @@ private:
 
     static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
-    long FindUpTo(const CKey& key, std::uint64_t limit);
+    // The number of the member `Find` looks for, or kNone.
+    std::uint64_t FindUpTo(const CKey& key, std::uint64_t limit);
     long PositionOf(std::uint64_t order) const noexcept;
     void Refresh() noexcept;
     void EnsureRoomForShape();

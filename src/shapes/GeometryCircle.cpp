@@ -5,6 +5,7 @@
 
 #include "geometry/PointLayout.h"
 #include "persistence/NumberElement.h"
+#include "shapes/SameKind.h"
 #include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 
@@ -74,7 +75,7 @@ bool CGeometryCircle::Equals(const CMemberObject& other) const {
     if (&other == this) {
         return true;
     }
-    const auto* circle = dynamic_cast<const CGeometryCircle*>(&other);
+    const auto* circle = detail::AsKind<CGeometryCircle>(other);
     return circle != nullptr && centerX == circle->centerX && centerY == circle->centerY &&
            radius == circle->radius;
 }

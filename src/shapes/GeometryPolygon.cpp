@@ -1,5 +1,6 @@
 #include <ZephSelection/shapes/GeometryPolygon.h>
 
+#include "shapes/SameKind.h"
 #include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 #include "shapes/Vertices.h"
@@ -111,7 +112,7 @@ bool CGeometryPolygon::Equals(const CMemberObject& other) const {
     if (&other == this) {
         return true;
     }
-    const auto* polygon = dynamic_cast<const CGeometryPolygon*>(&other);
+    const auto* polygon = detail::AsKind<CGeometryPolygon>(other);
     if (polygon == nullptr) {
         return false;
     }

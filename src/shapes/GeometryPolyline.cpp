@@ -1,5 +1,6 @@
 #include <ZephSelection/shapes/GeometryPolyline.h>
 
+#include "shapes/SameKind.h"
 #include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 #include "shapes/Vertices.h"
@@ -78,7 +79,7 @@ bool CGeometryPolyline::Equals(const CMemberObject& other) const {
     if (&other == this) {
         return true;
     }
-    const auto* polyline = dynamic_cast<const CGeometryPolyline*>(&other);
+    const auto* polyline = detail::AsKind<CGeometryPolyline>(other);
     if (polyline == nullptr || vertices.Count() != polyline->vertices.Count()) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "geometry/PointLayout.h"
 #include "persistence/NumberElement.h"
+#include "shapes/SameKind.h"
 #include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 
@@ -56,7 +57,7 @@ bool CGeometryRectangle::Equals(const CMemberObject& other) const {
     if (&other == this) {
         return true;
     }
-    const auto* rectangle = dynamic_cast<const CGeometryRectangle*>(&other);
+    const auto* rectangle = detail::AsKind<CGeometryRectangle>(other);
     return rectangle != nullptr && x1 == rectangle->x1 && y1 == rectangle->y1 &&
            x2 == rectangle->x2 && y2 == rectangle->y2;
 }

@@ -669,16 +669,23 @@ private:
     const std::vector<double>& xy;
 };
 
-// A closed ring of `points` points on a coarse grid around a circle, so that queries on the
-// grid meet vertices, vertical and horizontal edges and band cases; every `nanEvery`-th
+// A closed ring of `points` points on a coarse grid around a circle, or (`scribble`) jumping
+// anywhere on the grid so that no block of segments can be passed over, so that queries on
+// the grid meet vertices, vertical and horizontal edges and band cases; every `nanEvery`-th
 // point (0: none) has a NaN coordinate.
-std::vector<double> GridRing(std::mt19937& random, int points, int nanEvery) {
+std::vector<double> GridRing(std::mt19937& random, int points, int nanEvery, bool scribble) {
     std::uniform_int_distribution<int> jitter(-2, 2);
+    std::uniform_int_distribution<int> anywhere(-45, 45);
     std::vector<double> xy;
     for (int i = 0; i + 1 < points; ++i) {
         const double angle = 2 * 3.141592653589793 * i / (points - 1);
-        xy.push_back(std::round(40 * std::cos(angle)) + jitter(random));
-        xy.push_back(std::round(25 * std::sin(angle)) + jitter(random) * 0.5);
+        if (scribble) {
+            xy.push_back(anywhere(random));
+            xy.push_back(anywhere(random) / 2.0);
+        } else {
+            xy.push_back(std::round(40 * std::cos(angle)) + jitter(random));
+            xy.push_back(std::round(25 * std::sin(angle)) + jitter(random) * 0.5);
+        }
         if (nanEvery > 0 && i % nanEvery == nanEvery - 1) {
             xy[xy.size() - 1 - (i % 2)] = kNaN;
         }
@@ -693,33 +700,38 @@ TEST(PointStripTest, LongStripsAnswerAsTheirSegmentsDo) {
     std::uniform_int_distribution<int> grid(-90, 90);
     for (const int points : {17, 18, 33, 100, 161}) {
         for (const int nanEvery : {0, 7}) {
-            const std::vector<double> xy = GridRing(random, points, nanEvery);
-            const CSegmentwise segmentwise(xy);
-            CPointStrip strip(xy.data(), points);
-            std::uniform_int_distribution<int> anyStart(0, points - 2);
-            for (int query = 0; query < 400; ++query) {
-                const double x = grid(random) / 2.0;
-                const double y = grid(random) / 3.0;
-                SCOPED_TRACE(testing::Message() << points << " points, NaN every " << nanEvery
-                                                << ", query " << query << " at " << x << ", " << y);
-                ASSERT_EQ(strip.RelationshipToPoint(x, y), segmentwise.RelationshipToPoint(x, y));
+            for (const bool scribble : {false, true}) {
+                const std::vector<double> xy = GridRing(random, points, nanEvery, scribble);
+                const CSegmentwise segmentwise(xy);
+                CPointStrip strip(xy.data(), points);
+                std::uniform_int_distribution<int> anyStart(0, points - 2);
+                for (int query = 0; query < 400; ++query) {
+                    const double x = grid(random) / 2.0;
+                    const double y = grid(random) / 3.0;
+                    SCOPED_TRACE(testing::Message()
+                                 << points << " points, NaN every " << nanEvery
+                                 << (scribble ? ", scribble" : ", ring") << ", query " << query
+                                 << " at " << x << ", " << y);
+                    ASSERT_EQ(strip.RelationshipToPoint(x, y),
+                              segmentwise.RelationshipToPoint(x, y));
 
-                const double x2 = query % 3 == 0 ? x : grid(random) / 2.0;
-                const double y2 = query % 3 == 0 ? y : grid(random) / 3.0;
-                const int start = anyStart(random);
-                double expectedX = 0;
-                double expectedY = 0;
-                const int expected =
-                    segmentwise.IntersectsSegment(x, y, x2, y2, start, expectedX, expectedY);
-                int segment = -1;
-                double hitX = 0;
-                double hitY = 0;
-                ASSERT_EQ(strip.IntersectsSegment(x, y, x2, y2, &segment, &hitX, &hitY, start),
-                          expected >= 0);
-                if (expected >= 0) {
-                    EXPECT_EQ(segment, expected);
-                    EXPECT_EQ(hitX, expectedX);
-                    EXPECT_EQ(hitY, expectedY);
+                    const double x2 = query % 3 == 0 ? x : grid(random) / 2.0;
+                    const double y2 = query % 3 == 0 ? y : grid(random) / 3.0;
+                    const int start = anyStart(random);
+                    double expectedX = 0;
+                    double expectedY = 0;
+                    const int expected =
+                        segmentwise.IntersectsSegment(x, y, x2, y2, start, expectedX, expectedY);
+                    int segment = -1;
+                    double hitX = 0;
+                    double hitY = 0;
+                    ASSERT_EQ(strip.IntersectsSegment(x, y, x2, y2, &segment, &hitX, &hitY, start),
+                              expected >= 0);
+                    if (expected >= 0) {
+                        EXPECT_EQ(segment, expected);
+                        EXPECT_EQ(hitX, expectedX);
+                        EXPECT_EQ(hitY, expectedY);
+                    }
                 }
             }
         }

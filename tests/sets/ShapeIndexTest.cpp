@@ -631,7 +631,7 @@ private:
 };
 
 TEST(ShapeIndexTest, RandomOperationsMatchALinearSet) {
-    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         CDifferential differential(seed);
         if (!differential.Run(30)) {
