@@ -166,14 +166,16 @@ CPointStrip MakeOutline(Outline outline, int points) {
     };
     for (int i = 0; i + 1 < points; ++i) {
         if (outline == Outline::Scribble) {
-            strip.AddPoint(std::floor(1.0e9 * next()), std::floor(1.0e9 * next()));
+            static_cast<void>(
+                strip.AddPoint(std::floor(1.0e9 * next()), std::floor(1.0e9 * next())));
         } else {
             const double side = i % 2 == 0 ? -1.0 : 1.0;
-            strip.AddPoint(kQueryX + side * (1000.0 + std::floor(1000.0 * next())),
-                           1.0e9 * i / points);
+            static_cast<void>(strip.AddPoint(
+                kQueryX + side * (1000.0 + std::floor(1000.0 * next())), 1.0e9 * i / points));
         }
     }
-    strip.AddPoint(strip.AsArray()[0], strip.AsArray()[1]);
+    // The strip was made with room for every point: no addition fails.
+    static_cast<void>(strip.AddPoint(strip.AsArray()[0], strip.AsArray()[1]));
     return strip;
 }
 

@@ -83,7 +83,7 @@ std::uint64_t ReferenceHash(const CGeometryMemberObject& shape) {
         const auto& polygon = static_cast<const CGeometryPolygon&>(shape);
         std::uint64_t sum = 0;
         for (int i = 0; i < polygon.PointCount(); ++i) {
-            polygon.GetPoint(i, x, y);
+            static_cast<void>(polygon.GetPoint(i, x, y));
             sum += Mixed(Mixed(0, x), y);
         }
         return Mixed(hash, static_cast<double>(sum));
@@ -91,7 +91,7 @@ std::uint64_t ReferenceHash(const CGeometryMemberObject& shape) {
     default: {
         const auto& polyline = static_cast<const CGeometryPolyline&>(shape);
         for (int i = 0; i < polyline.PointCount(); ++i) {
-            polyline.GetPoint(i, x, y);
+            static_cast<void>(polyline.GetPoint(i, x, y));
             hash = Mixed(Mixed(hash, x), y);
         }
         return hash;
