@@ -136,6 +136,11 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
     for (const std::size_t key : schema->numberKeys) {
         values.numbers.push_back(*numbers[key]);
     }
+    // A circle keeps its radius as a magnitude, so a negative one would not read back as
+    // given; a document never holds one.
+    if (schema->shapeKind == ShapeKind::Circle && values.numbers[2] < 0.0) {
+        json.Fail("the circle of " + member + " has a negative \"radius\"");
+    }
     if (schema->points != points.has_value()) {
         json.Fail("the " + std::string(*kind) + " of " + member +
                   (schema->points ? " lacks \"points\"" : " cannot have \"points\""));

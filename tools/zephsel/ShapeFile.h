@@ -20,7 +20,8 @@ struct ShapeFile {
 /// "radius"; "rectangle" and "x1", "y1", "x2", "y2"; "polygon" or "polyline" and "points", an
 /// array of [x, y] pairs) and optionally "name", "count" (which must equal the number of
 /// members) and "bounds" (null or an object of "minX", "minY", "maxX" and "maxY"; recomputed
-/// on writing, so its values are only checked to be numbers). Every number must be finite.
+/// on writing, so its values are only checked to be numbers). Every number must be finite and
+/// a radius not negative.
 /// Throws a document error naming the file, line and column of anything else: unknown or
 /// repeated keys, a missing value, another type, text after the object.
 ShapeFile ReadShapeFile(const std::string& path);
