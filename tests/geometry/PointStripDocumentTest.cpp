@@ -3,6 +3,7 @@
 
 #include "support/AllocationFailure.h"
 #include "support/CaseName.h"
+#include "support/NumberContentCases.h"
 #include "support/RecordingStream.h"
 
 #include <gtest/gtest.h>
@@ -211,20 +212,12 @@ const ReadCase readCases[] = {
      u"!"},
     {"y before x", u"<p xy=\"1\"><y>2</y><x>1</x></p>!", u"p", E_FAIL, {}, 30, u"!"},
     {"x without y", u"<p xy=\"1\"><x>1</x></p>!", u"p", E_FAIL, {}, 22, u"!"},
-    {"number without text", u"<p xy=\"1\"><x></x><y>2</y></p>!", u"p", E_FAIL, {}, 29, u"!"},
     {"white space between numbers",
      u"<p xy=\"1\"><x>1</x> <y>2</y></p>!",
      u"p",
      E_FAIL,
      {},
      31,
-     u"!"},
-    {"white space inside a number",
-     u"<p xy=\"1\"><x> 1 </x><y>2</y></p>!",
-     u"p",
-     S_OK,
-     {1, 2},
-     32,
      u"!"},
     {"other name, unmoved",
      u"<l xy=\"1\"><x>1</x><y>2</y></l>",
@@ -241,6 +234,22 @@ const ReadCase readCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Documents, PointStripReadTest, testing::ValuesIn(readCases),
                          test::CaseName<ReadCase>);
+
+TEST(PointStripDocumentTest, NumberContentRules) {
+    for (const test::CNumberContentCase& c : test::kNumberContentCases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string document =
+            u"<p xy=\"1\"><x>" + test::Widen(c.content) + u"</x><y>2</y></p>!";
+        CXmlParser parser(document.c_str());
+        ASSERT_TRUE(parser.Next());
+        CPointStrip strip;
+        EXPECT_EQ(strip.Deserialize(&parser, u"p"), c.accepted ? S_OK : E_FAIL);
+        const std::vector<double> expected =
+            c.accepted ? std::vector<double>{c.value, 2} : std::vector<double>{};
+        EXPECT_EQ(Points(strip), expected);
+        EXPECT_EQ(parser.Current().ContentsView(), u"!");
+    }
+}
 
 TEST(PointStripDocumentTest, ReadPointsAreAppended) {
     const double xy[] = {9, 8};

@@ -1,6 +1,7 @@
 #include "persistence/NumberElement.h"
 
 #include "support/CaseName.h"
+#include "support/NumberContentCases.h"
 #include "support/RecordingStream.h"
 
 #include <ZephSelection/xml/XmlParser.h>
@@ -129,20 +130,10 @@ TEST_P(NumberElementReadTest, ReadsAndLeavesTheParserPastTheElement) {
 }
 
 const ReadCase readCases[] = {
-    {"plain", u"<x>1.5</x><y>", true, 1.5, 12, u"<y>"},
-    {"trailing rest ignored", u"<x>12abc</x><y>", true, 12, 14, u"<y>"},
-    {"no number reads as zero", u"<x>abc</x><y>", true, 0, 12, u"<y>"},
-    {"leading white space", u"<x> 1.5</x><y>", true, 1.5, 13, u"<y>"},
-    {"three exponent digits", u"<x>1.23457e+006</x><y>", true, 1234570, 21, u"<y>"},
-    {"two exponent digits", u"<x>1.23457e+06</x><y>", true, 1234570, 20, u"<y>"},
-    {"negative", u"<x>-3</x><y>", true, -3, 11, u"<y>"},
     {"end of text after the element", u"<x>2</x>", true, 2, 7, u"</x>"},
     {"other name, unmoved", u"<y>1</y>", false, -7, 2, u"<y>"},
     {"end tag, unmoved", u"</x><x>1</x>", false, -7, 3, u"</x>"},
     {"text, unmoved", u"1<x>1</x>", false, -7, 0, u"1"},
-    {"no text", u"<x></x><y>", false, -7, 9, u"<y>"},
-    {"element instead of text", u"<x><z>1</z></x><y>", false, -7, 17, u"<y>"},
-    {"element after the text", u"<x>1<z/></x><y>", false, -7, 14, u"<y>"},
     {"other end tag after the text", u"<x>1</z></x><y>", false, -7, 14, u"<y>"},
     {"text ends the document", u"<x>1", false, -7, 3, u"1"},
     {"no end tag", u"<x>1<y>", false, -7, 6, u"<y>"},
@@ -153,6 +144,20 @@ const ReadCase readCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Documents, NumberElementReadTest, testing::ValuesIn(readCases),
                          test::CaseName<ReadCase>);
+
+TEST(NumberElementTest, ContentRules) {
+    for (const test::CNumberContentCase& c : test::kNumberContentCases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string document = u"<x>" + test::Widen(c.content) + u"</x><y>";
+        CXmlParser parser(document.c_str());
+        ASSERT_TRUE(parser.Next());
+        double value = -7.0;
+        EXPECT_EQ(ReadNumberElement(&parser, u"x", value), c.accepted);
+        EXPECT_EQ(value, c.accepted ? c.value : -7.0);
+        EXPECT_EQ(parser.Position(), static_cast<std::int32_t>(document.size()) - 1);
+        EXPECT_EQ(parser.Current().ContentsView(), u"<y>");
+    }
+}
 
 TEST(NumberElementTest, WrittenNumbersReadBack) {
     const double values[] = {0.0, -0.0, 1.5, -2, 1234567, 1e-300, 4.94066e-324, 1e308};

@@ -4,6 +4,7 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include "ShapeTestSupport.h"
+#include "support/NumberContentCases.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,23 @@ TEST(GeometryCircleTest, ShortNumberEndsTheElement) {
     EXPECT_EQ(deaf.WriteCount(), 2u) << "the start tag and the end tag owed for it";
 }
 
+TEST(GeometryCircleTest, NumberContentRules) {
+    for (const CNumberContentCase& c : kNumberContentCases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CXmlParser> parser = ParserOn(
+            std::string("<c><x>") + c.content + "</x><y>2</y><radius>3</radius></c><after/>");
+        CGeometryCircle circle(9, 9, 9);
+        EXPECT_EQ(circle.Deserialize(parser.get()), c.accepted ? S_OK : E_FAIL);
+        double x = 0;
+        double y = 0;
+        circle.GetCenter(x, y);
+        EXPECT_EQ(x, c.accepted ? c.value : 9);
+        EXPECT_EQ(y, c.accepted ? 2 : 9);
+        EXPECT_EQ(circle.GetRadius(), c.accepted ? 3 : 9);
+        EXPECT_EQ(Narrow(parser->Current().Contents()), "<after/>");
+    }
+}
+
 TEST(GeometryCircleTest, DeserializeReadsTheElementAndMovesPastIt) {
     const struct {
         const char* name;
@@ -192,17 +210,11 @@ TEST(GeometryCircleTest, DeserializeReadsTheElementAndMovesPastIt) {
          "<after/>"},
         {"negative radius", "<c><x>0</x><y>0</y><radius>-3</radius></c><after/>", S_OK, 0, 0, 3,
          "<after/>"},
-        {"lenient numbers", "<c><x>12abc</x><y>abc</y><radius> 1.5</radius></c><after/>", S_OK, 12,
-         0, 1.5, "<after/>"},
-        {"exponent forms", "<c><x>1.23457e+006</x><y>1.23457e+06</y><radius>1</radius></c>", S_OK,
-         1234570, 1234570, 1, "</c>"},
         {"radius first", "<c><radius>5</radius><x>1</x><y>2</y></c><after/>", E_FAIL, 9, 9, 9,
          "<after/>"},
         {"missing radius", "<c><x>1</x><y>2</y></c><after/>", E_FAIL, 1, 2, 9, "<after/>"},
         {"extra element", "<c><x>1</x><y>2</y><radius>3</radius><z>0</z></c><after/>", E_FAIL, 1, 2,
          3, "<after/>"},
-        {"number without text", "<c><x></x><y>2</y><radius>3</radius></c><after/>", E_FAIL, 9, 9, 9,
-         "<after/>"},
         {"empty-element form", "<c/><after/>", E_FAIL, 9, 9, 9, "<after/>"},
         {"another element", "<r></r>", E_FAIL, 9, 9, 9, "<r>"},
     };

@@ -4,6 +4,7 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include "ShapeTestSupport.h"
+#include "support/NumberContentCases.h"
 
 #include <gtest/gtest.h>
 
@@ -158,11 +159,6 @@ TEST(GeometryRectangleTest, DeserializeReadsTheValuesAsStored) {
          E_FAIL,
          {1, 9, 9, 9},
          "<after/>"},
-        {"text after a number",
-         "<r><x1>1<b/></x1><y1>2</y1><x2>3</x2><y2>4</y2></r><after/>",
-         E_FAIL,
-         {9, 9, 9, 9},
-         "<after/>"},
         {"cut short", "<r><x1>1</x1>", E_FAIL, {1, 9, 9, 9}, "</x1>"},
     };
     for (const auto& c : cases) {
@@ -172,6 +168,19 @@ TEST(GeometryRectangleTest, DeserializeReadsTheValuesAsStored) {
         EXPECT_EQ(rectangle.Deserialize(parser.get()), c.status);
         EXPECT_EQ(ValuesOf(rectangle), c.values);
         EXPECT_EQ(Narrow(parser->Current().Contents()), c.currentAfter);
+    }
+}
+
+TEST(GeometryRectangleTest, NumberContentRules) {
+    for (const CNumberContentCase& c : kNumberContentCases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CXmlParser> parser = ParserOn(
+            std::string("<r><x1>") + c.content + "</x1><y1>2</y1><x2>3</x2><y2>4</y2></r><after/>");
+        CGeometryRectangle rectangle(9, 9, 9, 9);
+        EXPECT_EQ(rectangle.Deserialize(parser.get()), c.accepted ? S_OK : E_FAIL);
+        const Values expected = c.accepted ? Values{c.value, 2, 3, 4} : Values{9, 9, 9, 9};
+        EXPECT_EQ(ValuesOf(rectangle), expected);
+        EXPECT_EQ(Narrow(parser->Current().Contents()), "<after/>");
     }
 }
 
