@@ -144,6 +144,7 @@ TEST(GeometrySetDocumentTest, ShortNumberWriteClosesEveryOpenElement) {
         const char16_t* text;
     } cases[] = {
         {"circle's x", 3, 2, 7, u"<GeometrySet><c><x>1</x></c></GeometrySet>"},
+        {"circle's x taken not at all", 3, 0, 7, u"<GeometrySet><c><x></x></c></GeometrySet>"},
         {"polygon's last y", 43, 0, 47,
          u"<GeometrySet><c><x>1.5</x><y>-2</y><radius>0.25</radius></c><r><x1>0</x1><y1>0</y1>"
          u"<x2>10</x2><y2>5</y2></r><p xy=\"3\"><x>0</x><y>0</y><x>4</x><y>0</y><x>4</x><y></y>"

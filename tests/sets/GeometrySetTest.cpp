@@ -198,17 +198,6 @@ TEST(GeometrySetTest, SerializeWritesTheSetElement) {
     EXPECT_EQ(set.Serialize(nullptr, nullptr), E_POINTER);
 }
 
-TEST(GeometrySetTest, ShortNumberStopsTheSetAndClosesEveryElement) {
-    CGeometrySet set;
-    EXPECT_TRUE(set.Add(*new CGeometryCircle(1, 2, 3)));
-    EXPECT_TRUE(set.Add(*new CGeometryRectangle(0, 0, 1, 1)));
-    CRecordingStream stream;
-    // Writes: "<GeometrySet>", "<c>", "<x>", then the first number.
-    stream.SetBehaviour(3, WriteBehaviour::TakePart, 0);
-    EXPECT_EQ(set.Serialize(&stream, nullptr), E_OUTOFMEMORY);
-    EXPECT_EQ(Narrow(stream.Text()), "<GeometrySet><c><x></x></c></GeometrySet>");
-}
-
 constexpr const char* Circle1 = "<c><x>1</x><y>1</y><radius>1</radius></c>";
 constexpr const char* Rectangle1 = "<r><x1>0</x1><y1>0</y1><x2>1</x2><y2>1</y2></r>";
 
