@@ -49,7 +49,8 @@ public:
 
     /// Unlinks the first stored member equal to `member` without destroying it and returns
     /// true: it belongs to the caller again (it may be `member` itself or another equal
-    /// object). Returns false when none is equal.
+    /// object). Returns false when none is equal. With a probe that is not the stored
+    /// object, the caller cannot reach what was unlinked: use `Take`, which hands it back.
     [[nodiscard]] bool Remove(const CInstanceMemberObject& member);
 
     /// Adds clones of `other`'s members that have no equal here. See `CObjectSet::Union`.
