@@ -26,7 +26,8 @@ bool WriteText(IStream* stream, const char16_t* units, std::size_t count) {
     ULONG reported = 0;
     static const char16_t nothing = 0;
     const void* data = count == 0 ? &nothing : units;
-    stream->Write(data, bytes, &reported);
+    // The write is judged by the byte count the stream reports, not by its status.
+    static_cast<void>(stream->Write(data, bytes, &reported));
     return reported == bytes;
 }
 

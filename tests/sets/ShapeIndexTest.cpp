@@ -409,7 +409,7 @@ bool Mutate(CMemberObject& member, int how) {
             break;
         default: {
             CShift shift(0.0);
-            polygon->Transform(shift);
+            EXPECT_TRUE(polygon->Transform(shift));
         }
         }
         return true;
@@ -419,7 +419,7 @@ bool Mutate(CMemberObject& member, int how) {
             polyline->Empty();
         } else {
             CShift shift(1.0);
-            polyline->Transform(shift);
+            EXPECT_TRUE(polyline->Transform(shift));
         }
         return true;
     }

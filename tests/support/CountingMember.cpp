@@ -48,7 +48,8 @@ HRESULT CCountingMember::Serialize(IStream* stream) const {
     }
     const std::u16string text = Widen("<m>" + std::to_string(key) + "</m>");
     ULONG written = 0;
-    stream->Write(text.data(), static_cast<ULONG>(2 * text.size()), &written);
+    // The member answers with the status it was given, whatever the stream did.
+    static_cast<void>(stream->Write(text.data(), static_cast<ULONG>(2 * text.size()), &written));
     return serializeStatus;
 }
 
