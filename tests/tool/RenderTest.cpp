@@ -14,6 +14,10 @@ namespace {
 using namespace zephsel::test;
 
 const FailureCase kRenderFailures[] = {
+    {"DocumentAndPointsFromInput",
+     {"render", "-", "--points", "-", "-o", "%p.svg"},
+     2,
+     {"only one of the document and the points can come from standard input"}},
     {"RenderWithoutOutput", {"render", "@worked.xml"}, 2, {"--output"}},
     {"MalformedPoint",
      {"render", "@worked.xml", "-o", "%p.svg", "--point", "1;2"},
@@ -229,6 +233,19 @@ TEST_F(ZephselTest, RenderPlacesADrawingThatSpansNearlyTheWholeRangeOfNumbers) {
     const std::vector<double> xy = OutlinePixels(result.out, "polygon");
     ASSERT_EQ(xy.size(), 10u);
     EXPECT_NEAR(xy[4] - xy[0], 592.6, 1.0); // the rectangle spans the frame less its padding
+}
+
+TEST_F(ZephselTest, RenderTakesPointsFromAFileToo) {
+    const RunResult result =
+        Run({"render", "@worked.xml", "-o", "%picture.svg", "--point", "3,1", "--points", "-"},
+            "0 0\n-5 -5\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "wrote a picture of 3 members and 3 points to '" + Here("picture.svg") + "'\n");
+    const std::string svg = ReadFile(Here("picture.svg"));
+    EXPECT_EQ(CountOf(svg, "r=\"4\" fill=\"#2ca02c\"/>"), 2u); // (3, 1) and the legend
+    EXPECT_EQ(CountOf(svg, "r=\"4\" fill=\"#d62728\"/>"), 2u); // (0, 0) and the legend
+    EXPECT_EQ(CountOf(svg, "r=\"4\" fill=\"#9e9e9e\"/>"), 2u); // (-5, -5) and the legend
 }
 
 } // namespace

@@ -23,9 +23,11 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
            const std::optional<std::string>& tolerance);
 
 /// Writes an SVG picture of the document `file` to `out`, with the points `points` ("X,Y")
-/// drawn in the colour of their relationship to the members.
+/// and then those of the file `pointsFile` drawn in the colour of their relationship to the
+/// members.
 int RunRender(const std::string& file, const std::string& out,
-              const std::vector<std::string>& points, const std::optional<std::string>& tolerance);
+              const std::vector<std::string>& points, const std::optional<std::string>& pointsFile,
+              const std::optional<std::string>& tolerance);
 
 /// Writes a document holding the shapes of the JSON file `from`, when given, then the shapes
 /// `shapes` (shape arguments) to `out`, warning of every shape whose values the document's

@@ -187,7 +187,11 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
 }
 
 int RunRender(const std::string& file, const std::string& out,
-              const std::vector<std::string>& points, const std::optional<std::string>& tolerance) {
+              const std::vector<std::string>& points, const std::optional<std::string>& pointsFile,
+              const std::optional<std::string>& tolerance) {
+    if (pointsFile && *pointsFile == "-" && file == "-") {
+        throw UsageError("only one of the document and the points can come from standard input");
+    }
     const double chord = ToleranceOf(tolerance);
     std::vector<double> xy;
     for (const std::string& point : points) {
@@ -196,6 +200,10 @@ int RunRender(const std::string& file, const std::string& out,
         ParsePointArgument(point, x, y);
         xy.push_back(x);
         xy.push_back(y);
+    }
+    if (pointsFile) {
+        const std::vector<double> more = ReadPointsFile(*pointsFile);
+        xy.insert(xy.end(), more.begin(), more.end());
     }
     CGeometrySet set;
     const std::string name = Utf8(LoadGeometrySet(file, set));

@@ -119,6 +119,11 @@ int main(int argc, char** argv) {
         ->type_name("FILE")
         ->required();
     render->add_option("--point", points, "A test point X,Y (repeat for more)")->type_name("X,Y");
+    render
+        ->add_option("--points", pointsFile,
+                     "Test the points of this file too, one \"X Y\" a line, or - for standard "
+                     "input")
+        ->type_name("FILE");
     render->add_option("--tolerance", tolerance, toleranceHelp)->type_name("T");
     render->footer(std::string("The picture has y pointing up and axes in drawing units; it "
                                "draws each shape round and smooth at any scale, with its number "
@@ -128,7 +133,8 @@ int main(int argc, char** argv) {
                                "against the tessellation with the chord tolerance. The legend "
                                "lists at most 20 shapes, those it cannot draw first.\n") +
                    kDocuments);
-    render->callback([&] { action = [&] { return RunRender(file, out, points, tolerance); }; });
+    render->callback(
+        [&] { action = [&] { return RunRender(file, out, points, pointsFile, tolerance); }; });
 
     std::vector<std::string> shapes;
     std::optional<std::string> from;

@@ -26,7 +26,7 @@ _zephsel() {
     demo) options="--out --help" ;;
     show) options="--json --help" ;;
     hit) options="--points --json --tolerance --help" ;;
-    render) options="-o --output --point --tolerance --help" ;;
+    render) options="-o --output --point --points --tolerance --help" ;;
     make) options="--from -o --output --help" ;;
     combine) options="-o --output --help" ;;
     register | unregister | typelib) options="--help" ;;
