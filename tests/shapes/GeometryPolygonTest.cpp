@@ -5,6 +5,7 @@
 
 #include "ShapeTestSupport.h"
 #include "support/AllocationFailure.h"
+#include "support/StatusAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,10 @@ TEST(GeometryPolygonTest, ConstructionDropsTheClosingVertex) {
 
 TEST(GeometryPolygonTest, SpanOfAnOddNumberOfValuesIsRefused) {
     const std::vector<double> odd = {0, 0, 10, 0, 10};
-    EXPECT_THROW(CGeometryPolygon{odd}, CStatusException);
-    EXPECT_THROW(CGeometryPolyline{odd}, CStatusException);
-    try {
-        const CGeometryPolygon refused(odd);
-    } catch (const CStatusException& error) {
-        EXPECT_EQ(error.Status(), E_INVALIDARG);
-    }
+    EXPECT_TRUE(
+        RaisesStatus([&] { CGeometryPolygon{odd}; }, E_INVALIDARG, "an odd number of coordinates"));
+    EXPECT_TRUE(RaisesStatus([&] { CGeometryPolyline{odd}; }, E_INVALIDARG,
+                             "an odd number of coordinates"));
 }
 
 TEST(GeometryPolygonTest, GetPointWrapsAroundTheRing) {
