@@ -41,6 +41,10 @@ function(zeph_add_subsystem name)
 
     add_library(zeph_${name} STATIC $<TARGET_OBJECTS:${objects}>)
     target_link_libraries(zeph_${name} PUBLIC zeph_headers)
+    if(WIN32)
+        # Code linking the static library takes the classes from it, not from the DLL.
+        target_compile_definitions(zeph_${name} INTERFACE ZEPH_STATIC_DEFINE)
+    endif()
     foreach(dep IN LISTS ARG_DEPENDS)
         target_link_libraries(zeph_${name} PUBLIC zeph_${dep})
     endforeach()
@@ -55,6 +59,15 @@ function(zeph_add_subsystem name)
     endif()
 endfunction()
 
+# Marks the test `test` (of the calling folder) as one that runs a built program: in the Windows
+# build such a test runs under Wine, inside the fixture that stops the Wine prefix's server
+# after the last of them. Elsewhere it does nothing.
+macro(zeph_mark_wine_test test)
+    if(ZEPH_WINE_FIXTURE)
+        set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${ZEPH_WINE_FIXTURE})
+    endif()
+endmacro()
+
 # zeph_add_test(<name> SOURCES <files> LIBRARIES <targets>)
 #
 # A GoogleTest executable registered with CTest case by case. It links the shared test
@@ -64,7 +77,12 @@ function(zeph_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zeph_test_support ${ARG_LIBRARIES} GTest::gtest_main)
     zeph_set_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    if(ZEPH_WINE_FIXTURE)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+            PROPERTIES FIXTURES_REQUIRED ${ZEPH_WINE_FIXTURE})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
 
 # zeph_add_program(<name> SOURCES <files> LIBRARIES <targets>)
@@ -100,5 +118,6 @@ function(zeph_add_fuzzer name)
     else()
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
         add_test(NAME ${name}.corpus COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+        zeph_mark_wine_test(${name}.corpus)
     endif()
 endfunction()

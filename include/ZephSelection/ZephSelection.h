@@ -5,6 +5,7 @@
 // included, so that a host whose own headers define those as macros compiles; a registration
 // tool includes <ZephSelection/module/EntryPoints.h> itself.
 
+#include <ZephSelection/Version.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>
@@ -14,6 +15,7 @@
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOnlyStream.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 #include <ZephSelection/sets/GeometrySet.h>
@@ -38,4 +40,3 @@
 #include <ZephSelection/xml/XmlParser.h>
 #include <ZephSelection/xml/XmlProcessingInstruction.h>
 #include <ZephSelection/xml/XmlTextElement.h>
-#include <ZephSelection/Version.h>

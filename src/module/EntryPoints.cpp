@@ -17,7 +17,7 @@ zeph::BOOL DllMain(zeph::HINSTANCE, zeph::DWORD reason, zeph::LPVOID) {
     return theModule.DllMain(reason);
 }
 
-zeph::HRESULT DllGetClassObject(zeph::REFCLSID classId, zeph::REFIID interfaceId,
+zeph::HRESULT DllGetClassObject(const zeph::CLSID& classId, const zeph::IID& interfaceId,
                                 zeph::LPVOID* object) {
     return theModule.DllGetClassObject(classId, interfaceId, object);
 }

@@ -17,7 +17,7 @@ namespace {
 // serves no class, so the map is empty and every request is refused.
 struct CClassMapEntry {
     const CLSID* classId;
-    HRESULT (*getClassObject)(REFIID interfaceId, LPVOID* object);
+    HRESULT (*getClassObject)(const IID& interfaceId, LPVOID* object);
 };
 constexpr std::array<CClassMapEntry, 0> kClassMap{};
 
@@ -74,7 +74,7 @@ BOOL CZephSelectionModule::DllMain(DWORD reason) noexcept {
     return reason == DLL_PROCESS_ATTACH && initFailed ? FALSE : TRUE;
 }
 
-HRESULT CZephSelectionModule::DllGetClassObject(REFCLSID classId, REFIID interfaceId,
+HRESULT CZephSelectionModule::DllGetClassObject(const CLSID& classId, const IID& interfaceId,
                                                 LPVOID* object) noexcept {
     if (object == nullptr) {
         return E_POINTER;

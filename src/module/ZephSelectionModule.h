@@ -48,7 +48,8 @@ public:
     BOOL DllMain(DWORD reason) noexcept;
 
     /// Refuses every class, as the entry point of the same name documents.
-    HRESULT DllGetClassObject(REFCLSID classId, REFIID interfaceId, LPVOID* object) noexcept;
+    HRESULT DllGetClassObject(const CLSID& classId, const IID& interfaceId,
+                              LPVOID* object) noexcept;
 
     /// S_OK when the lock count is zero, else S_FALSE.
     HRESULT DllCanUnloadNow() const noexcept;

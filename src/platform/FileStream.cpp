@@ -23,7 +23,7 @@ CFileStream::~CFileStream() {
     static_cast<void>(Close());
 }
 
-HRESULT CFileStream::Write(const void* data, ULONG size, ULONG* written) {
+HRESULT ZEPH_COM_CALL CFileStream::Write(const void* data, ULONG size, ULONG* written) {
     if (written != nullptr) {
         *written = 0;
     }

@@ -4,7 +4,7 @@
 
 namespace zeph {
 
-HRESULT CMemoryStream::Write(const void* data, ULONG size, ULONG* written) {
+HRESULT ZEPH_COM_CALL CMemoryStream::Write(const void* data, ULONG size, ULONG* written) {
     if (written != nullptr) {
         *written = 0;
     }

@@ -45,10 +45,68 @@ bool MatchWord(const char16_t* p, const char16_t* last, const char* word) noexce
 
 // The C locale, pinned once, so that the rare conversions handed to the C runtime never
 // depend on the locale the host process has set.
+#ifdef _WIN32
+_locale_t CLocale() noexcept {
+    static const _locale_t locale = _create_locale(LC_ALL, "C");
+    return locale;
+}
+
+// The system's C runtime reads no hexadecimal numbers, so those are converted here, with the
+// results strtod gives elsewhere: correctly rounded, HUGE_VAL on overflow, zero when even the
+// smallest subnormal is too large. `text` is "0x" and an unsigned hexadecimal mantissa with an
+// optional binary exponent.
+double HexStrtod(const char* text) noexcept {
+    const char* first = text + 2;
+    const char* last = first + std::strlen(first);
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::hex);
+    if (r.ec != std::errc::result_out_of_range) {
+        return value;
+    }
+    // Out of range is either side of the double range; the position of the first nonzero
+    // digit and the exponent tell which.
+    std::int64_t digitShift = 0;
+    bool seenPoint = false;
+    bool seenNonzero = false;
+    const char* p = first;
+    for (; p != last && *p != 'p' && *p != 'P'; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (!seenNonzero && *p != '0') {
+            seenNonzero = true;
+        } else if (seenNonzero != seenPoint) {
+            digitShift += seenNonzero ? 4 : -4;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (p != last) {
+        const char* e = p + 1;
+        const bool negative = e != last && *e == '-';
+        e += (e != last && (*e == '-' || *e == '+')) ? 1 : 0;
+        if (std::from_chars(e, last, exponent).ec == std::errc::result_out_of_range) {
+            exponent = std::numeric_limits<std::int64_t>::max() / 2;
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return digitShift + exponent > 0 ? HUGE_VAL : 0.0;
+}
+
+double CLocaleStrtod(const char* text) noexcept {
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        return HexStrtod(text);
+    }
+    return _strtod_l(text, nullptr, CLocale());
+}
+#else
 locale_t CLocale() noexcept {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
 }
+
+double CLocaleStrtod(const char* text) noexcept {
+    return strtod_l(text, nullptr, CLocale());
+}
+#endif
 
 // Decimal texts longer than this are rewritten with their significant digits only. 767
 // significant digits decide the rounding of any double; the rest only tell whether the
@@ -171,7 +229,7 @@ double ConvertNumber(const CMantissa& m, bool hex) noexcept {
     // Hexadecimal texts and values outside the double range go to the C runtime, pinned to
     // the C locale: overflow gives HUGE_VAL and underflow the correctly rounded subnormal or
     // zero, exactly as strtod reports them.
-    return strtod_l(text, nullptr, CLocale());
+    return CLocaleStrtod(text);
 }
 
 // Scans digits (hexadecimal when `hex`) with an optional point; returns the end of the

@@ -549,7 +549,7 @@ TEST(PointStripTest, IntersectsSegmentFindsTheFirstTouchedSegment) {
     const double degenerate[] = {3, 3, 3, 3, 0, 0, 20, 20};
     const double nanPoint[] = {0, 0, kNaN, 10, 20, 0, 0, 0};
     const double diagonal[] = {-10, -10, 10, 10};
-    const double far[] = {-1e10, -1e10, 1e10, 1e10};
+    const double hugeBox[] = {-1e10, -1e10, 1e10, 1e10};
     struct Row {
         const char* name;
         const double* xy;
@@ -578,7 +578,7 @@ TEST(PointStripTest, IntersectsSegmentFindsTheFirstTouchedSegment) {
         {"degenerate segment skipped", degenerate, 4, 3, 3, 3, 3, 0, true, 1, 3, 3},
         {"NaN query", kTriangle, 4, kNaN, 10, 10, 0, 0, false, 0, 0, 0},
         {"NaN segment skipped", nanPoint, 4, 5, -5, 5, 5, 0, true, 2, 5, 0},
-        {"huge coordinates", far, 2, -1e10, 1e10, 1e10, -1e10, 0, true, 0, 0, 0},
+        {"huge coordinates", hugeBox, 2, -1e10, 1e10, 1e10, -1e10, 0, true, 0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

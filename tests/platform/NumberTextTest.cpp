@@ -104,6 +104,13 @@ std::vector<double> SampleDoubles() {
 TEST(NumberTextTest, FormatDoubleMatchesPrintf) {
     int mismatches = 0;
     for (const double value : SampleDoubles()) {
+#ifdef _WIN32
+        // The Windows C runtime drops a NaN's sign; the library writes it as everywhere, which
+        // the table of fixed texts checks.
+        if (std::isnan(value)) {
+            continue;
+        }
+#endif
         const std::u16string expected = Widen(Printed(value));
         const std::u16string actual = Formatted(value);
         if (actual != expected && ++mismatches <= 10) {
@@ -148,6 +155,10 @@ TEST(NumberTextTest, FormatInt32MatchesPrintf) {
     }
 }
 
+// The Windows C runtime is no oracle: it reads no hexadecimal numbers, drops NaN payloads and
+// gives up on long digit runs. The comparison runs where the C runtime reads as the library
+// does; the table below checks the same paths on every platform.
+#ifndef _WIN32
 // Texts from fragments of the number grammar, most of them partly valid.
 std::vector<std::string> SampleTexts() {
     std::vector<std::string> texts = {
@@ -320,6 +331,52 @@ TEST(NumberTextTest, ParseDoubleMatchesStrtod) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+#endif
+
+TEST(NumberTextTest, ParseDoubleReadsEdgesOfTheDoubleRangeAsStrtod) {
+    const std::string longOne = "1" + std::string(200, '0') + "e-200";
+    // Half the smallest subnormal
+    // begins 2.470328229206232720882843964341106861825299013071623822127928...
+    const std::string longAboveTie =
+        "2.4703282292062327208828439643411068618252990130716238221279" + std::string(150, '3') +
+        "e-324";
+    const std::string longBelowTie =
+        "2.4703282292062327208828439643411068618252990130716238221279" + std::string(150, '0') +
+        "1e-324";
+    const double denormMin = std::numeric_limits<double>::denorm_min();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        std::string text;
+        double value;
+    } rows[] = {
+        {"hexadecimal", "0x1.8p3", 12.0},
+        {"hexadecimal fraction only", "-0x.8", -0.5},
+        {"hexadecimal smallest subnormal", "0x1p-1074", denormMin},
+        {"hexadecimal just above half the smallest subnormal", "0x1.000001p-1075", denormMin},
+        {"hexadecimal half the smallest subnormal", "0x1p-1075", 0.0},
+        {"hexadecimal overflow", "0x1p1024", infinity},
+        {"hexadecimal overflow by leading digits", "0x100000p1004", infinity},
+        {"hexadecimal underflow by leading zeros", "0x0.00000001p-1050", 0.0},
+        {"hexadecimal exponent beyond 64 bits", "0x1p-99999999999999999999999", 0.0},
+        {"decimal overflow", "1e400", infinity},
+        {"negative decimal overflow", "-1e400", -infinity},
+        {"decimal underflow", "1e-400", 0.0},
+        {"decimal smallest subnormal", "4.9406564584124654e-324", denormMin},
+        {"long digit run", longOne, 1.0},
+        {"long run above half the smallest subnormal", longAboveTie, denormMin},
+        {"long run below half the smallest subnormal", longBelowTie, 0.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::u16string wide = Widen(row.text);
+        std::size_t consumed = 0;
+        const double value = ParseDouble(wide.data(), wide.data() + wide.size(), &consumed);
+        EXPECT_EQ(Bits(value), Bits(row.value)) << std::hexfloat << value;
+        EXPECT_EQ(consumed, wide.size());
+    }
 }
 
 #ifdef __linux__

@@ -27,7 +27,7 @@ public:
     const std::string& Error() const noexcept { return error; }
 
     BOOL (*dllMain)(HINSTANCE, DWORD, LPVOID) = nullptr;
-    HRESULT (*dllGetClassObject)(REFCLSID, REFIID, LPVOID*) = nullptr;
+    HRESULT (*dllGetClassObject)(const CLSID&, const IID&, LPVOID*) = nullptr;
     HRESULT (*dllCanUnloadNow)() = nullptr;
     HRESULT (*dllRegisterServer)() = nullptr;
     HRESULT (*dllUnregisterServer)() = nullptr;

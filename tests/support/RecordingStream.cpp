@@ -4,7 +4,7 @@
 
 namespace zeph::test {
 
-HRESULT CRecordingStream::Write(const void* data, ULONG size, ULONG* written) {
+HRESULT ZEPH_COM_CALL CRecordingStream::Write(const void* data, ULONG size, ULONG* written) {
     const std::size_t index = sizes.size();
     const auto found = rules.find(index);
     const Rule rule = found != rules.end() ? found->second : defaultRule;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOnlyStream.h>
 
 #include <cstddef>
 #include <map>
@@ -20,10 +20,10 @@ enum class WriteBehaviour {
 
 /// A stream that records every write as a separate piece and can be told, write by write,
 /// to refuse it, to take only part of it or to report nothing written.
-class CRecordingStream : public IStream {
+class CRecordingStream : public CWriteOnlyStream {
 public:
     /// Records the bytes the behaviour of this write lets through.
-    HRESULT Write(const void* data, ULONG size, ULONG* written) override;
+    HRESULT ZEPH_COM_CALL Write(const void* data, ULONG size, ULONG* written) override;
 
     /// Makes write number `index` (0-based, counting every call) behave as `behaviour`;
     /// `partBytes` is what `TakePart` takes.

@@ -188,9 +188,9 @@ TEST(XmlElementWriterTest, LongNamesAreWrittenWhole) {
 }
 
 // Counts bytes without storing them, so that it allocates nothing itself.
-class CCountingStream : public IStream {
+class CCountingStream : public CWriteOnlyStream {
 public:
-    HRESULT Write(const void*, ULONG size, ULONG* written) override {
+    HRESULT ZEPH_COM_CALL Write(const void*, ULONG size, ULONG* written) override {
         bytes += size;
         ++writes;
         if (written != nullptr) {

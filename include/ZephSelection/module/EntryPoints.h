@@ -18,8 +18,8 @@ ZEPH_EXPORT zeph::BOOL DllMain(zeph::HINSTANCE instance, zeph::DWORD reason, zep
 /// Refuses every class: stores null in `*object` and returns CLASS_E_CLASSNOTAVAILABLE, for
 /// any `classId` and `interfaceId`; returns E_POINTER, touching nothing, when `object` is
 /// null.
-ZEPH_EXPORT zeph::HRESULT DllGetClassObject(zeph::REFCLSID classId, zeph::REFIID interfaceId,
-                                            zeph::LPVOID* object);
+ZEPH_EXPORT zeph::HRESULT DllGetClassObject(const zeph::CLSID& classId,
+                                            const zeph::IID& interfaceId, zeph::LPVOID* object);
 
 /// S_OK when the module's lock count is zero (the library may be unloaded), else S_FALSE.
 ZEPH_EXPORT zeph::HRESULT DllCanUnloadNow();

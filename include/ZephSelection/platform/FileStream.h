@@ -1,7 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
-#include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOnlyStream.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +10,7 @@ namespace zeph {
 
 /// A stream that writes to a file, which it creates or truncates when it is made and closes
 /// when it is destroyed.
-class ZEPH_EXPORT CFileStream : public IStream {
+class ZEPH_EXPORT CFileStream : public CWriteOnlyStream {
 public:
     /// Opens the file at `path` (a zero-terminated path in the system's narrow encoding) for
     /// writing, replacing any previous content. Check `IsOpen` for the outcome.
@@ -29,7 +29,8 @@ public:
     /// Writes `size` bytes from `data` at the end of the file. Returns E_UNEXPECTED when the
     /// file is not open, E_POINTER when `data` is null and `size` is not zero, E_FAIL when the
     /// system wrote fewer bytes than asked (`written` then holds what it did write).
-    [[nodiscard]] HRESULT Write(const void* data, ULONG size, ULONG* written) override;
+    [[nodiscard]] HRESULT ZEPH_COM_CALL Write(const void* data, ULONG size,
+                                              ULONG* written) override;
 
     /// Flushes and closes the file. Returns S_OK, or E_FAIL when buffered bytes could not be
     /// written; closing a closed stream returns S_OK.

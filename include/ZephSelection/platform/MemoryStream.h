@@ -1,7 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
-#include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOnlyStream.h>
 
 #include <cstddef>
 #include <string>
@@ -10,14 +10,15 @@
 namespace zeph {
 
 /// A stream that appends everything written to a growable byte buffer in memory.
-class ZEPH_EXPORT CMemoryStream : public IStream {
+class ZEPH_EXPORT CMemoryStream : public CWriteOnlyStream {
 public:
     CMemoryStream() = default;
 
     /// Appends `size` bytes from `data` and reports all of them written. Returns E_POINTER
     /// when `data` is null and `size` is not zero, E_OUTOFMEMORY (with nothing written) when
     /// the buffer cannot grow.
-    [[nodiscard]] HRESULT Write(const void* data, ULONG size, ULONG* written) override;
+    [[nodiscard]] HRESULT ZEPH_COM_CALL Write(const void* data, ULONG size,
+                                              ULONG* written) override;
 
     /// The bytes written so far, in order.
     const std::vector<unsigned char>& Bytes() const noexcept { return bytes; }

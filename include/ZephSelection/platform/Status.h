@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #ifdef _WIN32
-#include <winerror.h>
+#include <windows.h>
 #endif
 
 namespace zeph {
 
 #ifdef _WIN32
+using ::DWORD;
 using ::HRESULT;
 #else
 /// A 32-bit status value: zero or positive is success, negative is failure.

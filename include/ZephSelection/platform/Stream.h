@@ -4,10 +4,19 @@
 
 #ifdef _WIN32
 #include <objidl.h>
+#include <windows.h>
 #endif
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
+
+/// The calling convention of stream methods: the system's convention of COM methods on
+/// Windows, the ordinary one elsewhere. Every override of `IStream::Write` carries it.
+#ifdef _WIN32
+#define ZEPH_COM_CALL STDMETHODCALLTYPE
+#else
+#define ZEPH_COM_CALL
+#endif
 
 namespace zeph {
 
@@ -27,7 +36,8 @@ public:
     /// Writes `size` bytes from `data` at the stream's position. When `written` is not null it
     /// receives the number of bytes the stream accepted. Returns S_OK on success, a failure
     /// status otherwise; a stream may accept fewer bytes than asked and still succeed.
-    [[nodiscard]] virtual HRESULT Write(const void* data, ULONG size, ULONG* written) = 0;
+    [[nodiscard]] virtual HRESULT ZEPH_COM_CALL Write(const void* data, ULONG size,
+                                                      ULONG* written) = 0;
 };
 #endif
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include <guiddef.h>
+#include <windows.h>
 #endif
 
 namespace zeph {
@@ -33,11 +33,6 @@ using IID = GUID;
 /// The identifier of a class.
 using CLSID = GUID;
 #endif
-
-/// A class identifier passed to an entry point; never null.
-using REFCLSID = const CLSID&;
-/// An interface identifier passed to an entry point; never null.
-using REFIID = const IID&;
 
 /// The registry form of `guid`: braces around five upper-case hexadecimal groups,
 /// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (38 code units).

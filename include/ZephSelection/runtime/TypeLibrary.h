@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <oaidl.h>
+#include <windows.h>
+#endif
+
 namespace zeph {
 
 /// The operating-system family a type library was built for; registration files its path
@@ -70,8 +75,10 @@ enum CallingConvention : std::uint16_t {
     CallingConventionStdcall = 4,
 };
 
+#ifndef _WIN32
 /// The member identifier of a collection's enumerator property.
 inline constexpr std::int32_t DISPID_NEWENUM = -4;
+#endif
 
 /// One parameter of a member.
 struct CParameterDescription {

@@ -82,11 +82,11 @@ public:
 
 private:
     static constexpr std::size_t StorageSize =
-        std::max({sizeof(CXmlTextElement), sizeof(CXmlBeginElement), sizeof(CXmlEndElement),
-                  sizeof(CXmlComment), sizeof(CXmlProcessingInstruction)});
+        (std::max)({sizeof(CXmlTextElement), sizeof(CXmlBeginElement), sizeof(CXmlEndElement),
+                    sizeof(CXmlComment), sizeof(CXmlProcessingInstruction)});
     static constexpr std::size_t StorageAlignment =
-        std::max({alignof(CXmlTextElement), alignof(CXmlBeginElement), alignof(CXmlEndElement),
-                  alignof(CXmlComment), alignof(CXmlProcessingInstruction)});
+        (std::max)({alignof(CXmlTextElement), alignof(CXmlBeginElement), alignof(CXmlEndElement),
+                    alignof(CXmlComment), alignof(CXmlProcessingInstruction)});
 
     std::u16string text;
     std::int32_t position = -1;
