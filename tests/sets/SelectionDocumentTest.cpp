@@ -4,6 +4,7 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include "support/CaseName.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,43 @@ TEST(SelectionDocumentTest, MarkCountsAsOneCodeUnitOfTheStoppingPlace) {
         LoadSelectionDocument(WithMark(Bytes(document)), marked);
     EXPECT_EQ(withoutMark.stoppedAt, document.find("<q>"));
     EXPECT_EQ(withMark.stoppedAt, withoutMark.stoppedAt + 1);
+}
+
+// Saving into bytes and loading from them with the first, second, ... allocation refused:
+// std::bad_alloc or a failure status, nothing leaked (the sanitizer build checks), no bytes
+// from a failed save and a loaded set that keeps only whole shapes; once nothing is refused,
+// or a refusal was made good, the document of the worked example.
+TEST(SelectionDocumentTest, EveryRefusedAllocationOfSavingOrLoadingFailsCleanly) {
+    CGeometrySet worked;
+    ASSERT_TRUE(LoadSelectionDocument(Bytes(kWorked), worked).Succeeded());
+    const std::size_t saveAllocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+        std::vector<unsigned char> bytes = {1, 2, 3};
+        CSelectionDocumentResult result;
+        refusal.Run([&] { result = SaveSelectionDocument(worked, bytes); });
+        if (refusal.Threw() || !result.Succeeded()) {
+            EXPECT_TRUE(refusal.Refused());
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_EQ(bytes, Bytes(kWorked));
+        }
+    });
+    EXPECT_GT(saveAllocations, 0u);
+    const std::vector<unsigned char> document = WithMark(Bytes(kWorked));
+    const std::size_t loadAllocations = test::SweepAllocations([&](test::CRefusal& refusal) {
+        CGeometrySet set;
+        CSelectionDocumentResult result;
+        refusal.Run([&] { result = LoadSelectionDocument(document, set); });
+        if (refusal.Threw() || !result.Succeeded()) {
+            EXPECT_TRUE(refusal.Refused());
+            EXPECT_LT(set.Count(), 3);
+            if (!refusal.Threw()) {
+                EXPECT_EQ(result.status, E_OUTOFMEMORY);
+            }
+        } else {
+            EXPECT_EQ(set.Count(), 3);
+        }
+    });
+    EXPECT_GT(loadAllocations, 0u);
 }
 
 TEST(SelectionDocumentTest, KeepsTheSetNameAndCountsDroppedDuplicates) {
