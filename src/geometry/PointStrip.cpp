@@ -25,7 +25,7 @@ using detail::CNumberElementWriter;
 using detail::CXmlElementReader;
 using detail::CXmlElementWriter;
 using detail::PointOffset;
-using detail::ReadNumberElement;
+using detail::ReadNumberElements;
 
 static_assert(sizeof(int) == 4, "point counts are 32-bit");
 
@@ -312,7 +312,8 @@ HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
     for (int i = 0; i < announced; ++i) {
         double x = 0.0;
         double y = 0.0;
-        if (!ReadNumberElement(parser, u"x", x) || !ReadNumberElement(parser, u"y", y)) {
+        const detail::CNumberTarget point[] = {{u"x", &x}, {u"y", &y}};
+        if (!ReadNumberElements(parser, point, 2)) {
             return E_FAIL;
         }
         if (!AddPoint(x, y)) {

@@ -63,6 +63,13 @@ struct CNumberTarget {
     double* value;
 };
 
+/// Reads the number elements of `targets` one after another, each as `ReadNumberElement`
+/// does, storing each value once read; false at the first that fails. Elements that stand in
+/// the text exactly as the writer writes them are matched in the text itself, without a node
+/// being made for each; the parser ends in the same place and the same values are read.
+/// `parser` and every name must not be null.
+bool ReadNumberElements(CXmlParser* parser, const CNumberTarget* targets, std::size_t count);
+
 /// Writes the element `name` holding one number element per field, in order. At the first tag
 /// or number that the stream does not take whole it writes nothing further but the end tags
 /// still owed, and returns E_OUTOFMEMORY; else S_OK. `stream` and `name` must not be null.

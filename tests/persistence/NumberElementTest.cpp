@@ -15,7 +15,9 @@
 namespace zeph {
 
 using detail::CNumberElementWriter;
+using detail::CNumberTarget;
 using detail::ReadNumberElement;
+using detail::ReadNumberElements;
 using detail::WriteNumberElement;
 namespace {
 
@@ -156,6 +158,44 @@ TEST(NumberElementTest, ContentRules) {
         EXPECT_EQ(value, c.accepted ? c.value : -7.0);
         EXPECT_EQ(parser.Position(), static_cast<std::int32_t>(document.size()) - 1);
         EXPECT_EQ(parser.Current().ContentsView(), u"<y>");
+    }
+}
+
+TEST(NumberElementTest, RunsOfElementsReadAsOneByOne) {
+    // Read as a run, elements that stand as the writer writes them are matched in the text
+    // itself; every other text is read node by node. Either way the values, the result and
+    // where the parser stands must be those of reading the elements one by one.
+    const char16_t* documents[] = {
+        u"<x>1.5</x><y>2</y><z>",    u"<x>1.5</x><y>2</y>",    u"<x>1e5</x><y>-0</y><z/>",
+        u"<x> </x><y>2</y><z>",      u"<x></x><y>2</y><z>",    u"<x>1</x> <y>2</y><z>",
+        u"<x>1</x><!--c--><y>2</y>", u"<x>1</x><y>2</y> <z>",  u"<x>1</x><y>2</y><!--c--><z>",
+        u"<x>1</x><y>2</y><?p?><z>", u"<x>1>2</x><y>2</y><z>", u"<x>1</x ><y>2</y><z>",
+        u"<x>1</y><y>2</y><z>",      u"<x>1</x><x>2</x><z>",   u"<xx>1</xx><y>2</y><z>",
+        u"<x>1</x><y>2</y",          u"<x>1</x><y>2",          u"<x/>5<y>2</y><z>",
+        u"<x>\t1</x><y>2 </y><z>",   u"<x>1</x><y>2</y> ",     u"<x>1<!--c--></x><y>2</y>",
+    };
+    for (const char16_t* document : documents) {
+        for (std::uint32_t options = 0; options < 8; ++options) {
+            SCOPED_TRACE(testing::Message() << Narrow(document) << ", options " << options);
+            CXmlParser byNodes(document);
+            CXmlParser asRun(document);
+            byNodes.SetOptions(options);
+            asRun.SetOptions(options);
+            ASSERT_TRUE(byNodes.Next() && asRun.Next());
+            double expected[] = {-7, -7};
+            const bool expectedResult = ReadNumberElement(&byNodes, u"x", expected[0]) &&
+                                        ReadNumberElement(&byNodes, u"y", expected[1]);
+            double values[] = {-7, -7};
+            const CNumberTarget targets[] = {{u"x", &values[0]}, {u"y", &values[1]}};
+            EXPECT_EQ(ReadNumberElements(&asRun, targets, 2), expectedResult);
+            EXPECT_EQ(values[0], expected[0]);
+            EXPECT_EQ(values[1], expected[1]);
+            EXPECT_EQ(asRun.Position(), byNodes.Position());
+            EXPECT_EQ(asRun.Current().Type(), byNodes.Current().Type());
+            EXPECT_EQ(asRun.Current().Start(),
+                      asRun.Text().data() + (byNodes.Current().Start() - byNodes.Text().data()));
+            EXPECT_EQ(asRun.Current().ContentsView(), byNodes.Current().ContentsView());
+        }
     }
 }
 

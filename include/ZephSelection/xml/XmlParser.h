@@ -23,6 +23,10 @@ inline constexpr std::uint32_t XmlOptionSkipComments = 2;
 /// Option bit: a processing instruction node (the XML declaration included) is passed over.
 inline constexpr std::uint32_t XmlOptionSkipProcessingInstructions = 4;
 
+namespace detail {
+class CParserStep;
+} // namespace detail
+
 /// A pull parser over a whole UTF-16 document. `Next` steps from construct to construct and
 /// `Current` shows the node reached. Malformed text is never an error: some node is measured
 /// at every position, and `Next` returns false only at the end of the text. The parser owns a
@@ -81,6 +85,8 @@ public:
     std::u16string_view Text() const noexcept { return text; }
 
 private:
+    friend class detail::CParserStep;
+
     static constexpr std::size_t StorageSize =
         (std::max)({sizeof(CXmlTextElement), sizeof(CXmlBeginElement), sizeof(CXmlEndElement),
                     sizeof(CXmlComment), sizeof(CXmlProcessingInstruction)});
