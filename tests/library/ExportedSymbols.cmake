@@ -14,7 +14,10 @@ foreach(line IN LISTS lines)
     # "<address> <kind> <name>"
     if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.*)$")
         set(name "${CMAKE_MATCH_1}")
-        if(name MATCHES "^((non-)?virtual thunk to |typeinfo for |typeinfo name for |vtable for |VTT for )?zeph::"
+        # A template instantiation of the C++ runtime is named after its return type first
+        # ("zeph::CMemberObject** std::fill_n<...>(...)"), which may be one of ours.
+        if((name MATCHES "^((non-)?virtual thunk to |typeinfo for |typeinfo name for |vtable for |VTT for )?zeph::"
+            AND NOT name MATCHES "^[^(]* (std|__gnu_cxx)::")
            OR name MATCHES "^(Dll|Zeph)[A-Za-z]+$")
             list(APPEND actual "${name}")
         endif()
