@@ -152,6 +152,8 @@ void CObjectSet::Union(const CObjectSet& other) {
         return;
     }
     detail::CShapeIndex& held = Index();
+    // Room in the table for every shape of `other`, so that it never grows during the walk.
+    held.ReserveShapes(other.index->Shapes());
     detail::CShapeIndex::CLookahead ahead(other.members, held);
     for (const CMemberObject* candidate : other.members) {
         if (!held.Holds(ahead.Next())) {
@@ -205,6 +207,7 @@ void CObjectSet::Xor(const CObjectSet& other) {
         return;
     }
     detail::CShapeIndex& held = Index();
+    held.ReserveShapes(other.index->Shapes());
     const CCompaction compaction(&held);
     detail::CShapeIndex::CLookahead ahead(other.members, held);
     for (const CMemberObject* candidate : other.members) {

@@ -188,6 +188,13 @@ void CShapeIndex::CLookahead::Prepare(std::size_t at) noexcept {
 void CShapeIndex::Reserve(std::size_t count) {
     ReserveFor(members, members.size() + count);
     ReserveFor(orders, orders.size() + count);
+    ReserveShapes(count);
+}
+
+void CShapeIndex::ReserveShapes(std::size_t count) {
+    if (count == 0) {
+        return;
+    }
     ReserveFor(changed, shapes + count);
     std::size_t capacity = slots.empty() ? 64 : slots.size();
     while (capacity < 2 * (shapes + count)) {
@@ -196,6 +203,10 @@ void CShapeIndex::Reserve(std::size_t count) {
     if (capacity > slots.size()) {
         Grow(capacity);
     }
+}
+
+std::size_t CShapeIndex::Shapes() const noexcept {
+    return shapes;
 }
 
 void CShapeIndex::ShapeChanging(const CGeometryMemberObject& shape) noexcept {

@@ -59,6 +59,13 @@ public:
     /// Exhausted memory raises `std::bad_alloc` with nothing changed.
     void Reserve(std::size_t count);
 
+    /// Room in the table for `count` more shapes, so that filing them never grows it.
+    /// Exhausted memory raises `std::bad_alloc` with nothing changed.
+    void ReserveShapes(std::size_t count);
+
+    /// The number of shapes of the four kinds that the index files.
+    std::size_t Shapes() const noexcept;
+
     /// Links `*key.member` at the end of the list. Exhausted memory raises `std::bad_alloc`
     /// with nothing changed.
     void Append(const CKey& key);
