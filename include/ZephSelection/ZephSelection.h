@@ -15,6 +15,7 @@
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/platform/WriteOnlyStream.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>

@@ -1,4 +1,5 @@
 #include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/SelectionDocument.h>
 #include <ZephSelection/xml/XmlParser.h>
@@ -30,38 +31,6 @@ CSelectionDocumentResult Failure(HRESULT status, SelectionDocumentPart part, std
     result.stoppedAt = stoppedAt;
     result.reason = std::move(reason);
     return result;
-}
-
-// Element names go into one-line UTF-8 reasons; an unpaired surrogate becomes U+FFFD.
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 std::string Number(std::size_t value) {
@@ -153,9 +122,9 @@ std::string SetReason(const detail::CSetReadReport& report, HRESULT status) {
     case SetReadFault::StrayEndTag:
         return "an end tag that does not close the set, where " + member + " should start";
     case SetReadFault::Unclaimed:
-        return member + ": '" + Utf8(report.element) + "' is not a shape element";
+        return member + ": '" + Utf8FromUtf16(report.element) + "' is not a shape element";
     case SetReadFault::Shape:
-        return "in " + member + " (a '" + Utf8(report.element) + "' element): " +
+        return "in " + member + " (a '" + Utf8FromUtf16(report.element) + "' element): " +
                (status == E_OUTOFMEMORY ? "there is no room for its points"
                                         : "the element is malformed");
     case SetReadFault::EndOfText:

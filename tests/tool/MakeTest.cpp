@@ -120,7 +120,7 @@ TEST_F(ZephselTest, MakeFromAFileTakesAPolygonOfAHundredThousandVertices) {
 
 TEST_F(ZephselTest, MakeFromAFileThenArgumentsUnderTheFilesName) {
     WriteFile(Here("shapes.json"),
-              "\xEF\xBB\xBF{ \"name\" : \"S\\u00e9lection\",\r\n \"members\": [\n"
+              "\xEF\xBB\xBF{ \"name\" : \"S\\u00e9lection\\ud83d\\ude00\",\r\n \"members\": [\n"
               "  {\"points\": [[0, 0], [4, 0], [4, 3], [0, 0]], \"kind\": \"polygon\"},\n"
               "  {\"kind\": \"polyline\", \"points\": []}], \"bounds\": null}\n");
     const RunResult made = Run({"make", "circle:1,2,3", "--from", "%shapes.json",
@@ -129,7 +129,7 @@ TEST_F(ZephselTest, MakeFromAFileThenArgumentsUnderTheFilesName) {
     // A polygon from a file keeps its vertices as listed, as a document does; one from an
     // argument drops the closing vertex, as the library's constructor does.
     EXPECT_EQ(Run({"show", "%made.xml"}).out,
-              "S\xC3\xA9lection: 4 members\n"
+              "S\xC3\xA9lection\xF0\x9F\x98\x80: 4 members\n"
               "  1   polygon    4 vertices: (0, 0) (4, 0) (4, 3) (0, 0)\n"
               "  2   polyline   0 vertices\n"
               "  3   circle     centre (1, 2), radius 3\n"
@@ -188,6 +188,10 @@ TEST_F(ZephselTest, MakeFromRefusesJsonOutsideTheSchema) {
          "\"name\" 'a<b' cannot name an XML element"},
         {"unterminated string", "{\"name\": \"S", "the text ends inside a string"},
         {"lone surrogate", "{\"name\": \"\\ud800x\", \"members\": []}",
+         "a \\u escape holds a lone surrogate"},
+        {"high surrogate before another escape", "{\"name\": \"\\ud800\\u0041\", \"members\": []}",
+         "a \\u escape holds a lone surrogate"},
+        {"lone low surrogate", "{\"name\": \"\\udc00\", \"members\": []}",
          "a \\u escape holds a lone surrogate"},
         {"error on a later line", "{\n  \"members\": [\n    {\"kind\": 4}\n  ]\n}",
          "line 3, column 14: member 1's \"kind\" must be a string"},

@@ -9,6 +9,7 @@
 #include "Text.h"
 #include "ToolError.h"
 
+#include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 
@@ -83,7 +84,7 @@ double ToleranceOf(const std::optional<std::string>& tolerance) {
 int RunShow(const std::string& file, bool json) {
     CGeometrySet set;
     long elements = 0;
-    const std::string name = Utf8(LoadGeometrySet(file, set, &elements));
+    const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set, &elements));
     if (elements > set.Count()) {
         std::cerr << "zephsel: " << DisplayName(file) << ": "
                   << Counted(elements - set.Count(), "member element")
@@ -206,7 +207,7 @@ int RunRender(const std::string& file, const std::string& out,
         xy.insert(xy.end(), more.begin(), more.end());
     }
     CGeometrySet set;
-    const std::string name = Utf8(LoadGeometrySet(file, set));
+    const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set));
     CSvgPicture picture;
     // Points are classified against the tessellation with the chosen tolerance, as hit does;
     // the picture draws each shape from a finer tessellation of its own.

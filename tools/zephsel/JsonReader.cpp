@@ -1,7 +1,8 @@
 #include "JsonReader.h"
 
-#include "Text.h"
 #include "ToolError.h"
+
+#include <ZephSelection/platform/Utf8.h>
 
 #include <charconv>
 #include <cmath>
@@ -136,32 +137,34 @@ std::string CJsonReader::ReadString() {
             out += '\t';
             break;
         case 'u': {
-            const auto unit = [&]() -> char32_t {
-                char32_t value = 0;
+            const auto unit = [&]() -> char16_t {
+                char16_t value = 0;
                 for (int k = 0; k < 4; ++k) {
                     const int digit = at < text.size() ? HexValue(text[at]) : -1;
                     if (digit < 0) {
                         Fail("a \\u escape needs four hexadecimal digits");
                     }
-                    value = value * 16 + static_cast<char32_t>(digit);
+                    value = static_cast<char16_t>(value * 16 + digit);
                     ++at;
                 }
                 return value;
             };
-            char32_t c32 = unit();
-            if (c32 >= 0xD800 && c32 <= 0xDBFF && text.substr(at, 2) == "\\u") {
+            // The escapes are UTF-16 code units; a pair of them is one character.
+            char16_t units[2] = {unit(), 0};
+            std::size_t count = 1;
+            if (units[0] >= 0xD800 && units[0] <= 0xDBFF && text.substr(at, 2) == "\\u") {
                 at += 2;
-                const char32_t low = unit();
-                if (low < 0xDC00 || low > 0xDFFF) {
+                units[1] = unit();
+                count = 2;
+                if (units[1] < 0xDC00 || units[1] > 0xDFFF) {
                     at = escapeAt;
                     Fail("a \\u escape holds a lone surrogate");
                 }
-                c32 = 0x10000 + ((c32 - 0xD800) << 10) + (low - 0xDC00);
-            } else if (c32 >= 0xD800 && c32 <= 0xDFFF) {
+            } else if (units[0] >= 0xD800 && units[0] <= 0xDFFF) {
                 at = escapeAt;
                 Fail("a \\u escape holds a lone surrogate");
             }
-            AppendUtf8(out, c32);
+            out += zeph::Utf8FromUtf16(std::u16string_view(units, count));
             break;
         }
         default:

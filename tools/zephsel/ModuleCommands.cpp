@@ -4,6 +4,7 @@
 #include "Text.h"
 #include "ToolError.h"
 
+#include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 
@@ -35,7 +36,7 @@ std::string SystemName(zeph::SystemKind kind) {
 }
 
 std::string TypeAttributes(const zeph::CTypeDescription& type) {
-    std::string text = "uuid " + Utf8(zeph::GuidText(type.guid));
+    std::string text = "uuid " + zeph::Utf8FromUtf16(zeph::GuidText(type.guid));
     if (type.flags & zeph::TypeFlagDual) {
         text += ", dual";
     }
@@ -90,8 +91,9 @@ std::string ParameterText(const zeph::CTypeLibrary& library,
     if (parameter.flags & zeph::ParameterFlagRetval) {
         add("retval");
     }
-    return (flags.empty() ? "" : "[" + flags + "] ") + Utf8(library.ParameterTypeText(parameter)) +
-           " " + Utf8(parameter.name);
+    return (flags.empty() ? "" : "[" + flags + "] ") +
+           zeph::Utf8FromUtf16(library.ParameterTypeText(parameter)) + " " +
+           zeph::Utf8FromUtf16(parameter.name);
 }
 
 } // namespace
@@ -118,18 +120,20 @@ int RunTypelib(const std::optional<std::string>& file) {
         throw DocumentError("cannot read a type library from '" + path +
                             "': " + StatusText(status));
     }
-    std::string out = "library " + Utf8(library.name) + " " + std::to_string(library.majorVersion) +
-                      "." + std::to_string(library.minorVersion) + " " +
-                      Utf8(zeph::GuidText(library.guid)) + ", locale " + Hex(library.locale, 4) +
-                      ", " + SystemName(library.systemKind) + "\n  \"" + Utf8(library.helpString) +
-                      "\"\n";
+    std::string out = "library " + zeph::Utf8FromUtf16(library.name) + " " +
+                      std::to_string(library.majorVersion) + "." +
+                      std::to_string(library.minorVersion) + " " +
+                      zeph::Utf8FromUtf16(zeph::GuidText(library.guid)) + ", locale " +
+                      Hex(library.locale, 4) + ", " + SystemName(library.systemKind) + "\n  \"" +
+                      zeph::Utf8FromUtf16(library.helpString) + "\"\n";
     for (const zeph::CTypeDescription& type : library.types) {
         // A dual interface is described by its dispatch side; it is still an interface.
         const bool dispatchOnly =
             type.kind == zeph::TypeKindDispatch && !(type.flags & zeph::TypeFlagDual);
         out += "\n" + std::string(dispatchOnly ? "dispinterface " : "interface ") +
-               Utf8(type.name) + " : " + Utf8(type.baseName) + "\n  " + TypeAttributes(type) +
-               "\n  \"" + Utf8(type.docString) + "\", " + std::to_string(type.functions.size()) +
+               zeph::Utf8FromUtf16(type.name) + " : " + zeph::Utf8FromUtf16(type.baseName) +
+               "\n  " + TypeAttributes(type) + "\n  \"" + zeph::Utf8FromUtf16(type.docString) +
+               "\", " + std::to_string(type.functions.size()) +
                (type.functions.size() == 1 ? " member\n" : " members\n");
         for (const zeph::CFunctionDescription& function : type.functions) {
             std::string parameters;
@@ -137,8 +141,8 @@ int RunTypelib(const std::optional<std::string>& file) {
                 parameters += (parameters.empty() ? "" : ", ") + ParameterText(library, parameter);
             }
             out += "  slot " + std::to_string(function.vtableSlot) + "  [" +
-                   MemberAttributes(function) + "] " + Utf8(function.name) + "(" + parameters +
-                   ")\n      \"" + Utf8(function.helpString) + "\"\n";
+                   MemberAttributes(function) + "] " + zeph::Utf8FromUtf16(function.name) + "(" +
+                   parameters + ")\n      \"" + zeph::Utf8FromUtf16(function.helpString) + "\"\n";
         }
     }
     std::cout << out;

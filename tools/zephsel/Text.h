@@ -7,12 +7,6 @@
 
 namespace zephsel {
 
-/// Appends the character `c` (at most U+10FFFF, no surrogate) to `out` as UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
-
-/// `text` converted from UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf8(std::u16string_view text);
-
 /// `text` converted from UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
 std::u16string Utf16(std::string_view text);
 
