@@ -230,8 +230,8 @@ ShapeFile ReadShapeFile(const std::string& path) {
         json.Fail("the object has no \"members\"");
     }
     if (count && *count != static_cast<double>(file.shapes.size())) {
-        json.Fail("\"count\" says " + std::to_string(static_cast<long long>(*count)) +
-                  " members, but \"members\" holds " + std::to_string(file.shapes.size()));
+        json.Fail("\"count\" says " + NumberText(*count) + " members, but \"members\" holds " +
+                  std::to_string(file.shapes.size()));
     }
     json.ExpectEnd();
     return file;
