@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace zephsel {
 
@@ -36,11 +37,10 @@ constexpr double kCrown[] = {10, 60, 35, 100, 60, 75, 85, 100, 110, 60};
 // Grid spacing in drawing units: a multiple of every corner coordinate above.
 constexpr double kGridStep = 10.0;
 
-void Take(CGeometrySet& set, std::unique_ptr<CGeometryMemberObject> shape) {
-    if (!set.Add(*shape)) {
+void AddDistinct(CGeometrySet& set, std::unique_ptr<CGeometryMemberObject> shape) {
+    if (!set.Add(std::move(shape))) {
         throw DocumentError("the demo's shapes are expected to differ");
     }
-    shape.release();
 }
 
 std::string Counts(const std::map<int, int>& counts) {
@@ -76,9 +76,9 @@ int RunDemo(const std::string& outDir) {
     out << "zephsel demo: the typical path through the library\n";
 
     CGeometrySet set;
-    Take(set, std::make_unique<zeph::CGeometryCircle>(30, 30, 20));
-    Take(set, std::make_unique<zeph::CGeometryRectangle>(60, 10, 110, 50));
-    Take(set, std::make_unique<zeph::CGeometryPolygon>(kCrown, 5));
+    AddDistinct(set, std::make_unique<zeph::CGeometryCircle>(30, 30, 20));
+    AddDistinct(set, std::make_unique<zeph::CGeometryRectangle>(60, 10, 110, 50));
+    AddDistinct(set, std::make_unique<zeph::CGeometryPolygon>(kCrown, 5));
     out << "1. created " << set.Count() << " shapes and added them to a geometry set:\n";
     CGeometrySetEnumerator members(&set);
     while (members.Next()) {

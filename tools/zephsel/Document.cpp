@@ -27,8 +27,7 @@ std::string RefusalMessage(const std::string& path, const zeph::CSelectionDocume
 } // namespace
 
 std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
-                               long* memberElements) {
-    const long before = set.Count();
+                               std::size_t* dropped) {
     // A file is read straight into the text the parser walks; standard input has no size to
     // read into, so its bytes are gathered first.
     const zeph::CSelectionDocumentResult result =
@@ -37,8 +36,8 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
     if (!result.Succeeded()) {
         throw DocumentError(RefusalMessage(path, result));
     }
-    if (memberElements != nullptr) {
-        *memberElements = set.Count() - before + static_cast<long>(result.dropped);
+    if (dropped != nullptr) {
+        *dropped = result.dropped;
     }
     return result.name;
 }

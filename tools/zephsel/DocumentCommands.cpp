@@ -83,13 +83,13 @@ double ToleranceOf(const std::optional<std::string>& tolerance) {
 
 int RunShow(const std::string& file, bool json) {
     CGeometrySet set;
-    long elements = 0;
-    const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set, &elements));
-    if (elements > set.Count()) {
+    std::size_t dropped = 0;
+    const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set, &dropped));
+    if (dropped > 0) {
         std::cerr << "zephsel: " << DisplayName(file) << ": "
-                  << Counted(elements - set.Count(), "member element")
+                  << Counted(static_cast<long long>(dropped), "member element")
                   << " equal to an earlier member dropped; the set holds " << set.Count() << " of "
-                  << elements << "\n";
+                  << set.Count() + static_cast<long>(dropped) << "\n";
     }
     std::string out;
     if (json) {
@@ -268,11 +268,7 @@ int RunMake(const std::vector<std::string>& shapes, const std::optional<std::str
     CGeometrySet set;
     for (const auto& [values, origin] : made) {
         WarnOfRounding(values, origin);
-        std::unique_ptr<CGeometryMemberObject> shape = MakeShape(values);
-        if (set.Add(*shape)) {
-            // The set owns the shape from now on.
-            shape.release();
-        } else {
+        if (!set.Add(MakeShape(values))) {
             std::cerr << "zephsel: " << origin << " equals an earlier shape; a set holds it once\n";
         }
     }
