@@ -32,7 +32,8 @@ void Use(const zeph::CTypeLibrary& library) {
 
 void Load(const std::uint8_t* data, std::size_t size) {
     zeph::CTypeLibrary library;
-    if (zeph::SUCCEEDED(zeph::LoadTypeLibraryFromMemory(data, size, library))) {
+    using namespace zeph;
+    if (SUCCEEDED(LoadTypeLibraryFromMemory(data, size, library))) {
         Use(library);
     }
 }

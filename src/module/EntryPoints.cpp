@@ -1,7 +1,9 @@
 #include <ZephSelection/module/EntryPoints.h>
 
 #include "module/ZephSelectionModule.h"
+#ifndef _WIN32
 #include "runtime/RegistryStore.h"
+#endif
 
 namespace {
 
@@ -13,28 +15,33 @@ zeph::detail::CZephSelectionModule theModule;
 
 extern "C" {
 
-zeph::BOOL DllMain(zeph::HINSTANCE, zeph::DWORD reason, zeph::LPVOID) {
+ZEPH_ENTRY_FUNCTION(zeph::BOOL) DllMain(zeph::HINSTANCE, zeph::DWORD reason, zeph::LPVOID) {
     return theModule.DllMain(reason);
 }
 
-zeph::HRESULT DllGetClassObject(const zeph::CLSID& classId, const zeph::IID& interfaceId,
-                                zeph::LPVOID* object) {
+ZEPH_ENTRY_POINT(zeph::HRESULT)
+DllGetClassObject(const zeph::CLSID& classId, const zeph::IID& interfaceId, zeph::LPVOID* object) {
     return theModule.DllGetClassObject(classId, interfaceId, object);
 }
 
-zeph::HRESULT DllCanUnloadNow() {
+ZEPH_ENTRY_POINT(zeph::HRESULT) DllCanUnloadNow() {
     return theModule.DllCanUnloadNow();
 }
 
-zeph::HRESULT DllRegisterServer() {
+ZEPH_ENTRY_POINT(zeph::HRESULT) DllRegisterServer() {
     return theModule.DllRegisterServer();
 }
 
-zeph::HRESULT DllUnregisterServer() {
+ZEPH_ENTRY_POINT(zeph::HRESULT) DllUnregisterServer() {
     return theModule.DllUnregisterServer();
 }
 
 const char* ZephRegistryStoreFailure() {
+#ifdef _WIN32
+    // The system's registry reports its failures through the statuses alone.
+    return "";
+#else
     return zeph::detail::LastRegistryStoreFailure();
+#endif
 }
 }

@@ -2,8 +2,6 @@
 
 #include "module/TypeLibraryDescription.h"
 #include "runtime/ModulePath.h"
-#include "runtime/RegistryStore.h"
-#include "runtime/TypeLibraryRegistration.h"
 
 #include <algorithm>
 #include <array>
@@ -20,30 +18,6 @@ struct CClassMapEntry {
     HRESULT (*getClassObject)(const IID& interfaceId, LPVOID* object);
 };
 constexpr std::array<CClassMapEntry, 0> kClassMap{};
-
-// Finds the type library of the module at `addressInModule` and the user's registry store,
-// then runs `action` on them. Nothing may be thrown across an entry point, so running out of
-// memory becomes E_OUTOFMEMORY here.
-template <typename Action>
-HRESULT WithTypeLibrary(const void* addressInModule, Action action) noexcept {
-    detail::ClearRegistryStoreFailure();
-    try {
-        std::u16string path;
-        CTypeLibrary library;
-        HRESULT status = CZephSelectionModule::FindTypeLibrary(addressInModule, path, library);
-        if (FAILED(status)) {
-            return status;
-        }
-        std::string folder;
-        status = detail::CRegistryStore::DefaultFolder(folder);
-        if (FAILED(status)) {
-            return status;
-        }
-        return action(detail::CRegistryStore(std::move(folder)), path, library);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
 
 // Where the file name begins in `path`: after its last folder separator ("\\", "/" or the
 // drive's ":"), or at 0 when it has none.
@@ -93,11 +67,10 @@ HRESULT CZephSelectionModule::DllCanUnloadNow() const noexcept {
     return GetLockCount() == 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CZephSelectionModule::FindTypeLibrary(const void* addressInModule, std::u16string& path,
-                                              CTypeLibrary& library) {
-    char16_t buffer[kMaxPath];
+HRESULT CZephSelectionModule::ModulePath(const void* addressInModule, char16_t* buffer,
+                                         std::size_t& length) noexcept {
     DWORD error = ERROR_SUCCESS;
-    const DWORD length = detail::ModuleFileName(addressInModule, buffer, kMaxPath, error);
+    length = detail::ModuleFileName(addressInModule, buffer, kMaxPath, error);
     if (length == 0) {
         // A failure without an error code must still be reported as a failure.
         return error != ERROR_SUCCESS ? HRESULT_FROM_WIN32(error) : E_FAIL;
@@ -105,52 +78,30 @@ HRESULT CZephSelectionModule::FindTypeLibrary(const void* addressInModule, std::
     if (length == kMaxPath) {
         return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
     }
+    return S_OK;
+}
 
-    HRESULT status = LoadTypeLibrary(buffer, library);
-    if (FAILED(status)) {
-        // The extension is the file name's last "." onwards; a "." in a folder name is not.
-        const std::size_t nameStart = FileNameStart(std::u16string_view(buffer, length));
-        std::size_t extension = length;
-        for (std::size_t i = length; i > nameStart; --i) {
-            if (buffer[i - 1] == u'.') {
-                extension = i - 1;
-                break;
-            }
-        }
-        constexpr std::u16string_view kTlb = u".tlb";
-        if (extension + kTlb.size() + 1 > kMaxPath) {
-            return E_FAIL;
-        }
-        kTlb.copy(buffer + extension, kTlb.size());
-        buffer[extension + kTlb.size()] = u'\0';
-        status = LoadTypeLibrary(buffer, library);
-        if (FAILED(status)) {
-            return status;
+bool CZephSelectionModule::UseTypeLibraryFileName(char16_t* buffer, std::size_t length) noexcept {
+    // The extension is the file name's last "." onwards; a "." in a folder name is not.
+    const std::size_t nameStart = FileNameStart(std::u16string_view(buffer, length));
+    std::size_t extension = length;
+    for (std::size_t i = length; i > nameStart; --i) {
+        if (buffer[i - 1] == u'.') {
+            extension = i - 1;
+            break;
         }
     }
-    path = buffer;
-    return S_OK;
+    constexpr std::u16string_view kTlb = u".tlb";
+    if (extension + kTlb.size() + 1 > kMaxPath) {
+        return false;
+    }
+    kTlb.copy(buffer + extension, kTlb.size());
+    buffer[extension + kTlb.size()] = u'\0';
+    return true;
 }
 
 std::u16string CZephSelectionModule::HelpDirectory(const std::u16string& path) {
     return path.substr(0, FileNameStart(path));
-}
-
-HRESULT CZephSelectionModule::DllRegisterServer() noexcept {
-    return WithTypeLibrary(this, [](const detail::CRegistryStore& store, const std::u16string& path,
-                                    const CTypeLibrary& library) {
-        const std::u16string helpDirectory = HelpDirectory(path);
-        return detail::RegisterTypeLibrary(store, library, path.c_str(), helpDirectory.c_str());
-    });
-}
-
-HRESULT CZephSelectionModule::DllUnregisterServer() noexcept {
-    return WithTypeLibrary(this, [](const detail::CRegistryStore& store, const std::u16string&,
-                                    const CTypeLibrary& library) {
-        return detail::UnregisterTypeLibrary(store, library.guid, library.majorVersion,
-                                             library.minorVersion, library.locale,
-                                             library.systemKind);
-    });
 }
 
 } // namespace zeph::detail

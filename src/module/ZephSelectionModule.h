@@ -10,6 +10,11 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#ifdef _WIN32
+#include <oaidl.h>
+#endif
 
 namespace zeph::detail {
 
@@ -69,8 +74,26 @@ public:
     /// when it takes `kMaxPath` code units or more, E_FAIL when the ".tlb" path would not fit
     /// `kMaxPath`, otherwise the status of the second load. Raises `std::bad_alloc` when
     /// memory runs out.
+#ifdef _WIN32
+    static HRESULT FindTypeLibrary(const void* addressInModule, std::u16string& path,
+                                   ITypeLib** library);
+#else
     static HRESULT FindTypeLibrary(const void* addressInModule, std::u16string& path,
                                    CTypeLibrary& library);
+#endif
+
+    /// The path of the module file that contains `addressInModule`, into `buffer` of
+    /// `kMaxPath` code units, and its length in `length`. Returns S_OK,
+    /// HRESULT_FROM_WIN32 of the system's error when the path cannot be had (E_FAIL when there
+    /// is none), HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) when it takes `kMaxPath` code
+    /// units or more.
+    static HRESULT ModulePath(const void* addressInModule, char16_t* buffer,
+                              std::size_t& length) noexcept;
+
+    /// Replaces the extension of the file name in the path [`buffer`, `buffer` + `length`)
+    /// (from its last "."; appended when it has none) by ".tlb", terminated, in place. Returns
+    /// false, changing nothing, when the result would not fit `kMaxPath` code units.
+    static bool UseTypeLibraryFileName(char16_t* buffer, std::size_t length) noexcept;
 
     /// The help folder of `path`: its text up to and including the last "\", "/" or ":",
     /// empty when it has none.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 namespace zeph::detail {
 
 /// The system's handle of an open file or folder: a file descriptor on POSIX systems.
 #ifdef _WIN32
-using NativeFile = void*;
+/// On Windows a HANDLE's value; -1 is the system's INVALID_HANDLE_VALUE.
+using NativeFile = std::intptr_t;
 #else
 using NativeFile = int;
 #endif

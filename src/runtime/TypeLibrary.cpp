@@ -278,8 +278,8 @@ HRESULT ReadImage(const unsigned char* bytes, std::size_t available, CTypeLibrar
     return S_OK;
 }
 
-HRESULT ReadAll(const detail::CByteSource& source, std::uint64_t offset, std::uint64_t size,
-                CTypeLibrary& library) {
+[[maybe_unused]] HRESULT ReadAll(const detail::CByteSource& source, std::uint64_t offset,
+                                 std::uint64_t size, CTypeLibrary& library) {
     unsigned char magic[detail::kTypeLibraryMagic.size()] = {};
     if (size < sizeof magic || !source.ReadAt(offset, magic, sizeof magic) ||
         !std::equal(detail::kTypeLibraryMagic.begin(), detail::kTypeLibraryMagic.end(), magic)) {
@@ -342,6 +342,8 @@ HRESULT LoadTypeLibraryFromMemory(const void* data, std::size_t size, CTypeLibra
     return ReadImage(static_cast<const unsigned char*>(data), size, library);
 }
 
+#ifndef _WIN32
+// On Windows the system's type-library services load files (win32/SystemTypeLibrary.cpp).
 HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library) {
     if (path == nullptr) {
         return E_POINTER;
@@ -367,5 +369,7 @@ HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library) {
     }
     return TYPE_E_INVDATAREAD;
 }
+
+#endif
 
 } // namespace zeph

@@ -279,7 +279,12 @@ TEST_F(SelectionDocumentFileTest, FilesThatCannotBeUsedAreNamedAsSuch) {
         const char* reason;
     } cases[] = {
         {"missing file", LoadSelectionDocument(folder / "missing.xml", set), "cannot open"},
+#ifdef _WIN32
+        // Windows refuses to open a folder as a file; POSIX systems open it and refuse reading.
+        {"folder", LoadSelectionDocument(folder, set), "cannot open"},
+#else
         {"folder", LoadSelectionDocument(folder, set), "cannot read"},
+#endif
         {"file in a missing folder", SaveSelectionDocument(set, folder / "no" / "x.xml"),
          "cannot create"},
     };

@@ -4,12 +4,48 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
+#include <string>
 
 #include <stdlib.h>
 
 namespace zeph::test {
 
+namespace {
+
+// Sets the environment variable `name` to `value`, or removes it for no value.
+void SetVariable(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // An empty value removes the variable here; no test sets one.
+    ::_putenv_s(name, value.has_value() ? value->c_str() : "");
+#else
+    if (value.has_value()) {
+        ::setenv(name, value->c_str(), 1);
+    } else {
+        ::unsetenv(name);
+    }
+#endif
+}
+
+} // namespace
+
+#ifdef _WIN32
+CTemporaryFolder::CTemporaryFolder() {
+    const std::filesystem::path root = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            root / ("zeph-test-" + std::to_string(random()) + "-" + std::to_string(attempt));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+#else
 CTemporaryFolder::CTemporaryFolder() {
     const char* root = std::getenv("TMPDIR");
     std::string pattern =
@@ -19,6 +55,7 @@ CTemporaryFolder::CTemporaryFolder() {
     }
     path = pattern;
 }
+#endif
 
 CTemporaryFolder::~CTemporaryFolder() {
     std::error_code ignored;
@@ -30,19 +67,11 @@ CScopedEnvironment::CScopedEnvironment(const char* name, const std::optional<std
     if (const char* current = std::getenv(name)) {
         previous = current;
     }
-    if (value.has_value()) {
-        ::setenv(name, value->c_str(), 1);
-    } else {
-        ::unsetenv(name);
-    }
+    SetVariable(name, value);
 }
 
 CScopedEnvironment::~CScopedEnvironment() {
-    if (previous.has_value()) {
-        ::setenv(name.c_str(), previous->c_str(), 1);
-    } else {
-        ::unsetenv(name.c_str());
-    }
+    SetVariable(name.c_str(), previous);
 }
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {
