@@ -168,6 +168,33 @@ bool SegmentsTouch(const CBox& query, double ax, double ay, double bx, double by
     return d1 == 0 || d2 == 0 || (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
 }
 
+// Whether any of the kBlock segments from `xy` touches the query A-B (A differing from B), by
+// the test of SegmentsTouch for a segment query, evaluated for every segment the same way,
+// without a branch, so that the compiler can vectorise it: the same products and comparisons
+// in the same order, so the answer is the same. A NaN coordinate fails every comparison that
+// would make a touch. The block's segments are tested one by one only when this is true.
+bool BlockTouches(const CBox& query, double ax, double ay, double bx, double by,
+                  const double* xy) noexcept {
+    double touches = 0;
+    for (int k = 0; k < kBlock; ++k) {
+        const double px = xy[2 * k];
+        const double py = xy[2 * k + 1];
+        const double qx = xy[2 * k + 2];
+        const double qy = xy[2 * k + 3];
+        const bool apart =
+            ((px < query.minX) & (qx < query.minX)) | ((px > query.maxX) & (qx > query.maxX)) |
+            ((py < query.minY) & (qy < query.minY)) | ((py > query.maxY) & (qy > query.maxY));
+        const double c1 = Cross(bx - ax, by - ay, px - ax, py - ay);
+        const double c2 = Cross(bx - ax, by - ay, qx - ax, qy - ay);
+        const bool sameSide = ((c1 > 0) & (c2 > 0)) | ((c1 < 0) & (c2 < 0));
+        const double d1 = Cross(qx - px, qy - py, ax - px, ay - py);
+        const double d2 = Cross(qx - px, qy - py, bx - px, by - py);
+        const bool crosses = (d1 == 0) | (d2 == 0) | ((d1 > 0) & (d2 < 0)) | ((d1 < 0) & (d2 > 0));
+        touches += !apart & !sameSide & crosses ? 1.0 : 0.0;
+    }
+    return touches > 0;
+}
+
 // Truncates toward zero to a whole number, as a conversion to a 32-bit integer does for the
 // values it can hold. Beyond that range the value keeps its own truncation rather than
 // overflowing a conversion; NaN and infinities pass through.
@@ -236,11 +263,14 @@ bool CPointStrip::IntersectsSegment(double x1, double y1, double x2, double y2, 
     const int axis = query.maxX - query.minX <= query.maxY - query.minY ? 0 : 1;
     const double low = axis == 0 ? query.minX : query.minY;
     const double high = axis == 0 ? query.maxX : query.maxY;
+    // A point query measures its distance with a division and stays with the exact test.
+    const bool segmentQuery = x1 != x2 || y1 != y2;
     for (int i = start; i < segments;) {
         const int blockEnd = segments - i >= kBlock ? i + kBlock : segments;
         if (blockEnd - i == kBlock) {
             const CRange range = BlockRange(PointAt(buffer, i), axis);
-            if (range.max < low || range.min > high) {
+            if (range.max < low || range.min > high ||
+                (segmentQuery && !BlockTouches(query, x1, y1, x2, y2, PointAt(buffer, i)))) {
                 i = blockEnd;
                 continue;
             }
