@@ -6,6 +6,7 @@
 
 #include "platform/OpenFile.h"
 #include "sets/GeometrySetReading.h"
+#include "xml/XmlText.h"
 
 #include <bit>
 #include <cerrno>
@@ -35,6 +36,15 @@ CSelectionDocumentResult Failure(HRESULT status, SelectionDocumentPart part, std
 
 std::string Number(std::size_t value) {
     return std::to_string(value);
+}
+
+// Whether the parser reads `name`, written in the set's start and end tags, back as that very
+// name: one that a white space or one of "<>/=?" would cut short, or that "!" would turn into
+// a declaration, gives a document that loads under another name or not at all.
+bool ReadsBackAsSetName(std::u16string_view name) {
+    return !name.starts_with(u'!') &&
+           static_cast<std::size_t>(detail::xmltext::Name(name.data())) == name.size() &&
+           name.find(u'<') == std::u16string_view::npos;
 }
 
 // The text of a document once its bytes are known to be UTF-16LE: `text` holds the code units
@@ -272,6 +282,13 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                                                std::vector<unsigned char>& bytes,
                                                const char16_t* name) {
     bytes.clear();
+    const std::u16string_view setName = name != nullptr ? name : u"GeometrySet";
+    if (!ReadsBackAsSetName(setName)) {
+        return Failure(E_INVALIDARG, SelectionDocumentPart::Set,
+                       "'" + Utf8FromUtf16(setName) +
+                           "' cannot name the set element: a name holds no white space and none of "
+                           "< > / = ?, and does not start with !");
+    }
     CMemoryStream stream;
     const HRESULT status = set.Serialize(&stream, name);
     if (FAILED(status)) {

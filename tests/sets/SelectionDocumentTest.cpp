@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,6 +212,53 @@ TEST(SelectionDocumentTest, KeepsTheSetNameAndCountsDroppedDuplicates) {
     EXPECT_EQ(result.name, u"Chosen");
     EXPECT_EQ(result.dropped, 1u);
     EXPECT_EQ(set.Count(), 2);
+}
+
+// A set name is written as it is into both tags, so saving takes only names that the reader
+// gives back unchanged; any other would save as a success and load under another name or not
+// at all.
+TEST(SelectionDocumentTest, SavesOnlySetNamesThatReadBackAsThemselves) {
+    CGeometrySet set;
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
+    const struct {
+        const char* name;
+        std::u16string setName;
+        bool saved;
+    } cases[] = {
+        {"plain", u"Selection", true},
+        {"ampersand and quotes", u"a&b\"c'd", true},
+        {"colon and digits first", u"1x:y", true},
+        {"beyond ASCII", u"\u00e9t\u00e9", true},
+        {"empty", u"", true},
+        {"space", u"a b", false},
+        {"tab", u"a\tb", false},
+        {"less-than", u"a<b", false},
+        {"greater-than", u"a>b", false},
+        {"slash", u"a/b", false},
+        {"equals", u"a=b", false},
+        {"question mark", u"a?b", false},
+        {"declaration mark first", u"!x", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<unsigned char> bytes = {1};
+        const CSelectionDocumentResult saved =
+            SaveSelectionDocument(set, bytes, row.setName.c_str());
+        if (!row.saved) {
+            EXPECT_EQ(saved.status, E_INVALIDARG);
+            EXPECT_EQ(saved.part, SelectionDocumentPart::Set);
+            EXPECT_NE(saved.reason.find("cannot name the set element"), std::string::npos)
+                << saved.reason;
+            EXPECT_TRUE(bytes.empty());
+            continue;
+        }
+        ASSERT_TRUE(saved.Succeeded()) << saved.reason;
+        CGeometrySet loaded;
+        const CSelectionDocumentResult result = LoadSelectionDocument(bytes, loaded);
+        ASSERT_TRUE(result.Succeeded()) << result.reason;
+        EXPECT_EQ(result.name, row.setName);
+        EXPECT_EQ(loaded.Count(), 1);
+    }
 }
 
 class SelectionDocumentFileTest : public testing::Test {

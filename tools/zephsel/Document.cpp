@@ -49,7 +49,7 @@ void SaveGeometrySet(const zeph::CGeometrySet& set, const std::u16string& name,
         zeph::SaveSelectionDocument(set, bytes, name.c_str());
     if (!result.Succeeded()) {
         throw DocumentError("the library could not write the document: " +
-                            StatusText(result.status));
+                            StatusText(result.status) + ", " + result.reason);
     }
     WriteFileBytes(path, bytes);
 }

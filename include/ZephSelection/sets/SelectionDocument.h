@@ -27,8 +27,9 @@ enum class SelectionDocumentPart {
 struct CSelectionDocumentResult {
     /// S_OK, or the failure: the set reader's status inside the set (E_FAIL, E_INVALIDARG,
     /// E_UNEXPECTED, E_OUTOFMEMORY), E_INVALIDARG for bytes that are not a document's text or
-    /// for content around the set element, E_FAIL for a file that cannot be used or a document
-    /// without a set element, or the writer's status when saving.
+    /// for content around the set element or for a set name that would not read back, E_FAIL
+    /// for a file that cannot be used or a document without a set element, or the writer's
+    /// status when saving.
     HRESULT status = S_OK;
     /// Where it stopped; meaningful only on failure.
     SelectionDocumentPart part = SelectionDocumentPart::Set;
@@ -68,12 +69,14 @@ LoadSelectionDocument(std::span<const unsigned char> bytes, CGeometrySet& set);
 
 /// Saves `set` as a selection document with the set element `name` ("GeometrySet" when null)
 /// to the file at `path`, created or replaced: UTF-16LE without byte-order mark. The document
-/// is written whole first, so a set the writer refuses leaves the file untouched.
+/// is written whole first, so a set the writer refuses leaves the file untouched. A `name`
+/// that would not read back as itself (holding white space or one of `< > / = ?`, or starting
+/// with `!`) is refused with E_INVALIDARG, and nothing is written.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
     const CGeometrySet& set, const std::filesystem::path& path, const char16_t* name = nullptr);
 
-/// Saves `set` as a selection document into `bytes`, replacing what it held; on failure
-/// `bytes` is left empty.
+/// Saves `set` as a selection document into `bytes`, replacing what it held, as the other
+/// overload does; on failure `bytes` is left empty.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
     const CGeometrySet& set, std::vector<unsigned char>& bytes, const char16_t* name = nullptr);
 
