@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -317,8 +318,15 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
     // Closing flushes: a full disk may show only here.
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed) {
+        const int error = written ? errno : writeError;
+        // A file cut short would pass for a document; none is better than a broken one. Only
+        // a regular file goes: a device such as /dev/full stays where it is.
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) {
+            std::filesystem::remove(path, ignored);
+        }
         return Failure(E_FAIL, SelectionDocumentPart::File,
-                       "cannot write the file: " + SystemReason(written ? errno : writeError));
+                       "cannot write the file: " + SystemReason(error));
     }
     return result;
 }

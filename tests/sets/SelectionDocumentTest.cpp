@@ -1,9 +1,13 @@
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/SelectionDocument.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
+#include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include "support/CaseName.h"
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 #include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +322,27 @@ TEST_F(SelectionDocumentFileTest, FileAndBufferGiveTheSameResult) {
     EXPECT_EQ(file.reason, buffer.reason);
     EXPECT_EQ(fromFile.Count(), 1);
 }
+
+#ifndef _WIN32
+// A file size limit below the document's size cuts the write short, as a full disk does; the
+// earlier file is gone rather than left as a broken document.
+TEST_F(SelectionDocumentFileTest, FileThatCannotBeWrittenWholeIsRemoved) {
+    CGeometrySet set;
+    const std::vector<double> xy(400, 1.25);
+    ASSERT_TRUE(set.Add(*new CGeometryPolygon(xy.data(), 200)));
+    const std::filesystem::path path = folder / "cut.xml";
+    Write(path, {'o', 'l', 'd'});
+    CSelectionDocumentResult result;
+    {
+        const test::CFileSizeLimit limit(256);
+        result = SaveSelectionDocument(set, path);
+    }
+    EXPECT_EQ(result.status, E_FAIL);
+    EXPECT_EQ(result.part, SelectionDocumentPart::File);
+    EXPECT_EQ(result.reason.rfind("cannot write the file", 0), 0u) << result.reason;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+#endif
 
 TEST_F(SelectionDocumentFileTest, FilesThatCannotBeUsedAreNamedAsSuch) {
     CGeometrySet set;

@@ -1,9 +1,7 @@
 // The tool as a whole: subcommand choice, help, version, and output that cannot be written.
 #include "ZephselTest.h"
+#include "support/FileSizeLimit.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,24 +67,19 @@ TEST_F(ZephselTest, DocumentThatCannotBeWrittenWholeLeavesNoFile) {
         {"make", "circle:1.5,-2,0.25", "rect:0,0,10,5", "polygon:0,0,4,0,4,3", "-o", "%out.xml"},
         {"combine", "union", "@set-a.xml", "@set-b.xml", "-o", "%out.xml"},
     };
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit lowered{256, limit.rlim_max};
-    // Past the limit a write fails with EFBIG instead of raising SIGXFSZ; the child inherits
-    // both the limit and the ignored signal.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
         WriteFile(Here("out.xml"), "an earlier file");
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-        const RunResult result = Run(args);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        RunResult result;
+        {
+            const zeph::test::CFileSizeLimit limit(256);
+            result = Run(args);
+        }
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.err.find("cannot write '" + Here("out.xml") + "'"), std::string::npos)
             << result.err;
         EXPECT_FALSE(std::filesystem::exists(Here("out.xml")));
     }
-    std::signal(SIGXFSZ, previous);
 }
 
 TEST_F(ZephselTest, HelpStartsWithUsageAndFitsEightyColumns) {

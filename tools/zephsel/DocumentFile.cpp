@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace zephsel {
 
@@ -69,8 +71,12 @@ void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed) {
         const std::string reason = SystemReason();
-        // A file cut short would pass for a document; none is better than a broken one.
-        std::remove(path.c_str());
+        // A file cut short would pass for a document; none is better than a broken one. Only
+        // a regular file goes: a device such as /dev/full stays where it is.
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) {
+            std::filesystem::remove(path, ignored);
+        }
         throw DocumentError("cannot write " + name + ": " + reason);
     }
 }

@@ -69,7 +69,8 @@ LoadSelectionDocument(std::span<const unsigned char> bytes, CGeometrySet& set);
 
 /// Saves `set` as a selection document with the set element `name` ("GeometrySet" when null)
 /// to the file at `path`, created or replaced: UTF-16LE without byte-order mark. The document
-/// is written whole first, so a set the writer refuses leaves the file untouched. A `name`
+/// is written whole first, so a set the writer refuses leaves the file untouched; a file that
+/// cannot be written whole (a full disk) is removed rather than left cut short. A `name`
 /// that would not read back as itself (holding white space or one of `< > / = ?`, or starting
 /// with `!`) is refused with E_INVALIDARG, and nothing is written.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
