@@ -36,6 +36,11 @@ TEST_F(ZephselTest, HelpListsSubcommandsAndTheDocumentEncoding) {
     }
     EXPECT_NE(Run({"show", "--help"}).out.find("byte-order mark"), std::string::npos);
     EXPECT_NE(Run({"register", "--help"}).out.find("ZEPH_REGISTRY"), std::string::npos);
+    // typelib reads no document and takes no "-".
+    const std::string typelibHelp = Run({"typelib", "--help"}).out;
+    EXPECT_EQ(typelibHelp.find("UTF-16LE"), std::string::npos) << typelibHelp;
+    EXPECT_NE(typelibHelp.find("cannot come from standard input"), std::string::npos)
+        << typelibHelp;
 }
 
 TEST_F(ZephselTest, VersionIsTheProjectVersion) {

@@ -198,6 +198,9 @@ int main(int argc, char** argv) {
     typelib->add_option("FILE", library,
                         "A type library file, or a module carrying one (default: the module "
                         "beside this tool)");
+    // Without a footer of its own it would show the tool's, which speaks of documents and of
+    // "-" for standard input; typelib reads neither.
+    typelib->footer("FILE is a file on disk: a type library cannot come from standard input.");
     typelib->callback([&] { action = [&] { return RunTypelib(library); }; });
 
     try {
