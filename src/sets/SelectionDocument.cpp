@@ -8,12 +8,14 @@
 #include "sets/GeometrySetReading.h"
 #include "xml/XmlText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -238,9 +240,11 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
     const std::uintmax_t expected = std::filesystem::file_size(path, error);
     CDecodedText decoded;
     std::size_t byteCount = 0;
-    std::size_t room = !error && expected < (std::size_t{1} << 40)
-                           ? static_cast<std::size_t>(expected) + 2
-                           : std::size_t{65536};
+    // Sizes a 32-bit size_t cannot hold with room to spare are read as a stream is.
+    const std::uintmax_t presizeLimit = std::min<std::uintmax_t>(
+        std::uintmax_t{1} << 40, std::numeric_limits<std::size_t>::max() / 4);
+    std::size_t room = !error && expected < presizeLimit ? static_cast<std::size_t>(expected) + 2
+                                                         : std::size_t{65536};
     for (;;) {
         decoded.text.resize((room + 1) / 2);
         auto* bytes = reinterpret_cast<unsigned char*>(decoded.text.data());
