@@ -20,6 +20,13 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // blocks. The screens have no branch in their loops, so they run close to load speed.
 constexpr int kBlock = 16;
 
+// Blocks of one query that the range screen lets through and that are walked segment by
+// segment before the branch-free evaluation of whole blocks takes over. An outline that the
+// range screen mostly passes over (a smooth ring) lets few blocks through, and their exact
+// walk, which leaves most segments at the first comparison, is the cheaper; an outline that
+// lets many through (a scribble, a zig-zag) is then evaluated a block at a time.
+constexpr int kWalkedBlocks = 4;
+
 struct CBox {
     double minX, minY, maxX, maxY;
 };
@@ -265,12 +272,14 @@ bool CPointStrip::IntersectsSegment(double x1, double y1, double x2, double y2, 
     const double high = axis == 0 ? query.maxX : query.maxY;
     // A point query measures its distance with a division and stays with the exact test.
     const bool segmentQuery = x1 != x2 || y1 != y2;
+    int passedBlocks = 0;
     for (int i = start; i < segments;) {
         const int blockEnd = segments - i >= kBlock ? i + kBlock : segments;
         if (blockEnd - i == kBlock) {
             const CRange range = BlockRange(PointAt(buffer, i), axis);
             if (range.max < low || range.min > high ||
-                (segmentQuery && !BlockTouches(query, x1, y1, x2, y2, PointAt(buffer, i)))) {
+                (segmentQuery && ++passedBlocks > kWalkedBlocks &&
+                 !BlockTouches(query, x1, y1, x2, y2, PointAt(buffer, i)))) {
                 i = blockEnd;
                 continue;
             }
@@ -309,6 +318,7 @@ CPointStrip::PointRelationship CPointStrip::RelationshipToPoint(double x, double
         return PointOutside;
     }
     int crossings = 0;
+    int passedBlocks = 0;
     for (int i = 0; i < segments;) {
         const int blockEnd = segments - i >= kBlock ? i + kBlock : segments;
         if (blockEnd - i == kBlock) {
@@ -320,7 +330,8 @@ CPointStrip::PointRelationship CPointStrip::RelationshipToPoint(double x, double
             // A block that cannot be passed over is counted whole without branches; only a
             // block holding a segment that may need its full verdict is walked segment by
             // segment.
-            const int counted = BlockCrossings(PointAt(buffer, i), x, y);
+            const int counted =
+                ++passedBlocks > kWalkedBlocks ? BlockCrossings(PointAt(buffer, i), x, y) : -1;
             if (counted >= 0) {
                 crossings += counted;
                 i = blockEnd;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -698,7 +699,7 @@ std::vector<double> GridRing(std::mt19937& random, int points, int nanEvery, boo
 TEST(PointStripTest, LongStripsAnswerAsTheirSegmentsDo) {
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> grid(-90, 90);
-    for (const int points : {17, 18, 33, 100, 161}) {
+    for (const int points : {17, 18, 33, 100, 161, 400, 1000}) {
         for (const int nanEvery : {0, 7}) {
             for (const bool scribble : {false, true}) {
                 const std::vector<double> xy = GridRing(random, points, nanEvery, scribble);
@@ -706,8 +707,19 @@ TEST(PointStripTest, LongStripsAnswerAsTheirSegmentsDo) {
                 CPointStrip strip(xy.data(), points);
                 std::uniform_int_distribution<int> anyStart(0, points - 2);
                 for (int query = 0; query < 400; ++query) {
-                    const double x = grid(random) / 2.0;
-                    const double y = grid(random) / 3.0;
+                    double x = grid(random) / 2.0;
+                    double y = grid(random) / 3.0;
+                    // A short query from the middle of a segment (exactly on its line), searched
+                    // from some blocks before it, so that the hit lies where whole blocks are
+                    // screened.
+                    const bool onSegment = query % 5 == 4;
+                    int start = anyStart(random);
+                    if (onSegment) {
+                        const auto k = static_cast<std::size_t>(start);
+                        x = (xy[2 * k] + xy[2 * k + 2]) / 2;
+                        y = (xy[2 * k + 1] + xy[2 * k + 3]) / 2;
+                        start = std::max(0, start - 100);
+                    }
                     SCOPED_TRACE(testing::Message()
                                  << points << " points, NaN every " << nanEvery
                                  << (scribble ? ", scribble" : ", ring") << ", query " << query
@@ -715,9 +727,10 @@ TEST(PointStripTest, LongStripsAnswerAsTheirSegmentsDo) {
                     ASSERT_EQ(strip.RelationshipToPoint(x, y),
                               segmentwise.RelationshipToPoint(x, y));
 
-                    const double x2 = query % 3 == 0 ? x : grid(random) / 2.0;
-                    const double y2 = query % 3 == 0 ? y : grid(random) / 3.0;
-                    const int start = anyStart(random);
+                    const double x2 = onSegment ? x + 0.5 : query % 3 == 0 ? x : grid(random) / 2.0;
+                    const double y2 = onSegment        ? y + 0.25
+                                      : query % 3 == 0 ? y
+                                                       : grid(random) / 3.0;
                     double expectedX = 0;
                     double expectedY = 0;
                     const int expected =
