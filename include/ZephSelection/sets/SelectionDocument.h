@@ -58,7 +58,8 @@ struct CSelectionDocumentResult {
 /// whatever its name; anything else there, and a set end tag, comment or instruction cut off
 /// before its ">", is refused. Shapes read before a failure stay in `set`. The file's bytes
 /// are read once into the text the parser walks, so loading holds one copy of the document.
-/// Exhausted memory raises `std::bad_alloc`.
+/// Exhausted memory raises `std::bad_alloc`; a document longer than `CXmlParser::MaxLength`
+/// code units raises `CStatusException(E_INVALIDARG)`, as the parser does.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 LoadSelectionDocument(const std::filesystem::path& path, CGeometrySet& set);
 
