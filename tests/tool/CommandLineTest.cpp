@@ -3,6 +3,8 @@
 #include "support/FileSizeLimit.h"
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,7 @@ TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
          "demo show hit render make combine register unregister typelib --help --version"},
         {"option", "zephsel hit --p", "--points"},
         {"operation", "zephsel combine ''", "union intersection difference xor"},
+        {"option where the operation goes", "zephsel combine -", "-o --output --help"},
         {"shape kind", "zephsel make poly", "polygon: polyline:"},
     };
     for (const auto& row : cases) {
@@ -157,6 +160,42 @@ TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
         }
     }
     EXPECT_EQ(listed + " --help --version", cases[1].expected);
+}
+
+// The options a subcommand's help lists under "Options:" (their short and long names, -h
+// aside), sorted.
+std::set<std::string> HelpOptions(const std::string& help) {
+    std::set<std::string> options;
+    std::istringstream lines(help.substr(help.find("\nOptions:\n") + 10));
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        std::istringstream names(line.substr(0, line.find(' ', 2)));
+        for (std::string name; std::getline(names, name, ',');) {
+            name.erase(0, name.find_first_not_of(' '));
+            if (name.rfind("-", 0) == 0 && name != "-h") {
+                options.insert(name);
+            }
+        }
+    }
+    return options;
+}
+
+TEST_F(ZephselTest, BashCompletionOffersTheOptionsEachSubcommandHas) {
+    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
+                                   "unregister", "typelib"}) {
+        SCOPED_TRACE(subcommand);
+        WriteFile(Here("complete.sh"), std::string("source '") + ZEPHSEL_COMPLETION +
+                                           "'\nCOMP_WORDS=(zephsel " + subcommand +
+                                           " -)\nCOMP_CWORD=2\n_zephsel\n"
+                                           "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+        const RunResult completed = RunProgram({"/bin/bash", Here("complete.sh")});
+        ASSERT_EQ(completed.exitCode, 0) << completed.err;
+        std::set<std::string> offered;
+        std::istringstream words(completed.out);
+        for (std::string word; std::getline(words, word);) {
+            offered.insert(word);
+        }
+        EXPECT_EQ(offered, HelpOptions(Run({subcommand, "--help"}).out));
+    }
 }
 
 } // namespace

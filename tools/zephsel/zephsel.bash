@@ -42,7 +42,7 @@ _zephsel() {
         return
         ;;
     esac
-    if [[ $subcommand == combine && $previous == combine ]]; then
+    if [[ $subcommand == combine && $previous == combine && $current != -* ]]; then
         COMPREPLY=($(compgen -W "union intersection difference xor" -- "$current"))
         return
     fi
