@@ -5,6 +5,9 @@
 #include "Text.h"
 #include "ToolError.h"
 
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/sets/SelectionDocument.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -173,14 +176,18 @@ void ReadBounds(CJsonReader& json) {
     }
 }
 
-// Whether `name` can stand as an element name in a start and an end tag unchanged: the
-// library writes it as it is, so a character that ends a name or starts markup would break
-// the document.
-bool IsElementName(std::string_view name) {
-    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F ||
-               std::string_view("<>/&\"'=").find(c) != std::string_view::npos;
-    });
+// Why a set cannot be saved under `name`, empty when it can: the library holds the rule for
+// names that read back as themselves, and an empty set asks it at no cost, so the refusal
+// can name the place in the file.
+std::string SetNameRefusal(const std::string& name) {
+    // The library takes a zero-terminated name, which a zero (from "\u0000") would cut short.
+    if (name.find('\0') != std::string::npos) {
+        return "holds a zero character, which no element name can";
+    }
+    std::vector<unsigned char> probe;
+    const zeph::CSelectionDocumentResult result =
+        zeph::SaveSelectionDocument(zeph::CGeometrySet(), probe, Utf16(name).c_str());
+    return result.Succeeded() ? std::string() : result.reason;
 }
 
 } // namespace
@@ -202,8 +209,9 @@ ShapeFile ReadShapeFile(const std::string& path) {
                     json.Fail("\"name\" must be a string");
                 }
                 file.name = json.ReadString();
-                if (!IsElementName(file.name)) {
-                    json.Fail("\"name\" '" + file.name + "' cannot name an XML element");
+                const std::string refusal = SetNameRefusal(file.name);
+                if (!refusal.empty()) {
+                    json.Fail("\"name\" " + refusal);
                 }
             } else if (key == "count") {
                 count = ReadFinite(json, "\"count\"");
