@@ -197,7 +197,7 @@ bool BlockTouches(const CBox& query, double ax, double ay, double bx, double by,
         const double d1 = Cross(qx - px, qy - py, ax - px, ay - py);
         const double d2 = Cross(qx - px, qy - py, bx - px, by - py);
         const bool crosses = (d1 == 0) | (d2 == 0) | ((d1 > 0) & (d2 < 0)) | ((d1 < 0) & (d2 > 0));
-        touches += !apart & !sameSide & crosses ? 1.0 : 0.0;
+        touches += (!apart & !sameSide & crosses) ? 1.0 : 0.0;
     }
     return touches > 0;
 }
