@@ -1,8 +1,12 @@
 #include "ZephselTest.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -41,19 +45,36 @@ std::size_t CountOf(const std::string& text, const std::string& piece) {
     return count;
 }
 
+#ifdef _WIN32
+void ZephselTest::SetUp() {
+    const fs::path root = fs::temp_directory_path();
+    for (unsigned attempt = 0; folder.empty() && attempt < 1000; ++attempt) {
+        const fs::path candidate =
+            root / ("zephsel-" + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(GetTickCount64()) + "-" + std::to_string(attempt));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            folder = candidate;
+        }
+    }
+    ASSERT_FALSE(folder.empty());
+}
+#else
 void ZephselTest::SetUp() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/zephsel-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
 }
+#endif
 
 void ZephselTest::TearDown() {
     fs::remove_all(folder);
 }
 
 std::string ZephselTest::Here(const std::string& name) const {
-    return (folder / name).string();
+    // With the system's separators, as the tool prints paths.
+    return (folder / name).make_preferred().string();
 }
 
 RunResult ZephselTest::Run(const std::vector<std::string>& args, const std::string& input,
@@ -71,6 +92,80 @@ RunResult ZephselTest::Run(const std::vector<std::string>& args, const std::stri
     return RunProgram(words, input, output);
 }
 
+#ifdef _WIN32
+namespace {
+
+// `word` quoted for the system's command line as its C runtime splits it back into arguments:
+// backslashes double before a quote, quotes get a backslash, the whole in quotes.
+std::wstring QuotedArgument(const std::string& word) {
+    const std::wstring wide = fs::path(word).wstring();
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : wide) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE OpenInherited(const fs::path& path, bool write) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.wstring().c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+RunResult ZephselTest::RunProgram(std::vector<std::string> words, const std::string& input,
+                                  const char* output) const {
+    const fs::path in = folder / ".stdin";
+    const fs::path out = folder / ".stdout";
+    const fs::path err = folder / ".stderr";
+    WriteFile(in, input);
+    std::wstring command;
+    for (const std::string& word : words) {
+        command += (command.empty() ? L"" : L" ") + QuotedArgument(word);
+    }
+    const HANDLE inFile = OpenInherited(in, false);
+    const HANDLE outFile = OpenInherited(output != nullptr ? fs::path(output) : out, true);
+    const HANDLE errFile = OpenInherited(err, true);
+    SetEnvironmentVariableW(L"ZEPH_REGISTRY", fs::path(Here("registry")).wstring().c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inFile;
+    startup.hStdOutput = outFile;
+    startup.hStdError = errFile;
+    PROCESS_INFORMATION process{};
+    RunResult result;
+    if (inFile != INVALID_HANDLE_VALUE && outFile != INVALID_HANDLE_VALUE &&
+        errFile != INVALID_HANDLE_VALUE &&
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       folder.wstring().c_str(), &startup, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD exitCode = 0;
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        result.exitCode = static_cast<int>(exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (const HANDLE file : {inFile, outFile, errFile}) {
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        }
+    }
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    return result;
+}
+#else
 RunResult ZephselTest::RunProgram(std::vector<std::string> words, const std::string& input,
                                   const char* output) const {
     const fs::path in = folder / ".stdin";
@@ -106,6 +201,8 @@ RunResult ZephselTest::RunProgram(std::vector<std::string> words, const std::str
     result.err = ReadFile(err);
     return result;
 }
+
+#endif
 
 TEST_P(ZephselFailureTest, ExitsWithCodeAndMessage) {
     const FailureCase& failure = GetParam();

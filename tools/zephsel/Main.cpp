@@ -12,6 +12,11 @@
 #include <functional>
 #include <new>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr const char* kDocuments =
@@ -44,11 +49,20 @@ int RunAction(const std::function<int()>& action) {
 
 int main(int argc, char** argv) {
     using namespace zephsel;
+#ifdef _WIN32
+    // Documents pass through the standard streams as bytes, and the text the tool prints is
+    // the same on every system: no line-end translation.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
 
     CLI::App app("Make, inspect, test, picture and combine selection documents, and "
                  "register the ZephSelection module.",
                  "zephsel");
     app.formatter(std::make_shared<CHelpFormatter>());
+    // Options are written "-x" and "--name" everywhere; on Windows "/path" stays a path.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "zephsel " ZEPHSEL_VERSION);
     app.require_subcommand(1);
     app.footer(std::string(kDocuments) + "\n" + kExitCodes);

@@ -99,11 +99,12 @@ std::string ParameterText(const zeph::CTypeLibrary& library,
 } // namespace
 
 int RunRegister(const std::optional<std::string>& module, bool unregister) {
+    using namespace zeph; // the statuses are the system's macros on Windows
     const std::string path = module ? ModuleFilePath(*module) : DefaultModulePath();
     const CModuleLibrary library(path);
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     const zeph::HRESULT status = library.CallEntryPoint(entry);
-    if (zeph::FAILED(status)) {
+    if (FAILED(status)) {
         const std::string failure = library.RegistryStoreFailure();
         throw DocumentError(std::string(entry) + " of '" + path + "' failed: " +
                             StatusText(status) + (failure.empty() ? "" : "; " + failure));
@@ -113,10 +114,11 @@ int RunRegister(const std::optional<std::string>& module, bool unregister) {
 }
 
 int RunTypelib(const std::optional<std::string>& file) {
+    using namespace zeph; // the statuses are the system's macros on Windows
     const std::string path = file ? *file : DefaultModulePath();
     zeph::CTypeLibrary library;
     const zeph::HRESULT status = zeph::LoadTypeLibrary(Utf16(path).c_str(), library);
-    if (zeph::FAILED(status)) {
+    if (FAILED(status)) {
         throw DocumentError("cannot read a type library from '" + path +
                             "': " + StatusText(status));
     }

@@ -2,7 +2,13 @@
 
 #include "ToolError.h"
 
+#ifdef _WIN32
+#include <ZephSelection/platform/Stream.h>
+
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <filesystem>
 #include <system_error>
@@ -12,6 +18,41 @@ namespace zephsel {
 
 namespace {
 
+#ifdef _WIN32
+// The entry points have the system's calling convention of COM functions.
+using EntryPoint = zeph::HRESULT(ZEPH_COM_CALL*)();
+
+std::filesystem::path ToolFolder() {
+    std::wstring self(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    if (length == 0 || length == self.size()) {
+        throw DocumentError("cannot find the tool's own path; give the module's path");
+    }
+    self.resize(length);
+    return std::filesystem::path(self).parent_path();
+}
+
+// The system's message for the last error, on one line.
+std::string LastErrorText() {
+    const DWORD error = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+// An exported function of `handle` by `name`, or null.
+void* Symbol(void* handle, const char* name) {
+    // Through an untyped pointer, as an exported address carries no prototype.
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+#else
 using EntryPoint = zeph::HRESULT (*)();
 
 std::filesystem::path ToolFolder() {
@@ -24,14 +65,37 @@ std::filesystem::path ToolFolder() {
     return self.parent_path();
 }
 
+void* Symbol(void* handle, const char* name) {
+    dlerror();
+    return dlsym(handle, name);
+}
+#endif
+
 } // namespace
 
 std::string ModuleFilePath(const std::string& path) {
     // The loader would search its library folders for a bare file name, so that
     // "register libfoo.so" could load some other libfoo.so than the one in this folder.
+#ifdef _WIN32
+    return path.find_first_of("/\\") == std::string::npos ? ".\\" + path : path;
+#else
     return path.find('/') == std::string::npos ? "./" + path : path;
+#endif
 }
 
+#ifdef _WIN32
+CModuleLibrary::CModuleLibrary(const std::string& path)
+    : path(path), handle(LoadLibraryExW(std::filesystem::path(path).wstring().c_str(), nullptr,
+                                        LOAD_WITH_ALTERED_SEARCH_PATH)) {
+    if (handle == nullptr) {
+        throw DocumentError("cannot load module '" + path + "': " + LastErrorText());
+    }
+}
+
+CModuleLibrary::~CModuleLibrary() {
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
+#else
 CModuleLibrary::CModuleLibrary(const std::string& path)
     : path(path), handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (handle == nullptr) {
@@ -44,21 +108,21 @@ CModuleLibrary::CModuleLibrary(const std::string& path)
 CModuleLibrary::~CModuleLibrary() {
     dlclose(handle);
 }
+#endif
 
 zeph::HRESULT CModuleLibrary::CallEntryPoint(const char* name) const {
-    dlerror();
-    void* symbol = dlsym(handle, name);
+    void* symbol = Symbol(handle, name);
     if (symbol == nullptr) {
         throw DocumentError("module '" + path + "' does not export " + name);
     }
-    // POSIX guarantees that an object pointer from dlsym converts to a function pointer.
+    // The system guarantees that an exported symbol's address converts to a function pointer.
     const auto entry = reinterpret_cast<EntryPoint>(symbol);
     return entry();
 }
 
 std::string CModuleLibrary::RegistryStoreFailure() const {
     // A module of another build may not have it; the status alone is reported then.
-    void* symbol = dlsym(handle, "ZephRegistryStoreFailure");
+    void* symbol = Symbol(handle, "ZephRegistryStoreFailure");
     if (symbol == nullptr) {
         return {};
     }
