@@ -13,7 +13,8 @@ shift
 
 export WINEPREFIX="$prefix"
 export WINEARCH=win64
-export WINEDEBUG=-all
+# Quiet, unless ZEPH_WINEDEBUG asks Wine for its debug channels (for example err+all).
+export WINEDEBUG=${ZEPH_WINEDEBUG:--all}
 # Headless, with no menu entries, .NET or HTML engine set up in the prefix.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 unset DISPLAY WAYLAND_DISPLAY
