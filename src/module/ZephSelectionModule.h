@@ -73,7 +73,8 @@ public:
     /// cannot be had (E_FAIL when there is none), HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)
     /// when it takes `kMaxPath` code units or more, E_FAIL when the ".tlb" path would not fit
     /// `kMaxPath`, otherwise the status of the second load. Raises `std::bad_alloc` when
-    /// memory runs out.
+    /// memory runs out. On Windows the system's services load the library, and `*library`
+    /// receives a reference that the caller releases (null after a failure).
 #ifdef _WIN32
     static HRESULT FindTypeLibrary(const void* addressInModule, std::u16string& path,
                                    ITypeLib** library);

@@ -40,7 +40,9 @@ ZEPH_ENTRY_POINT(zeph::HRESULT) DllCanUnloadNow();
 /// file's folder as help directory. Writes no class, AppID or category entries. Returns S_OK,
 /// HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) when the library's path takes 260 code units
 /// or more, E_FAIL when the ".tlb" path would not fit them, E_OUTOFMEMORY when memory runs
-/// out, otherwise the failure status of loading or registering.
+/// out, otherwise the failure status of loading or registering. On Windows the system's
+/// type-library services load and register the library in the system registry, and their
+/// statuses come back unchanged.
 ZEPH_ENTRY_POINT(zeph::HRESULT) DllRegisterServer();
 
 /// Why the last `DllRegisterServer` or `DllUnregisterServer` called on this thread could not
@@ -48,11 +50,13 @@ ZEPH_ENTRY_POINT(zeph::HRESULT) DllRegisterServer();
 /// the system's reason ("No space left on device", "Permission denied", "Read-only file
 /// system", "not a regular file", "corrupt at line 3"). An empty text when the store did not
 /// fail. The text is the module's, zero-terminated UTF-8, valid until the next such call on
-/// the thread; the caller releases nothing.
+/// the thread; the caller releases nothing. Always empty on Windows, whose registry reports
+/// through the statuses alone.
 ZEPH_EXPORT const char* ZephRegistryStoreFailure();
 
 /// Removes exactly the registration `DllRegisterServer` makes, found by the type library's
 /// GUID, version, locale and system kind. Returns S_OK, TYPE_E_REGISTRYACCESS when that
-/// library is not registered, or the failure statuses of `DllRegisterServer`.
+/// library is not registered, or the failure statuses of `DllRegisterServer`; on Windows the
+/// system's UnRegisterTypeLib decides, with its own statuses.
 ZEPH_ENTRY_POINT(zeph::HRESULT) DllUnregisterServer();
 }
