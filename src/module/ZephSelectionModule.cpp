@@ -3,21 +3,11 @@
 #include "module/TypeLibraryDescription.h"
 #include "runtime/ModulePath.h"
 
-#include <algorithm>
-#include <array>
 #include <new>
 
 namespace zeph::detail {
 
 namespace {
-
-// The class-object map: each entry would name a class and make its class object. The module
-// serves no class, so the map is empty and every request is refused.
-struct CClassMapEntry {
-    const CLSID* classId;
-    HRESULT (*getClassObject)(const IID& interfaceId, LPVOID* object);
-};
-constexpr std::array<CClassMapEntry, 0> kClassMap{};
 
 // Where the file name begins in `path`: after its last folder separator ("\\", "/" or the
 // drive's ":"), or at 0 when it has none.
@@ -28,44 +18,8 @@ std::size_t FileNameStart(std::u16string_view path) noexcept {
 
 } // namespace
 
-CZephSelectionModule::CZephSelectionModule() noexcept : libraryId(detail::kZephSelectionLibraryId) {
-    initFailed = FAILED(classMapSection.Init());
-}
-
-LONG CZephSelectionModule::Lock() noexcept {
-    return ++lockCount;
-}
-
-LONG CZephSelectionModule::Unlock() noexcept {
-    return --lockCount;
-}
-
-LONG CZephSelectionModule::GetLockCount() const noexcept {
-    return lockCount.load();
-}
-
-BOOL CZephSelectionModule::DllMain(DWORD reason) noexcept {
-    return reason == DLL_PROCESS_ATTACH && initFailed ? FALSE : TRUE;
-}
-
-HRESULT CZephSelectionModule::DllGetClassObject(const CLSID& classId, const IID& interfaceId,
-                                                LPVOID* object) noexcept {
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    *object = nullptr;
-    classMapSection.Lock();
-    const auto entry = std::find_if(kClassMap.begin(), kClassMap.end(),
-                                    [&](const CClassMapEntry& e) { return *e.classId == classId; });
-    const HRESULT status = entry != kClassMap.end() ? entry->getClassObject(interfaceId, object)
-                                                    : CLASS_E_CLASSNOTAVAILABLE;
-    classMapSection.Unlock();
-    return status;
-}
-
-HRESULT CZephSelectionModule::DllCanUnloadNow() const noexcept {
-    return GetLockCount() == 0 ? S_OK : S_FALSE;
-}
+CZephSelectionModule::CZephSelectionModule() noexcept
+    : libraryId(detail::kZephSelectionLibraryId) {}
 
 HRESULT CZephSelectionModule::ModulePath(const void* addressInModule, char16_t* buffer,
                                          std::size_t& length) noexcept {

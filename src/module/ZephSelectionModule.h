@@ -5,10 +5,10 @@
 #include <ZephSelection/runtime/ModuleTypes.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "runtime/CriticalSection.h"
+#include "module/DllModule.h"
 
-#include <atomic>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,11 +18,11 @@
 
 namespace zeph::detail {
 
-/// The library's module as a component server: its type library's identifier, its lock
-/// count, its class-object map (empty: the library serves no class) and whether it
-/// initialised. The library makes one when it is loaded and destroys it when it is unloaded;
-/// the entry points forward to that one.
-class CZephSelectionModule {
+/// The library's module as a component server: the shared module parts (lock count, class
+/// map, registration entry points) with the library's type library, whose identifier it holds.
+/// Its class map is empty: the library serves no class. The library makes one when it is
+/// loaded and destroys it when it is unloaded; the entry points forward to that one.
+class CZephSelectionModule : public CDllModule<CZephSelectionModule> {
 public:
     /// Code units the module's file path may take, terminator included.
     static constexpr std::size_t kMaxPath = 260;
@@ -31,40 +31,18 @@ public:
     /// initialisation failure flag instead of raising.
     CZephSelectionModule() noexcept;
 
-    CZephSelectionModule(const CZephSelectionModule&) = delete;
-    CZephSelectionModule& operator=(const CZephSelectionModule&) = delete;
-
     /// The GUID of the type library the module carries.
     const GUID& LibraryId() const noexcept { return libraryId; }
 
-    /// True when the module could not initialise at load.
-    bool InitFailed() const noexcept { return initFailed; }
+    /// The classes the module serves: none.
+    static std::span<const CClassMapEntry> ClassMap() noexcept { return {}; }
 
-    /// Raises the lock count by one, atomically, and returns the new count.
-    LONG Lock() noexcept;
+    /// Registers the module's type library (in the user's registry store on POSIX systems, in
+    /// the system's registry on Windows), as the entry point DllRegisterServer documents.
+    HRESULT RegisterTypeLibrary() noexcept;
 
-    /// Lowers the lock count by one, atomically, and returns the new count.
-    LONG Unlock() noexcept;
-
-    /// The current lock count.
-    LONG GetLockCount() const noexcept;
-
-    /// FALSE for DLL_PROCESS_ATTACH when the module failed to initialise, TRUE otherwise.
-    BOOL DllMain(DWORD reason) noexcept;
-
-    /// Refuses every class, as the entry point of the same name documents.
-    HRESULT DllGetClassObject(const CLSID& classId, const IID& interfaceId,
-                              LPVOID* object) noexcept;
-
-    /// S_OK when the lock count is zero, else S_FALSE.
-    HRESULT DllCanUnloadNow() const noexcept;
-
-    /// Registers the module's type library in the user's registry store, as the entry point
-    /// of the same name documents.
-    HRESULT DllRegisterServer() noexcept;
-
-    /// Unregisters the module's type library, as the entry point of the same name documents.
-    HRESULT DllUnregisterServer() noexcept;
+    /// Unregisters the module's type library, as the entry point DllUnregisterServer documents.
+    HRESULT UnregisterTypeLibrary() noexcept;
 
     /// Finds the type library of the module file that contains `addressInModule`: loads it
     /// from that file's path, or, when that fails, from the path with its file name's
@@ -102,10 +80,6 @@ public:
 
 private:
     GUID libraryId;
-    std::atomic<LONG> lockCount{0};
-    // Guards the class-object map, which requests for class objects search.
-    detail::CCriticalSection classMapSection;
-    bool initFailed = false;
 };
 
 } // namespace zeph::detail

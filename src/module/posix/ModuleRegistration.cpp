@@ -57,7 +57,7 @@ HRESULT CZephSelectionModule::FindTypeLibrary(const void* addressInModule, std::
     return S_OK;
 }
 
-HRESULT CZephSelectionModule::DllRegisterServer() noexcept {
+HRESULT CZephSelectionModule::RegisterTypeLibrary() noexcept {
     return WithTypeLibrary(this, [](const detail::CRegistryStore& store, const std::u16string& path,
                                     const CTypeLibrary& library) {
         const std::u16string helpDirectory = HelpDirectory(path);
@@ -65,7 +65,7 @@ HRESULT CZephSelectionModule::DllRegisterServer() noexcept {
     });
 }
 
-HRESULT CZephSelectionModule::DllUnregisterServer() noexcept {
+HRESULT CZephSelectionModule::UnregisterTypeLibrary() noexcept {
     return WithTypeLibrary(this, [](const detail::CRegistryStore& store, const std::u16string&,
                                     const CTypeLibrary& library) {
         return detail::UnregisterTypeLibrary(store, library.guid, library.majorVersion,

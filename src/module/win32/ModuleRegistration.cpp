@@ -57,7 +57,7 @@ HRESULT CZephSelectionModule::FindTypeLibrary(const void* addressInModule, std::
     return S_OK;
 }
 
-HRESULT CZephSelectionModule::DllRegisterServer() noexcept {
+HRESULT CZephSelectionModule::RegisterTypeLibrary() noexcept {
     return WithTypeLibrary(this, [](ITypeLib* library, const std::u16string& path) {
         std::u16string helpDirectory = HelpDirectory(path);
         std::u16string registeredPath = path;
@@ -67,7 +67,7 @@ HRESULT CZephSelectionModule::DllRegisterServer() noexcept {
     });
 }
 
-HRESULT CZephSelectionModule::DllUnregisterServer() noexcept {
+HRESULT CZephSelectionModule::UnregisterTypeLibrary() noexcept {
     return WithTypeLibrary(this, [](ITypeLib* library, const std::u16string&) {
         TLIBATTR* attributes = nullptr;
         HRESULT status = library->GetLibAttr(&attributes);
