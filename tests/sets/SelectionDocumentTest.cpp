@@ -9,13 +9,11 @@
 #include "support/FileSizeLimit.h"
 #endif
 #include "support/HeapCounter.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -265,24 +263,19 @@ TEST(SelectionDocumentTest, SavesOnlySetNamesThatReadBackAsThemselves) {
     }
 }
 
+// Each test works in a folder of its own, made afresh, so tests running side by side in
+// separate processes never share one.
 class SelectionDocumentFileTest : public testing::Test {
 protected:
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("zeph-document-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    test::CTemporaryFolder temporary;
+    std::filesystem::path folder = temporary.Path();
 
-    void SetUp() override { std::filesystem::create_directories(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    void Write(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+    static void Write(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+        ASSERT_TRUE(test::WriteFileBytes(path.string(), bytes));
     }
 
-    std::vector<unsigned char> Read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static std::vector<unsigned char> Read(const std::filesystem::path& path) {
+        return test::ReadFileBytes(path.string());
     }
 };
 
