@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zeph {
 
 using detail::PointOffset;
@@ -24,8 +28,10 @@ constexpr int kBlock = 16;
 // segment before the branch-free evaluation of whole blocks takes over. An outline that the
 // range screen mostly passes over (a smooth ring) lets few blocks through, and their exact
 // walk, which leaves most segments at the first comparison, is the cheaper; an outline that
-// lets many through (a scribble, a zig-zag) is then evaluated a block at a time.
+// lets many through (a scribble, a zig-zag) is then evaluated a block at a time. A ring lets
+// through about two blocks for a point, where it passes above and below it.
 constexpr int kWalkedBlocks = 4;
+constexpr int kWalkedPointBlocks = 2;
 
 struct CBox {
     double minX, minY, maxX, maxY;
@@ -105,15 +111,93 @@ Verdict SegmentVerdict(double tx, double ty, const double* p, const double* q) n
     return dv <= CPointStrip::EdgeBand ? Verdict::Edge : Verdict::None;
 }
 
-// The crossings of the upward ray from T with the kBlock segments from `xy`, or -1 when some
-// segment may need its full verdict (an end on T's x, or T within the edge band). Every
-// segment is evaluated the same way, without a branch, in double-width lanes the compiler can
-// vectorise. A segment counts exactly when SegmentVerdict calls it a crossing: T strictly
-// between its ends in x, not above both ends, and below both ends or below the line by more
-// than the band; a NaN coordinate fails one of these comparisons.
-int BlockCrossings(const double* xy, double tx, double ty) noexcept {
+// What a block of kBlock segments contributes to RelationshipToPoint.
+struct CBlockCount {
+    bool exact;     // some segment may need its full verdict: walk the block
+    int crossings;  // otherwise, a number of crossings with the parity of the block's
+    bool straddles; // some segment has ends on both sides of T's x
+};
+
+#ifdef __SSE2__
+// The first pass over a block, in two lanes (the block's first and second half, so that each
+// segment's end is the next one's start) with no branch and no division. With X and Y the
+// coordinates relative to T, a segment whose ends lie on both sides of T's x crosses the ray
+// exactly when o = Xp * Yq - Xq * Yp has the sign of Xp, and its vertical offset from T is
+// o / (Qx - Px). That sign is trusted, as the side of the edge band SegmentVerdict finds
+// whatever the rounding in either computation, when |o| exceeds
+// |Qx - Px| * (EdgeBand + kRelativeMargin * (1 + |Yp| + |Yq|)), since both round within a few
+// units in the last place of |Yp| + |Yq| (|Xp| and |Xq| are at most |Qx - Px|). A lane checks
+// this once, with its least |o| against its largest |X| and |Y| (and kTiny for underflow); a
+// lane that fails it, or an infinity or NaN in some o, makes the block exact. A segment that
+// does not straddle T's x is no crossing. An end on T's x (X zero, never -0: see
+// RelationshipToPoint) takes the sign rule of SegmentVerdict for an end above or below T, and
+// a vertex or a vertical segment on T's x has o zero.
+constexpr double kRelativeMargin = 0x1p-46;
+constexpr double kTiny = 0x1p-1000;
+
+struct CLanes {
+    __m128d x, y;
+};
+
+// Points `j` and `j` + kBlock / 2 from `xy`, relative to T.
+CLanes RelativePoints(const double* xy, int j, __m128d tx, __m128d ty) noexcept {
+    const __m128d first = _mm_loadu_pd(xy + 2 * j);
+    const __m128d second = _mm_loadu_pd(xy + 2 * (j + kBlock / 2));
+    return {_mm_sub_pd(_mm_unpacklo_pd(first, second), tx),
+            _mm_sub_pd(_mm_unpackhi_pd(first, second), ty)};
+}
+
+CBlockCount BlockCrossings(const double* xy, double x, double y) noexcept {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d tx = _mm_set1_pd(x);
+    const __m128d ty = _mm_set1_pd(y);
+    CLanes p = RelativePoints(xy, 0, tx, ty);
+    __m128d leastX = p.x;
+    __m128d mostX = p.x;
+    __m128d mostY = _mm_andnot_pd(sign, p.y);
+    __m128d leastO = _mm_set1_pd(kInfinity);
+    // A sum of every o: not finite when one is not.
+    __m128d sumO = _mm_setzero_pd();
+    __m128d parity = _mm_setzero_pd();
+    for (int j = 1; j <= kBlock / 2; ++j) {
+        const CLanes q = RelativePoints(xy, j, tx, ty);
+        leastX = _mm_min_pd(leastX, q.x);
+        mostX = _mm_max_pd(mostX, q.x);
+        mostY = _mm_max_pd(mostY, _mm_andnot_pd(sign, q.y));
+        // In the sign bit: Xp and Xq have opposite signs.
+        const __m128d between = _mm_xor_pd(p.x, q.x);
+        const __m128d o = _mm_sub_pd(_mm_mul_pd(p.x, q.y), _mm_mul_pd(q.x, p.y));
+        parity = _mm_xor_pd(parity, _mm_andnot_pd(_mm_xor_pd(o, p.x), between));
+        leastO = _mm_min_pd(leastO, _mm_andnot_pd(sign, o));
+        sumO = _mm_add_pd(sumO, o);
+        p = q;
+    }
+    const __m128d farthestX = _mm_max_pd(mostX, _mm_xor_pd(leastX, sign));
+    const __m128d bound =
+        _mm_add_pd(_mm_mul_pd(_mm_add_pd(farthestX, farthestX),
+                              _mm_add_pd(_mm_mul_pd(mostY, _mm_set1_pd(2 * kRelativeMargin)),
+                                         _mm_set1_pd(CPointStrip::EdgeBand + kRelativeMargin))),
+                   _mm_set1_pd(kTiny));
+    const __m128d clear =
+        _mm_and_pd(_mm_cmplt_pd(bound, leastO),
+                   _mm_cmplt_pd(_mm_andnot_pd(sign, sumO), _mm_set1_pd(kInfinity)));
+    const int parityBits = _mm_movemask_pd(parity);
+    // Points on both sides of T's x, in either lane.
+    const __m128d zero = _mm_setzero_pd();
+    const bool straddles = (_mm_movemask_pd(_mm_cmplt_pd(leastX, zero)) != 0) &
+                           (_mm_movemask_pd(_mm_cmpgt_pd(mostX, zero)) != 0);
+    return {_mm_movemask_pd(clear) != 3, (parityBits & 1) + (parityBits >> 1), straddles};
+}
+#else
+// The portable first pass: every segment is evaluated the same way, without a branch, by the
+// comparisons and the offset of SegmentVerdict. A segment counts exactly when SegmentVerdict
+// calls it a crossing: T strictly between its ends in x, not above both ends, and below both
+// ends or below the line by more than the band; a NaN coordinate fails one of these
+// comparisons.
+CBlockCount BlockCrossings(const double* xy, double tx, double ty) noexcept {
     double crossings = 0;
     double special = 0;
+    double straddles = 0;
     for (int k = 0; k < kBlock; ++k) {
         const double px = xy[2 * k];
         const double py = xy[2 * k + 1];
@@ -127,9 +211,11 @@ int BlockCrossings(const double* xy, double tx, double ty) noexcept {
         const bool inBand = (dv >= -CPointStrip::EdgeBand) & (dv <= CPointStrip::EdgeBand);
         crossings += between & !passes & (belowEnds | belowLine) ? 1.0 : 0.0;
         special += (tx == px) | (tx == qx) | (between & !belowEnds & inBand) ? 1.0 : 0.0;
+        straddles += between ? 1.0 : 0.0;
     }
-    return special > 0 ? -1 : static_cast<int>(crossings);
+    return {special > 0, static_cast<int>(crossings), straddles > 0};
 }
+#endif
 
 double Cross(double ux, double uy, double vx, double vy) noexcept {
     return ux * vy - uy * vx;
@@ -317,25 +403,35 @@ CPointStrip::PointRelationship CPointStrip::RelationshipToPoint(double x, double
     if (segments < 1 || std::isnan(x) || std::isnan(y)) {
         return PointOutside;
     }
+    // Relative to a T's x of +0 a point at -0 would come out at -0, left of T; relative to -0
+    // every point on T's x comes out at +0.
+    const double blockX = x == 0 ? -0.0 : x;
     int crossings = 0;
     int passedBlocks = 0;
+    // The range screen pays only where blocks lie beside T; after a block with a segment
+    // across T's x it rests until a block without one.
+    bool screen = true;
     for (int i = 0; i < segments;) {
         const int blockEnd = segments - i >= kBlock ? i + kBlock : segments;
         if (blockEnd - i == kBlock) {
-            const CRange range = BlockRange(PointAt(buffer, i), 0);
-            if (range.max < x || range.min > x) {
-                i = blockEnd;
-                continue;
+            if (screen) {
+                const CRange range = BlockRange(PointAt(buffer, i), 0);
+                if (range.max < x || range.min > x) {
+                    i = blockEnd;
+                    continue;
+                }
             }
             // A block that cannot be passed over is counted whole without branches; only a
             // block holding a segment that may need its full verdict is walked segment by
             // segment.
-            const int counted =
-                ++passedBlocks > kWalkedBlocks ? BlockCrossings(PointAt(buffer, i), x, y) : -1;
-            if (counted >= 0) {
-                crossings += counted;
-                i = blockEnd;
-                continue;
+            if (++passedBlocks > kWalkedPointBlocks) {
+                const CBlockCount counted = BlockCrossings(PointAt(buffer, i), blockX, y);
+                screen = !counted.straddles;
+                if (!counted.exact) {
+                    crossings += counted.crossings;
+                    i = blockEnd;
+                    continue;
+                }
             }
         }
         for (; i < blockEnd; ++i) {

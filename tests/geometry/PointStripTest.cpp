@@ -751,5 +751,26 @@ TEST(PointStripTest, LongStripsAnswerAsTheirSegmentsDo) {
     }
 }
 
+// A zig-zag across x = 0, far above the queries so that whole blocks are counted, with an
+// end at -0 (equal to 0) where a block starts and at the open end: each counts as an end on
+// the query's x, as it does segment by segment.
+TEST(PointStripTest, LongStripsCountEndsAtNegativeZeroAsTheirSegmentsDo) {
+    std::vector<double> xy;
+    for (int i = 0; i < 65; ++i) {
+        xy.push_back((i % 2 == 0 ? -1 : 1) * (100.0 + i));
+        xy.push_back(1000.0 + 10 * i);
+    }
+    for (const std::size_t zero : {std::size_t{48}, std::size_t{64}}) {
+        SCOPED_TRACE(testing::Message() << "-0 at point " << zero);
+        std::vector<double> withZero = xy;
+        withZero[2 * zero] = -0.0;
+        const CSegmentwise segmentwise(withZero);
+        CPointStrip strip(withZero.data(), static_cast<int>(withZero.size() / 2));
+        for (const double x : {0.0, -0.0}) {
+            EXPECT_EQ(strip.RelationshipToPoint(x, 0), segmentwise.RelationshipToPoint(x, 0));
+        }
+    }
+}
+
 } // namespace
 } // namespace zeph
