@@ -184,8 +184,8 @@ CBlockCount BlockCrossings(const double* xy, double x, double y) noexcept {
     const int parityBits = _mm_movemask_pd(parity);
     // Points on both sides of T's x, in either lane.
     const __m128d zero = _mm_setzero_pd();
-    const bool straddles = (_mm_movemask_pd(_mm_cmplt_pd(leastX, zero)) != 0) &
-                           (_mm_movemask_pd(_mm_cmpgt_pd(mostX, zero)) != 0);
+    const bool straddles = _mm_movemask_pd(_mm_cmplt_pd(leastX, zero)) != 0 &&
+                           _mm_movemask_pd(_mm_cmpgt_pd(mostX, zero)) != 0;
     return {_mm_movemask_pd(clear) != 3, (parityBits & 1) + (parityBits >> 1), straddles};
 }
 #else
@@ -209,8 +209,8 @@ CBlockCount BlockCrossings(const double* xy, double tx, double ty) noexcept {
         const double dv = (ty - py) - (tx - px) * (qy - py) / (qx - px);
         const bool belowLine = dv < -CPointStrip::EdgeBand;
         const bool inBand = (dv >= -CPointStrip::EdgeBand) & (dv <= CPointStrip::EdgeBand);
-        crossings += between & !passes & (belowEnds | belowLine) ? 1.0 : 0.0;
-        special += (tx == px) | (tx == qx) | (between & !belowEnds & inBand) ? 1.0 : 0.0;
+        crossings += (between & !passes & (belowEnds | belowLine)) ? 1.0 : 0.0;
+        special += ((tx == px) | (tx == qx) | (between & !belowEnds & inBand)) ? 1.0 : 0.0;
         straddles += between ? 1.0 : 0.0;
     }
     return {special > 0, static_cast<int>(crossings), straddles > 0};
