@@ -261,6 +261,39 @@ bool SegmentsTouch(const CBox& query, double ax, double ay, double bx, double by
     return d1 == 0 || d2 == 0 || (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
 }
 
+#ifdef __SSE2__
+// Whether any of the kBlock segments from `xy` may touch the query A-B (A differing from B):
+// false only when, for every segment P-Q, A and B lie strictly on one side of its line, by
+// d1 and d2 computed as SegmentsTouch computes them (the same products in the same order), so
+// that no segment the exact test would hit is passed over. In two lanes, the block's first
+// and second half, without a branch; a NaN makes the block be tested one segment at a time.
+bool BlockTouches([[maybe_unused]] const CBox& query, double ax, double ay, double bx, double by,
+                  const double* xy) noexcept {
+    const __m128d vax = _mm_set1_pd(ax);
+    const __m128d vay = _mm_set1_pd(ay);
+    const __m128d vbx = _mm_set1_pd(bx);
+    const __m128d vby = _mm_set1_pd(by);
+    const __m128d zero = _mm_setzero_pd();
+    const CLanes origin = RelativePoints(xy, 0, zero, zero);
+    __m128d px = origin.x;
+    __m128d py = origin.y;
+    __m128d touches = zero;
+    for (int j = 1; j <= kBlock / 2; ++j) {
+        const CLanes q = RelativePoints(xy, j, zero, zero);
+        const __m128d dx = _mm_sub_pd(q.x, px);
+        const __m128d dy = _mm_sub_pd(q.y, py);
+        const __m128d d1 =
+            _mm_sub_pd(_mm_mul_pd(dx, _mm_sub_pd(vay, py)), _mm_mul_pd(dy, _mm_sub_pd(vax, px)));
+        const __m128d d2 =
+            _mm_sub_pd(_mm_mul_pd(dx, _mm_sub_pd(vby, py)), _mm_mul_pd(dy, _mm_sub_pd(vbx, px)));
+        // Not a product above zero: a zero, opposite signs, an underflow or a NaN.
+        touches = _mm_or_pd(touches, _mm_cmpnlt_pd(zero, _mm_mul_pd(d1, d2)));
+        px = q.x;
+        py = q.y;
+    }
+    return _mm_movemask_pd(touches) != 0;
+}
+#else
 // Whether any of the kBlock segments from `xy` touches the query A-B (A differing from B), by
 // the test of SegmentsTouch for a segment query, evaluated for every segment the same way,
 // without a branch, so that the compiler can vectorise it: the same products and comparisons
@@ -287,6 +320,7 @@ bool BlockTouches(const CBox& query, double ax, double ay, double bx, double by,
     }
     return touches > 0;
 }
+#endif
 
 // Truncates toward zero to a whole number, as a conversion to a 32-bit integer does for the
 // values it can hold. Beyond that range the value keeps its own truncation rather than
