@@ -13,16 +13,16 @@ namespace detail {
 
 // Owns one reference on a COM object and releases it on every way out.
 template <typename Interface>
-class CComReference {
+class COwnedInterface {
 public:
-    CComReference() noexcept = default;
-    ~CComReference() {
+    COwnedInterface() noexcept = default;
+    ~COwnedInterface() {
         if (object != nullptr) {
             object->Release();
         }
     }
-    CComReference(const CComReference&) = delete;
-    CComReference& operator=(const CComReference&) = delete;
+    COwnedInterface(const COwnedInterface&) = delete;
+    COwnedInterface& operator=(const COwnedInterface&) = delete;
 
     Interface** Out() noexcept { return &object; }
     Interface* operator->() const noexcept { return object; }
@@ -110,7 +110,7 @@ HRESULT CountSlots(ITypeInfo* info, std::uint16_t& slots) {
         return S_OK;
     }
     HREFTYPE baseReference = 0;
-    CComReference<ITypeInfo> base;
+    COwnedInterface<ITypeInfo> base;
     status = info->GetRefTypeOfImplType(0, &baseReference);
     if (SUCCEEDED(status)) {
         status = info->GetRefTypeInfo(baseReference, base.Out());
@@ -129,9 +129,9 @@ HRESULT ReadParameterType(ITypeInfo* owner, ITypeLib* library, const TYPEDESC& t
     }
     parameter.type = static_cast<VariantType>(inner->vt);
     if (inner->vt == VT_USERDEFINED) {
-        CComReference<ITypeInfo> referenced;
+        COwnedInterface<ITypeInfo> referenced;
         HRESULT status = owner->GetRefTypeInfo(inner->hreftype, referenced.Out());
-        CComReference<ITypeLib> container;
+        COwnedInterface<ITypeLib> container;
         UINT index = 0;
         if (SUCCEEDED(status)) {
             status = referenced->GetContainingTypeLib(container.Out(), &index);
@@ -189,7 +189,7 @@ HRESULT ReadFunction(ITypeInfo* info, ITypeLib* library, UINT index, std::uint16
 }
 
 HRESULT ReadType(ITypeLib* library, UINT index, CTypeDescription& out) {
-    CComReference<ITypeInfo> info;
+    COwnedInterface<ITypeInfo> info;
     HRESULT status = library->GetTypeInfo(index, info.Out());
     if (FAILED(status)) {
         return status;
@@ -216,7 +216,7 @@ HRESULT ReadType(ITypeLib* library, UINT index, CTypeDescription& out) {
     }
 
     // The members in vtable order come from the interface side of a dual interface.
-    CComReference<ITypeInfo> interfaceSide;
+    COwnedInterface<ITypeInfo> interfaceSide;
     ITypeInfo* members = info.Get();
     if ((attributes->wTypeFlags & TYPEFLAG_FDUAL) != 0) {
         HREFTYPE reference = 0;
@@ -240,7 +240,7 @@ HRESULT ReadType(ITypeLib* library, UINT index, CTypeDescription& out) {
         out.flags | (memberAttributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION));
     if (memberAttributes->cImplTypes > 0) {
         HREFTYPE baseReference = 0;
-        CComReference<ITypeInfo> base;
+        COwnedInterface<ITypeInfo> base;
         status = members->GetRefTypeOfImplType(0, &baseReference);
         if (SUCCEEDED(status)) {
             status = members->GetRefTypeInfo(baseReference, base.Out());
@@ -318,7 +318,7 @@ HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library) {
     if (path == nullptr) {
         return E_POINTER;
     }
-    detail::CComReference<ITypeLib> loaded;
+    detail::COwnedInterface<ITypeLib> loaded;
     HRESULT status = LoadTypeLibEx(detail::SystemText(path), REGKIND_NONE, loaded.Out());
     if (FAILED(status)) {
         return status;
@@ -334,7 +334,7 @@ HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library) {
 HRESULT LoadRegisteredTypeLibrary(const GUID& guid, std::uint16_t majorVersion,
                                   std::uint16_t minorVersion, std::uint32_t locale,
                                   CTypeLibrary& library) {
-    detail::CComReference<ITypeLib> loaded;
+    detail::COwnedInterface<ITypeLib> loaded;
     HRESULT status = LoadRegTypeLib(guid, majorVersion, minorVersion, locale, loaded.Out());
     if (FAILED(status)) {
         return status;
