@@ -76,6 +76,8 @@ function(zeph_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zeph_test_support ${ARG_LIBRARIES} GTest::gtest_main)
+    # GoogleTest's header is most of what each test file compiles; parse it once per program.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
     zeph_set_warnings(${name})
     if(ZEPH_WINE_FIXTURE)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
