@@ -46,10 +46,20 @@ HRESULT detail::ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const cha
         return E_FAIL;
     }
     const CXmlNode& setTag = *startTag;
-    const bool emptyForm = static_cast<const CXmlBeginElement&>(setTag).IsEmpty();
-    const char16_t* setTagStart = setTag.Start();
-    const auto setTagLength = static_cast<std::size_t>(setTag.Length());
-    const bool moved = parser.Next();
+    // A set in the empty-element form is at its end at once: it holds no shape.
+    if (static_cast<const CXmlBeginElement&>(setTag).IsEmpty()) {
+        report.lastNode = setTag.Start();
+        report.lastNodeLength = static_cast<std::size_t>(setTag.Length());
+        static_cast<void>(parser.Next());
+        return S_OK;
+    }
+    if (!parser.Next()) {
+        // The text ends with the set's start tag, which is still the current node: no kind
+        // claims it.
+        report.member = 1;
+        report.fault = SetReadFault::EndOfText;
+        return E_UNEXPECTED;
+    }
     const auto stop = [&](SetReadFault fault, HRESULT status) {
         report.fault = fault;
         report.member += 1;
@@ -65,19 +75,6 @@ HRESULT detail::ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const cha
         return status;
     };
     for (;;) {
-        // A set in the empty-element form is at its end at once: it holds no shape.
-        if (emptyForm) {
-            report.lastNode = setTagStart;
-            report.lastNodeLength = setTagLength;
-            return S_OK;
-        }
-        if (!moved && report.member == 0) {
-            // The text ends with the set's start tag, which is still the current node: no kind
-            // claims it.
-            report.member = 1;
-            report.fault = SetReadFault::EndOfText;
-            return E_UNEXPECTED;
-        }
         if (reader.AtEnd()) {
             report.lastNode = parser.Current().Start();
             report.lastNodeLength = static_cast<std::size_t>(parser.Current().Length());

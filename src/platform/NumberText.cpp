@@ -414,6 +414,30 @@ std::size_t FormatDouble(double value, char16_t* buffer) noexcept {
     return n;
 }
 
+bool ReadsBackAs(const char16_t* first, const char16_t* last, double value) noexcept {
+    const double readBack = ParseDouble(first, last, nullptr);
+    if (std::isnan(value)) {
+        return std::isnan(readBack);
+    }
+    return std::bit_cast<std::uint64_t>(readBack) == std::bit_cast<std::uint64_t>(value);
+}
+
+std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept {
+    const std::size_t n = FormatDouble(value, buffer);
+    if (ReadsBackAs(buffer, buffer + n, value)) {
+        return n;
+    }
+    // Without a precision, to_chars writes the fewest digits that read back as `value`, in
+    // fixed or exponent form, whichever is shorter; the reader takes either.
+    char text[kNumberTextCapacity];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    const std::size_t length = static_cast<std::size_t>(r.ptr - text);
+    for (std::size_t i = 0; i < length; ++i) {
+        buffer[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    }
+    return length;
+}
+
 std::size_t FormatInt32(std::int32_t value, char16_t* buffer) noexcept {
     char text[kNumberTextCapacity];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);

@@ -14,6 +14,17 @@ inline constexpr std::size_t kNumberTextCapacity = 32;
 /// terminator is added. Allocates nothing.
 std::size_t FormatDouble(double value, char16_t* buffer) noexcept;
 
+/// Writes `value` as `FormatDouble` does wherever that text reads back (by `ParseDouble`) as
+/// the very same double, and otherwise as the shortest text that does (std::to_chars without a
+/// precision, such as "500796.542984"); NaN keeps its "%g" spelling. `buffer` holds at least
+/// `kNumberTextCapacity` code units. Returns the number of code units written; no terminator
+/// is added. Allocates nothing.
+std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept;
+
+/// True when the text [`first`, `last`) reads back by `ParseDouble` as `value` itself: the same
+/// bits, so that 0 and -0 differ, or any NaN for a NaN `value`.
+bool ReadsBackAs(const char16_t* first, const char16_t* last, double value) noexcept;
+
 /// Writes `value` in decimal as printf "%d" does into `buffer` (at least `kNumberTextCapacity`
 /// code units). Returns the number of code units written; no terminator is added.
 std::size_t FormatInt32(std::int32_t value, char16_t* buffer) noexcept;

@@ -125,10 +125,12 @@ bool CGeometryCircle::Transform(CTransformer& transformer) {
     if (!transformer.TransformPoint(centerX + radius, centerY, edgeX, edgeY)) {
         return false;
     }
-    // The radius is measured along x alone: exact for uniform scaling, not for rotation.
+    // The distance between the two images holds under rotation as well; hypot of a zero
+    // vertical leg is the horizontal magnitude exactly, so a transformer that keeps the images
+    // level gives the radius a horizontal measure would.
     centerX = newX;
     centerY = newY;
-    radius = Magnitude(edgeX - newX);
+    radius = std::hypot(edgeX - newX, edgeY - newY);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -142,6 +143,129 @@ TEST(NumberTextTest, FormatDoubleSpellsSpecialValues) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Formatted(c.value), c.text);
     }
+}
+
+std::u16string Lossless(double value) {
+    char16_t buffer[kNumberTextCapacity];
+    return std::u16string(buffer, FormatDoubleLossless(value, buffer));
+}
+
+std::u16string Shortest(double value) {
+    char text[kNumberTextCapacity];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return Widen(std::string(text, r.ptr));
+}
+
+bool SameDouble(double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : Bits(a) == Bits(b);
+}
+
+double ReadBack(const std::u16string& text) {
+    return ParseDouble(text.data(), text.data() + text.size(), nullptr);
+}
+
+// Values at the edges of the double range and of exact integers, beside the sample.
+std::vector<double> AdversarialDoubles() {
+    constexpr double kTwo53 = 9007199254740992.0;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {
+        kTwo53,
+        std::nextafter(kTwo53, 0.0),
+        std::nextafter(kTwo53, kInf),
+        std::nextafter(std::nextafter(kTwo53, kInf), kInf),
+        -std::nextafter(kTwo53, kInf),
+        std::nextafter(1.0, 0.0),
+        std::nextafter(1.0, 2.0),
+        std::numeric_limits<double>::min(),
+        std::nextafter(std::numeric_limits<double>::min(), 0.0),
+        std::numeric_limits<double>::denorm_min() * 3,
+        std::nextafter(std::numeric_limits<double>::max(), 0.0),
+        std::numeric_limits<double>::lowest(),
+        1e23,
+        5e-324,
+        0.1,
+        1.0 / 3.0,
+        500796.542984,
+        5400183.43,
+        1067382.5,
+        -0.0,
+        0.0,
+    };
+    std::mt19937_64 random(20261225);
+    for (int i = 0; i < 20000; ++i) {
+        // Map coordinates: far from the origin, in hundredths or as full doubles.
+        const double hundredths = static_cast<double>(random() % 1000000000) / 100.0;
+        values.push_back(hundredths);
+        values.push_back(5400000.0 + hundredths);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -20));
+        // Subnormals of every size.
+        values.push_back(FromBits(random() & 0x000fffffffffffffull));
+    }
+    return values;
+}
+
+TEST(NumberTextTest, FormatDoubleLosslessReadsBackAndKeepsPrintfWhereItSuffices) {
+    std::vector<double> values = SampleDoubles();
+    const std::vector<double> adversarial = AdversarialDoubles();
+    values.insert(values.end(), adversarial.begin(), adversarial.end());
+    int faults = 0;
+    std::size_t kept = 0;
+    for (const double value : values) {
+        const std::u16string compact = Formatted(value);
+        const std::u16string lossless = Lossless(value);
+        const bool compactSuffices = SameDouble(ReadBack(compact), value);
+        kept += compactSuffices ? 1 : 0;
+        const std::u16string expected = compactSuffices ? compact : Shortest(value);
+        const bool fault =
+            lossless != expected || !SameDouble(ReadBack(lossless), value) ||
+            compactSuffices != ReadsBackAs(compact.data(), compact.data() + compact.size(), value);
+        if (fault && ++faults <= 10) {
+            ADD_FAILURE() << "bits " << std::hex << Bits(value) << ": printf gives "
+                          << Printed(value);
+        }
+    }
+    EXPECT_EQ(faults, 0);
+    // Both kinds of value were met.
+    EXPECT_GT(kept, 1000u);
+    EXPECT_LT(kept, values.size() - 1000u);
+}
+
+TEST(NumberTextTest, FormatDoubleLosslessWritesTheseTexts) {
+    const struct {
+        const char* name;
+        double value;
+        const char16_t* text;
+    } cases[] = {
+        {"six digits stay printf's", 0.25, u"0.25"},
+        {"printf's exponent form is kept when it reads back", 1e21, u"1e+21"},
+        {"a round hundred thousand stays fixed", 100000.0, u"100000"},
+        {"a map coordinate keeps its fraction", 500796.542984, u"500796.542984"},
+        {"a seven-digit coordinate", 5400183.43, u"5400183.43"},
+        {"a seven-digit integer", 1234567.0, u"1234567"},
+        {"beside 2^53", 9007199254740994.0, u"9007199254740994"},
+        {"one third", 1.0 / 3.0, u"0.3333333333333333"},
+        {"largest", std::numeric_limits<double>::max(), u"1.7976931348623157e+308"},
+        {"smallest subnormal reads back from printf", std::numeric_limits<double>::denorm_min(),
+         u"4.94066e-324"},
+        {"smallest normal", std::numeric_limits<double>::min(), u"2.2250738585072014e-308"},
+        {"negative zero", -0.0, u"-0"},
+        {"infinity", -std::numeric_limits<double>::infinity(), u"-inf"},
+        {"nan", std::numeric_limits<double>::quiet_NaN(), u"nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lossless(c.value), c.text);
+    }
+}
+
+TEST(NumberTextTest, ReadsBackAsTellsZerosApartAndNaNsAlike) {
+    const std::u16string zero = u"0";
+    EXPECT_TRUE(ReadsBackAs(zero.data(), zero.data() + 1, 0.0));
+    EXPECT_FALSE(ReadsBackAs(zero.data(), zero.data() + 1, -0.0));
+    const std::u16string nan = u"nan";
+    EXPECT_TRUE(ReadsBackAs(nan.data(), nan.data() + 3, -std::numeric_limits<double>::quiet_NaN()));
+    const std::u16string rounded = u"5.40018e+06";
+    EXPECT_FALSE(ReadsBackAs(rounded.data(), rounded.data() + rounded.size(), 5400183.43));
 }
 
 TEST(NumberTextTest, FormatInt32MatchesPrintf) {

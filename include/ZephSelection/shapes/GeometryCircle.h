@@ -56,8 +56,9 @@ public:
     [[nodiscard]] bool Bounds(double& minX, double& minY, double& maxX,
                               double& maxY) const override;
 
-    /// Maps the centre and the rightmost point; the new radius is the horizontal distance of
-    /// their images. False when the transformer refused either point.
+    /// Maps the centre and the rightmost point; the new radius is the distance between their
+    /// images, so a rotation keeps the radius and a translation or scale gives the horizontal
+    /// distance exactly. False when the transformer refused either point.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
     /// When the current start tag is "c": stores a new circle (made with `new`, owned by the
