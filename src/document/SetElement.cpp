@@ -1,3 +1,5 @@
+#include "document/SetElement.h"
+
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/InstanceSet.h>
 #include <ZephSelection/sets/ObjectSet.h>
@@ -6,9 +8,7 @@
 
 namespace zeph {
 
-using detail::CXmlElementWriter;
-
-HRESULT CObjectSet::Serialize(IStream* stream, const char16_t* name) const {
+HRESULT detail::WriteSet(const CObjectSet& set, IStream* stream, const char16_t* name) {
     if (stream == nullptr || name == nullptr) {
         return E_POINTER;
     }
@@ -16,8 +16,8 @@ HRESULT CObjectSet::Serialize(IStream* stream, const char16_t* name) const {
     if (!element.Opened()) {
         return E_OUTOFMEMORY;
     }
-    for (const CMemberObject* member : members) {
-        const HRESULT status = member->Serialize(stream);
+    for (const CMemberObject& member : set) {
+        const HRESULT status = member.Serialize(stream);
         if (FAILED(status)) {
             return status;
         }
@@ -25,12 +25,16 @@ HRESULT CObjectSet::Serialize(IStream* stream, const char16_t* name) const {
     return element.Close() ? S_OK : E_OUTOFMEMORY;
 }
 
+HRESULT CObjectSet::Serialize(IStream* stream, const char16_t* name) const {
+    return detail::WriteSet(*this, stream, name);
+}
+
 HRESULT CGeometrySet::Serialize(IStream* stream, const char16_t* name) const {
-    return CObjectSet::Serialize(stream, name != nullptr ? name : u"GeometrySet");
+    return detail::WriteSet(*this, stream, name != nullptr ? name : u"GeometrySet");
 }
 
 HRESULT CInstanceSet::Serialize(IStream* stream, const char16_t* name) const {
-    return CObjectSet::Serialize(stream, name != nullptr ? name : u"InstanceSet");
+    return detail::WriteSet(*this, stream, name != nullptr ? name : u"InstanceSet");
 }
 
 HRESULT CInstanceSet::Deserialize(CXmlParser*, const char16_t*) {
