@@ -12,6 +12,7 @@
 #include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/platform/FileStream.h>
 #include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/platform/NumberForm.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>

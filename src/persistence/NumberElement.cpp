@@ -15,9 +15,13 @@ namespace zeph::detail {
 CNumberElementWriter::CNumberElementWriter(const char16_t* name)
     : startTag(u"<%s>", name), endTag(u"</%s>", name) {}
 
-bool CNumberElementWriter::Write(IStream* stream, double value) const {
+bool CNumberElementWriter::Write(IStream* stream, double value, const CNumberStyle& style) const {
     const bool opened = WriteText(stream, startTag);
-    const bool number = opened && WriteFormatted(stream, u"%g", value);
+    bool number = false;
+    if (opened) {
+        char16_t text[kNumberTextCapacity];
+        number = WriteText(stream, text, FormatNumber(value, style.form, style.changes, text));
+    }
     // The end tag is owed once the start tag was attempted, as an element writer owes it.
     const bool closed = WriteText(stream, endTag);
     return number && closed;
@@ -127,13 +131,13 @@ bool ReadNumberElements(CXmlParser* parser, const CNumberTarget* targets, std::s
 }
 
 HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
-                         std::size_t count) {
+                         std::size_t count, const CNumberStyle& style) {
     CXmlElementWriter element(stream, name);
     if (!element.Opened()) {
         return E_OUTOFMEMORY;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!WriteNumberElement(stream, fields[i].name, fields[i].value)) {
+        if (!CNumberElementWriter(fields[i].name).Write(stream, fields[i].value, style)) {
             return E_OUTOFMEMORY;
         }
     }
