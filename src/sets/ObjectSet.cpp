@@ -1,14 +1,11 @@
 #include <ZephSelection/sets/ObjectSet.h>
 
 #include "sets/ShapeIndex.h"
-#include "xml/XmlElementWriter.h"
 
 #include <memory>
 #include <stdexcept>
 
 namespace zeph {
-
-using detail::CXmlElementWriter;
 
 CObjectSet::CObjectSet() noexcept = default;
 
@@ -53,23 +50,6 @@ bool CObjectSet::Has(const CMemberObject& member, const CMemberObject** found) c
 
 CObjectSetEnumerator* CObjectSet::Enumerate() const {
     return new CObjectSetEnumerator(this);
-}
-
-HRESULT CObjectSet::Serialize(IStream* stream, const char16_t* name) const {
-    if (stream == nullptr || name == nullptr) {
-        return E_POINTER;
-    }
-    CXmlElementWriter element(stream, name);
-    if (!element.Opened()) {
-        return E_OUTOFMEMORY;
-    }
-    for (const CMemberObject* member : members) {
-        const HRESULT status = member->Serialize(stream);
-        if (FAILED(status)) {
-            return status;
-        }
-    }
-    return element.Close() ? S_OK : E_OUTOFMEMORY;
 }
 
 CMemberObject& CObjectSet::Member(long index) const {

@@ -217,7 +217,7 @@ private:
         static const std::vector<std::vector<double>> rings = {
             {0, 0, 10, 0, 10, 10},
             {0, 0, 10, 0, 10, 10, 0, 10},
-            // Its first vertex comes twice: only the first occurrence aligns in Equals.
+            // Its first vertex comes twice, so two starting points align in Equals.
             {0, 0, 1, 1, 0, 0, 2, 2},
             {},
         };

@@ -86,8 +86,9 @@ public:
     [[nodiscard]] bool SetPoints(const double* xy, int start, int count) noexcept;
 
     /// True for this very object, or another polygon with the same ring in the same
-    /// direction from any starting vertex (exact comparison; the first occurrence of this
-    /// polygon's vertex 0 in the other fixes the alignment).
+    /// direction from any starting vertex: exactly when one vertex list is a rotation of the
+    /// other (exact comparison; a NaN coordinate equals nothing). Symmetric, also when a
+    /// vertex occurs more than once, and linear in the vertex count.
     bool Equals(const CMemberObject& other) const override;
 
     /// A new polygon (made with `new`, owned by the caller) built from the stored vertices,

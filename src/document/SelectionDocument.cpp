@@ -1,11 +1,11 @@
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/platform/MemoryStream.h>
 #include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/sets/GeometrySet.h>
-#include <ZephSelection/sets/SelectionDocument.h>
 #include <ZephSelection/xml/XmlParser.h>
 
+#include "document/GeometrySetReading.h"
 #include "platform/OpenFile.h"
-#include "sets/GeometrySetReading.h"
 #include "xml/XmlText.h"
 
 #include <algorithm>

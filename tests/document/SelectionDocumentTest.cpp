@@ -1,5 +1,5 @@
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/sets/GeometrySet.h>
-#include <ZephSelection/sets/SelectionDocument.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
