@@ -13,12 +13,12 @@
 #include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/platform/FileStream.h>
 #include <ZephSelection/platform/MemoryStream.h>
-#include <ZephSelection/platform/NumberForm.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/platform/Stream.h>
 #include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/platform/WriteOnlyStream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 #include <ZephSelection/sets/GeometrySet.h>

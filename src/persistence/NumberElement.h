@@ -2,9 +2,9 @@
 
 #include "xml/Formatter.h"
 
-#include <ZephSelection/platform/NumberForm.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 
 #include <cstddef>
 
@@ -14,13 +14,8 @@ class CXmlParser;
 
 namespace zeph::detail {
 
-/// How number elements spell their numbers, and where what that form changed is counted. The
-/// default is the compact "%g" text, counted nowhere.
-struct CNumberStyle {
-    NumberForm form = NumberForm::Compact;
-    /// Counts the values whose text reads back as another double; null counts nothing.
-    CNumberChanges* changes = nullptr;
-};
+/// The options of the writers that take none: the compact "%g" text, counted nowhere.
+inline constexpr CWriteOptions kCompactNumbers{NumberForm::Compact, nullptr};
 
 /// Writes number elements of one name: the start tag, the "%g" text of the number and the end
 /// tag, each in one `IStream::Write` call. The tags are formatted once, when the writer is
@@ -36,12 +31,12 @@ public:
     CNumberElementWriter(const CNumberElementWriter&) = delete;
     CNumberElementWriter& operator=(const CNumberElementWriter&) = delete;
 
-    /// Writes the element holding `value`, spelt as `style` says, onto `stream`. Each piece is
+    /// Writes the element holding `value`, spelt as `options` say, onto `stream`. Each piece is
     /// judged by the byte count the stream reports: after a start tag that falls short the
     /// number is not written, and the end tag is written on every path. Returns true when all
     /// three pieces were taken whole; the status the stream returns is not examined. A null
     /// `stream` writes nothing and returns false.
-    bool Write(IStream* stream, double value, const CNumberStyle& style = {}) const;
+    bool Write(IStream* stream, double value, const CWriteOptions& options = kCompactNumbers) const;
 
 private:
     CFormatter startTag;
@@ -80,11 +75,11 @@ struct CNumberTarget {
 bool ReadNumberElements(CXmlParser* parser, const CNumberTarget* targets, std::size_t count);
 
 /// Writes the element `name` holding one number element per field, in order, each spelt as
-/// `style` says. At the first tag or number that the stream does not take whole it writes
+/// `options` say. At the first tag or number that the stream does not take whole it writes
 /// nothing further but the end tags still owed, and returns E_OUTOFMEMORY; else S_OK. `stream`
 /// and `name` must not be null.
 HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
-                         std::size_t count, const CNumberStyle& style = {});
+                         std::size_t count, const CWriteOptions& options = kCompactNumbers);
 
 /// Reads the element `name` at the parser's current node, holding exactly the number elements
 /// of `targets` in order; each value is stored as soon as it is read. Returns S_OK; E_FAIL

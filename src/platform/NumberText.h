@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ZephSelection/platform/NumberForm.h>
+#include <ZephSelection/platform/WriteOptions.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -24,4 +24,14 @@ struct CNumberChanges {
     double largest = 0.0;
 };
 
+/// How a document writer writes what it is given. The writers that take no options write the
+/// compact form and count nothing.
+struct CWriteOptions {
+    /// The spelling of every number.
+    NumberForm numbers = NumberForm::Lossless;
+    /// When not null, receives what that spelling changed, added to what it already holds. Not
+    /// owned; it must outlive the write.
+    CNumberChanges* changes = nullptr;
+};
+
 } // namespace zeph
