@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/sets/ObjectSet.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
@@ -104,6 +105,12 @@ public:
     /// Writes the set element named `name` ("GeometrySet" when null) with each shape's
     /// element inside; see `CObjectSet::Serialize`.
     [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name) const override;
+
+    /// Writes the set as `Serialize(stream, name)` does, the numbers of the library's own
+    /// shapes spelt as `options` say and counted in `options.changes`; a shape of a class a
+    /// host derived writes itself through its `Serialize(stream)`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name,
+                                    const CWriteOptions& options) const;
 
     /// Reads a set element named `name` ("GeometrySet" when null) at the parser's current
     /// node and adds its shapes after the members already held. Returns S_OK; E_FAIL when the

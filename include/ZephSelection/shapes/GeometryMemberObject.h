@@ -27,6 +27,11 @@ enum GeometryType {
     GeometryCircle = 4,
 };
 
+/// The lower-case English name of the kind `type`: "rectangle", "polyline", "polygon" or
+/// "circle", a static string that lives as long as the library. A value that names no kind
+/// gives the empty string, never null.
+ZEPH_EXPORT const char* GeometryTypeName(GeometryType type) noexcept;
+
 /// Abstract base of the selection shapes: a region of the drawing, in drawing coordinates,
 /// that can be stored in a geometry set. Shapes compare exactly (no tolerance) and only with
 /// shapes of their own class.
