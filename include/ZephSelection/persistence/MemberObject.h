@@ -19,8 +19,9 @@ public:
     /// Copies nothing: a member has no data of its own.
     CMemberObject(const CMemberObject&) noexcept = default;
 
-    /// Members are always destroyed through this destructor, by whoever owns them.
-    virtual ~CMemberObject() = default;
+    /// Members are always destroyed through this destructor, by whoever owns them. Defined in
+    /// the library, so that the class's type information is emitted there once.
+    virtual ~CMemberObject();
 
     /// True when `other` is the same member in value. Every member must equal itself: the set
     /// operations rely on it.
