@@ -79,6 +79,13 @@ function(zeph_add_test name)
     # GoogleTest's header is most of what each test file compiles; parse it once per program.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
     zeph_set_warnings(${name})
+    # The tests build strings as "literal" + std::to_string(...) throughout; GCC 12's optimiser
+    # reports such concatenations falsely as memcpy overflows (sizes near PTRDIFF_MAX). The
+    # library itself keeps both warnings in every configuration.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${name} PRIVATE
+            $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-stringop-overflow -Wno-array-bounds>)
+    endif()
     if(ZEPH_WINE_FIXTURE)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
             PROPERTIES FIXTURES_REQUIRED ${ZEPH_WINE_FIXTURE})
