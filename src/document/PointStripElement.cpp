@@ -38,7 +38,8 @@ int PointsRoomFor(const char16_t* p, int wanted) noexcept {
 
 } // namespace
 
-HRESULT WritePointStrip(const CPointStrip& strip, IStream* stream, const char16_t* name) {
+HRESULT WritePointStrip(const CPointStrip& strip, IStream* stream, const char16_t* name,
+                        const CWriteOptions& options) {
     if (stream == nullptr) {
         return E_POINTER;
     }
@@ -53,7 +54,8 @@ HRESULT WritePointStrip(const CPointStrip& strip, IStream* stream, const char16_
     const CNumberElementWriter x(u"x");
     const CNumberElementWriter y(u"y");
     for (int i = 0; i < count; ++i) {
-        if (!x.Write(stream, xy[PointOffset(i)]) || !y.Write(stream, xy[PointOffset(i) + 1])) {
+        if (!x.Write(stream, xy[PointOffset(i)], options) ||
+            !y.Write(stream, xy[PointOffset(i) + 1], options)) {
             return E_OUTOFMEMORY;
         }
     }
@@ -99,7 +101,12 @@ HRESULT ReadPointStrip(CPointStrip& strip, CXmlParser* parser, const char16_t* n
 } // namespace detail
 
 HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
-    return detail::WritePointStrip(*this, stream, name);
+    return detail::WritePointStrip(*this, stream, name, detail::kCompactNumbers);
+}
+
+HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name,
+                               const CWriteOptions& options) const {
+    return detail::WritePointStrip(*this, stream, name, options);
 }
 
 HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
