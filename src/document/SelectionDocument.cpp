@@ -283,10 +283,11 @@ CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> by
     return LoadText(std::move(decoded), set);
 }
 
-CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
-                                               std::vector<unsigned char>& bytes,
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,
                                                const char16_t* name) {
-    bytes.clear();
+    if (stream == nullptr) {
+        return Failure(E_POINTER, SelectionDocumentPart::File, "no stream to write to");
+    }
     const std::u16string_view setName = name != nullptr ? name : u"GeometrySet";
     if (!ReadsBackAsSetName(setName)) {
         return Failure(E_INVALIDARG, SelectionDocumentPart::Set,
@@ -294,14 +295,24 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                            "' cannot name the set element: a name holds no white space and none of "
                            "< > / = ?, and does not start with !");
     }
-    CMemoryStream stream;
-    const HRESULT status = set.Serialize(&stream, name);
+    const HRESULT status = set.Serialize(stream, name);
     if (FAILED(status)) {
         return Failure(status, SelectionDocumentPart::Set,
                        std::string("the set could not be written: ") + StatusName(status));
     }
-    bytes = stream.Bytes();
     return {};
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name) {
+    bytes.clear();
+    CMemoryStream stream;
+    CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name);
+    if (result.Succeeded()) {
+        bytes = stream.Bytes();
+    }
+    return result;
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,

@@ -1,13 +1,15 @@
 #include "Document.h"
 
 #include "DocumentFile.h"
+#include "OutputFile.h"
 #include "Text.h"
 #include "ToolError.h"
 
 #include <ZephSelection/document/SelectionDocument.h>
+#include <ZephSelection/platform/WriteOnlyStream.h>
 
 #include <filesystem>
-#include <vector>
+#include <string_view>
 
 namespace zephsel {
 
@@ -42,16 +44,46 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
     return result.name;
 }
 
+namespace {
+
+// The library's stream over an output file: each piece the writer makes goes on at once.
+class COutputStream final : public zeph::CWriteOnlyStream {
+public:
+    explicit COutputStream(COutputFile& file) : file(file) {}
+
+    zeph::HRESULT ZEPH_COM_CALL Write(const void* data, zeph::ULONG size,
+                                      zeph::ULONG* written) override {
+        // The statuses are the system's macros on Windows, the library's constants elsewhere.
+        using namespace zeph;
+        if (data == nullptr && size != 0) {
+            return E_POINTER;
+        }
+        file.Write(std::string_view(static_cast<const char*>(data), size));
+        if (written != nullptr) {
+            *written = size;
+        }
+        return S_OK;
+    }
+
+private:
+    COutputFile& file;
+};
+
+} // namespace
+
 void SaveGeometrySet(const zeph::CGeometrySet& set, const std::u16string& name,
                      const std::string& path) {
-    std::vector<unsigned char> bytes;
+    // The document goes to the file as it is written, so saving holds no copy of it; a
+    // refusal or a failed write removes the file begun.
+    COutputFile file(path);
+    COutputStream stream(file);
     const zeph::CSelectionDocumentResult result =
-        zeph::SaveSelectionDocument(set, bytes, name.c_str());
+        zeph::SaveSelectionDocument(set, &stream, name.c_str());
     if (!result.Succeeded()) {
         throw DocumentError("the library could not write the document: " +
                             StatusText(result.status) + ", " + result.reason);
     }
-    WriteFileBytes(path, bytes);
+    file.Close();
 }
 
 } // namespace zephsel

@@ -2,6 +2,7 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/Stream.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -76,6 +77,14 @@ LoadSelectionDocument(std::span<const unsigned char> bytes, CGeometrySet& set);
 /// with `!`) is refused with E_INVALIDARG, and nothing is written.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
     const CGeometrySet& set, const std::filesystem::path& path, const char16_t* name = nullptr);
+
+/// Writes `set` as a selection document with the set element `name` ("GeometrySet" when null)
+/// to `stream` as it goes, so that no copy of the document is held: UTF-16LE without
+/// byte-order mark. A `name` that would not read back as itself is refused with E_INVALIDARG
+/// before anything is written, and a null `stream` with E_POINTER. When the stream refuses a
+/// write, the writer's status is returned and what was written before stays in the stream.
+[[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
+SaveSelectionDocument(const CGeometrySet& set, IStream* stream, const char16_t* name = nullptr);
 
 /// Saves `set` as a selection document into `bytes`, replacing what it held, as the other
 /// overload does; on failure `bytes` is left empty.
