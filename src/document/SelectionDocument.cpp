@@ -6,7 +6,7 @@
 
 #include "document/GeometrySetReading.h"
 #include "platform/OpenFile.h"
-#include "xml/XmlText.h"
+#include "xml/XmlName.h"
 
 #include <algorithm>
 #include <bit>
@@ -41,13 +41,41 @@ std::string Number(std::size_t value) {
     return std::to_string(value);
 }
 
-// Whether the parser reads `name`, written in the set's start and end tags, back as that very
-// name: one that a white space or one of "<>/=?" would cut short, or that "!" would turn into
-// a declaration, gives a document that loads under another name or not at all.
-bool ReadsBackAsSetName(std::u16string_view name) {
-    return !name.starts_with(u'!') &&
-           static_cast<std::size_t>(detail::xmltext::Name(name.data())) == name.size() &&
-           name.find(u'<') == std::u16string_view::npos;
+// A character as a reason shows it: printable ASCII quoted beside its code, else the code.
+std::string CharacterName(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    if (c > 0x20 && c < 0x7F) {
+        return std::string("'") + static_cast<char>(c) + "' (" + code + ")";
+    }
+    return code;
+}
+
+// Why `name` cannot name the set element, or empty when it can: the element's name must be an
+// XML name for any XML reader to take the document, and a name without ':' for none of them
+// to read a namespace prefix into it.
+std::string SetNameFault(std::u16string_view name) {
+    const detail::CXmlNameCheck check = detail::CheckXmlName(name);
+    const std::string subject = "'" + Utf8FromUtf16(name) + "' cannot name the set element: ";
+    const std::string at = " at code unit " + Number(check.at);
+    switch (check.fault) {
+    case detail::XmlNameFault::None:
+        return {};
+    case detail::XmlNameFault::Empty:
+        return "an empty name cannot name the set element: an XML name has a character at least";
+    case detail::XmlNameFault::BadStart:
+        return subject + "its first character, " + CharacterName(check.character) +
+               ", cannot start an XML name";
+    case detail::XmlNameFault::BadCharacter:
+        return subject + CharacterName(check.character) + at +
+               (check.character == U':' ? " cannot stand in it: a set name takes no namespace "
+                                          "prefix"
+                                        : " cannot stand in an XML name");
+    case detail::XmlNameFault::UnpairedSurrogate:
+        return subject + CharacterName(check.character) + at +
+               " is a surrogate without its partner";
+    }
+    return {};
 }
 
 // The text of a document once its bytes are known to be UTF-16LE: `text` holds the code units
@@ -284,31 +312,35 @@ CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> by
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,
-                                               const char16_t* name) {
+                                               const char16_t* name, const CWriteOptions& options) {
     if (stream == nullptr) {
         return Failure(E_POINTER, SelectionDocumentPart::File, "no stream to write to");
     }
-    const std::u16string_view setName = name != nullptr ? name : u"GeometrySet";
-    if (!ReadsBackAsSetName(setName)) {
-        return Failure(E_INVALIDARG, SelectionDocumentPart::Set,
-                       "'" + Utf8FromUtf16(setName) +
-                           "' cannot name the set element: a name holds no white space and none of "
-                           "< > / = ?, and does not start with !");
+    const std::string fault = SetNameFault(name != nullptr ? name : u"GeometrySet");
+    if (!fault.empty()) {
+        return Failure(E_INVALIDARG, SelectionDocumentPart::Set, fault);
     }
-    const HRESULT status = set.Serialize(stream, name);
+    CNumberChanges changes;
+    const HRESULT status = set.Serialize(stream, name, CWriteOptions{options.numbers, &changes});
     if (FAILED(status)) {
         return Failure(status, SelectionDocumentPart::Set,
                        std::string("the set could not be written: ") + StatusName(status));
     }
-    return {};
+    if (options.changes != nullptr) {
+        options.changes->changed += changes.changed;
+        options.changes->largest = std::max(options.changes->largest, changes.largest);
+    }
+    CSelectionDocumentResult result;
+    result.changes = changes;
+    return result;
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                                                std::vector<unsigned char>& bytes,
-                                               const char16_t* name) {
+                                               const char16_t* name, const CWriteOptions& options) {
     bytes.clear();
     CMemoryStream stream;
-    CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name);
+    CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name, options);
     if (result.Succeeded()) {
         bytes = stream.Bytes();
     }
@@ -316,10 +348,16 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
-                                               const std::filesystem::path& path,
+                                               std::vector<unsigned char>& bytes,
                                                const char16_t* name) {
+    return SaveSelectionDocument(set, bytes, name, CWriteOptions{NumberForm::Compact, nullptr});
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               const std::filesystem::path& path,
+                                               const char16_t* name, const CWriteOptions& options) {
     std::vector<unsigned char> bytes;
-    CSelectionDocumentResult result = SaveSelectionDocument(set, bytes, name);
+    CSelectionDocumentResult result = SaveSelectionDocument(set, bytes, name, options);
     if (!result.Succeeded()) {
         return result;
     }
@@ -344,6 +382,12 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                        "cannot write the file: " + SystemReason(error));
     }
     return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               const std::filesystem::path& path,
+                                               const char16_t* name) {
+    return SaveSelectionDocument(set, path, name, CWriteOptions{NumberForm::Compact, nullptr});
 }
 
 } // namespace zeph

@@ -77,8 +77,8 @@ void SaveGeometrySet(const zeph::CGeometrySet& set, const std::u16string& name,
     // refusal or a failed write removes the file begun.
     COutputFile file(path);
     COutputStream stream(file);
-    const zeph::CSelectionDocumentResult result =
-        zeph::SaveSelectionDocument(set, &stream, name.c_str());
+    const zeph::CSelectionDocumentResult result = zeph::SaveSelectionDocument(
+        set, &stream, name.c_str(), zeph::CWriteOptions{zeph::NumberForm::Compact, nullptr});
     if (!result.Succeeded()) {
         throw DocumentError("the library could not write the document: " +
                             StatusText(result.status) + ", " + result.reason);

@@ -16,6 +16,7 @@
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <functional>
@@ -52,6 +53,12 @@ std::string Padded(std::string text, std::size_t width) {
         text.append(width - text.size(), ' ');
     }
     return text;
+}
+
+// The width of the member number column for `count` members: the widest number and at least
+// one space, four characters at the least, so that the kind column lines up at any count.
+std::size_t NumberColumn(std::size_t count) {
+    return std::max<std::size_t>(4, std::to_string(count).size() + 1);
 }
 
 // Says on standard error how the document's six significant digits change a value of the
@@ -115,10 +122,11 @@ int RunShow(const std::string& file, bool json) {
         }
     } else {
         out << name << ": " << Counted(set.Count(), "member") << "\n";
+        const std::size_t column = NumberColumn(static_cast<std::size_t>(set.Count()));
         CGeometrySetEnumerator members(&set);
         for (long index = 1; members.Next(); ++index) {
             const CGeometryMemberObject& member = members.Current();
-            out << "  " << Padded(std::to_string(index), 4) << Padded(KindName(member), 11)
+            out << "  " << Padded(std::to_string(index), column) << Padded(KindName(member), 11)
                 << DescribeValues(member) << "\n";
         }
         out << "bounds: " << BoundsText(set) << "\n";
@@ -153,6 +161,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
     // the document; each point's answer goes out as soon as it is known.
     COutlineCache outlines(set, chord, OutlineBudget(InputSize(file)));
     COutputFile out("-");
+    const std::size_t column = NumberColumn(outlines.Count());
     bool firstPoint = true;
     const auto answer = [&](double x, double y) {
         if (json) {
@@ -167,7 +176,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
             out << "point (" << NumberText(x) << ", " << NumberText(y) << "), chord tolerance "
                 << NumberText(chord) << ":\n";
             for (std::size_t m = 0; m < outlines.Count(); ++m) {
-                out << "  " << Padded(std::to_string(m + 1), 4)
+                out << "  " << Padded(std::to_string(m + 1), column)
                     << Padded(KindName(outlines.Member(m)), 11)
                     << RelationshipName(outlines.Get(m).strip.RelationshipToPoint(x, y)) << "\n";
             }

@@ -1,7 +1,7 @@
-#include "runtime/RegistryText.h"
+#include "runtime/registry/RegistryText.h"
 
 #include "platform/Characters.h"
-#include "runtime/Crc32.h"
+#include "runtime/system/Crc32.h"
 
 #include <cstdio>
 #include <utility>

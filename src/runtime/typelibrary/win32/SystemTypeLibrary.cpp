@@ -1,6 +1,6 @@
-#include "runtime/win32/SystemTypeLibrary.h"
+#include "runtime/typelibrary/win32/SystemTypeLibrary.h"
 
-#include "runtime/win32/WideText.h"
+#include "runtime/system/win32/WideText.h"
 
 #include <oleauto.h>
 

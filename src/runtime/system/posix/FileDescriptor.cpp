@@ -1,4 +1,4 @@
-#include "runtime/FileDescriptor.h"
+#include "runtime/system/FileDescriptor.h"
 
 #include <unistd.h>
 

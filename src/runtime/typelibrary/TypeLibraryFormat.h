@@ -47,8 +47,8 @@
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "runtime/ByteFields.h"
-#include "runtime/Crc32.h"
+#include "runtime/system/ByteFields.h"
+#include "runtime/system/Crc32.h"
 
 #include <array>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "runtime/RegistryStore.h"
+#include "runtime/registry/RegistryStore.h"
 
 #include <cstdint>
 #include <string>

@@ -1,22 +1,22 @@
-#include "runtime/CriticalSection.h"
+#include "runtime/system/CriticalSection.h"
 
 #include "platform/Allocation.h"
 
-#include <pthread.h>
+#include <windows.h>
 
 namespace zeph::detail {
 
 namespace {
 
-pthread_mutex_t* Native(void* mutex) noexcept {
-    return static_cast<pthread_mutex_t*>(mutex);
+CRITICAL_SECTION* Native(void* mutex) noexcept {
+    return static_cast<CRITICAL_SECTION*>(mutex);
 }
 
 } // namespace
 
 CCriticalSection::~CCriticalSection() {
     if (mutex != nullptr) {
-        pthread_mutex_destroy(Native(mutex));
+        DeleteCriticalSection(Native(mutex));
         Release(mutex);
     }
 }
@@ -25,11 +25,11 @@ HRESULT CCriticalSection::Init() noexcept {
     if (mutex != nullptr) {
         return S_OK;
     }
-    void* storage = Reallocate(nullptr, sizeof(pthread_mutex_t));
+    void* storage = Reallocate(nullptr, sizeof(CRITICAL_SECTION));
     if (storage == nullptr) {
         return E_OUTOFMEMORY;
     }
-    if (pthread_mutex_init(static_cast<pthread_mutex_t*>(storage), nullptr) != 0) {
+    if (!InitializeCriticalSectionAndSpinCount(static_cast<CRITICAL_SECTION*>(storage), 0)) {
         Release(storage);
         return E_FAIL;
     }
@@ -39,13 +39,13 @@ HRESULT CCriticalSection::Init() noexcept {
 
 void CCriticalSection::Lock() noexcept {
     if (mutex != nullptr) {
-        pthread_mutex_lock(Native(mutex));
+        EnterCriticalSection(Native(mutex));
     }
 }
 
 void CCriticalSection::Unlock() noexcept {
     if (mutex != nullptr) {
-        pthread_mutex_unlock(Native(mutex));
+        LeaveCriticalSection(Native(mutex));
     }
 }
 

@@ -1,6 +1,6 @@
-#include "runtime/ModulePath.h"
+#include "runtime/system/ModulePath.h"
 
-#include "runtime/TextConversion.h"
+#include "runtime/system/TextConversion.h"
 
 #include <cerrno>
 #include <cinttypes>

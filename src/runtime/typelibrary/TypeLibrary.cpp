@@ -1,12 +1,12 @@
 #include <ZephSelection/runtime/TypeLibrary.h>
 
-#include "runtime/ByteFields.h"
-#include "runtime/ByteSource.h"
-#include "runtime/Crc32.h"
-#include "runtime/ElfSection.h"
-#include "runtime/EmbeddedSection.h"
-#include "runtime/TextConversion.h"
-#include "runtime/TypeLibraryFormat.h"
+#include "runtime/system/ByteFields.h"
+#include "runtime/system/ByteSource.h"
+#include "runtime/system/Crc32.h"
+#include "runtime/elf/ElfSection.h"
+#include "runtime/typelibrary/EmbeddedSection.h"
+#include "runtime/system/TextConversion.h"
+#include "runtime/typelibrary/TypeLibraryFormat.h"
 
 #include <algorithm>
 #include <utility>

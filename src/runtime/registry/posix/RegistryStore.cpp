@@ -1,7 +1,7 @@
-#include "runtime/RegistryStore.h"
+#include "runtime/registry/RegistryStore.h"
 
-#include "runtime/FileDescriptor.h"
-#include "runtime/RegistryText.h"
+#include "runtime/system/FileDescriptor.h"
+#include "runtime/registry/RegistryText.h"
 
 #include <algorithm>
 #include <atomic>

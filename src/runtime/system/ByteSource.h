@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/FileDescriptor.h"
+#include "runtime/system/FileDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

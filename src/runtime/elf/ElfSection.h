@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/ByteSource.h"
+#include "runtime/system/ByteSource.h"
 
 #include <cstdint>
 #include <string_view>

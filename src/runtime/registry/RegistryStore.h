@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/RegistryTree.h"
+#include "runtime/registry/RegistryTree.h"
 
 #include <ZephSelection/platform/Status.h>
 

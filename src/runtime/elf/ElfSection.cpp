@@ -1,6 +1,6 @@
-#include "runtime/ElfSection.h"
+#include "runtime/elf/ElfSection.h"
 
-#include "runtime/ByteFields.h"
+#include "runtime/system/ByteFields.h"
 
 #include <cstring>
 #include <vector>

@@ -1,22 +1,22 @@
-#include "runtime/CriticalSection.h"
+#include "runtime/system/CriticalSection.h"
 
 #include "platform/Allocation.h"
 
-#include <windows.h>
+#include <pthread.h>
 
 namespace zeph::detail {
 
 namespace {
 
-CRITICAL_SECTION* Native(void* mutex) noexcept {
-    return static_cast<CRITICAL_SECTION*>(mutex);
+pthread_mutex_t* Native(void* mutex) noexcept {
+    return static_cast<pthread_mutex_t*>(mutex);
 }
 
 } // namespace
 
 CCriticalSection::~CCriticalSection() {
     if (mutex != nullptr) {
-        DeleteCriticalSection(Native(mutex));
+        pthread_mutex_destroy(Native(mutex));
         Release(mutex);
     }
 }
@@ -25,11 +25,11 @@ HRESULT CCriticalSection::Init() noexcept {
     if (mutex != nullptr) {
         return S_OK;
     }
-    void* storage = Reallocate(nullptr, sizeof(CRITICAL_SECTION));
+    void* storage = Reallocate(nullptr, sizeof(pthread_mutex_t));
     if (storage == nullptr) {
         return E_OUTOFMEMORY;
     }
-    if (!InitializeCriticalSectionAndSpinCount(static_cast<CRITICAL_SECTION*>(storage), 0)) {
+    if (pthread_mutex_init(static_cast<pthread_mutex_t*>(storage), nullptr) != 0) {
         Release(storage);
         return E_FAIL;
     }
@@ -39,13 +39,13 @@ HRESULT CCriticalSection::Init() noexcept {
 
 void CCriticalSection::Lock() noexcept {
     if (mutex != nullptr) {
-        EnterCriticalSection(Native(mutex));
+        pthread_mutex_lock(Native(mutex));
     }
 }
 
 void CCriticalSection::Unlock() noexcept {
     if (mutex != nullptr) {
-        LeaveCriticalSection(Native(mutex));
+        pthread_mutex_unlock(Native(mutex));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "runtime/ByteSource.h"
+#include "runtime/system/ByteSource.h"
 
 #include <cerrno>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "runtime/ModulePath.h"
+#include "runtime/system/ModulePath.h"
 
-#include "runtime/win32/WideText.h"
+#include "runtime/system/win32/WideText.h"
 
 #include <windows.h>
 

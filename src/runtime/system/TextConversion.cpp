@@ -1,4 +1,4 @@
-#include "runtime/TextConversion.h"
+#include "runtime/system/TextConversion.h"
 
 namespace zeph::detail {
 
