@@ -61,31 +61,6 @@ std::size_t NumberColumn(std::size_t count) {
     return std::max<std::size_t>(4, std::to_string(count).size() + 1);
 }
 
-// Says on standard error how the document's six significant digits change a value of the
-// shape that `origin` names: the first such value, and how many more there are.
-void WarnOfRounding(const ShapeValues& values, const std::function<std::string()>& origin) {
-    std::size_t changed = 0;
-    std::string first;
-    for (const double value : values.numbers) {
-        const std::string written = DocumentNumberText(value);
-        double read = 0.0;
-        std::from_chars(written.data(), written.data() + written.size(), read);
-        if (read != value) {
-            if (changed++ == 0) {
-                first = NumberText(value) + " is written as " + written;
-            }
-        }
-    }
-    if (changed > 0) {
-        std::cerr << "zephsel: " << origin() << ": " << first
-                  << " (a document keeps six significant digits)";
-        if (changed > 1) {
-            std::cerr << ", and " << changed - 1 << " more of its values change";
-        }
-        std::cerr << "\n";
-    }
-}
-
 double ToleranceOf(const std::optional<std::string>& tolerance) {
     return tolerance ? ParseToleranceArgument(*tolerance) : kDefaultTolerance;
 }
@@ -267,7 +242,7 @@ int RunRender(const std::string& file, const std::string& out,
 }
 
 int RunMake(const std::vector<std::string>& shapes, const std::optional<std::string>& from,
-            const std::string& out) {
+            const std::string& out, const CSaveOptions& save) {
     if (shapes.empty() && !from) {
         throw UsageError("make needs SHAPE arguments or --from FILE");
     }
@@ -285,7 +260,6 @@ int RunMake(const std::vector<std::string>& shapes, const std::optional<std::str
     // that name a shape in messages are made only for a message.
     CGeometrySet set;
     const auto add = [&set](const ShapeValues& values, const std::function<std::string()>& origin) {
-        WarnOfRounding(values, origin);
         if (!set.Add(MakeShape(values))) {
             std::cerr << "zephsel: " << origin()
                       << " equals an earlier shape; a set holds it once\n";
@@ -302,7 +276,7 @@ int RunMake(const std::vector<std::string>& shapes, const std::optional<std::str
         add(arguments[i],
             [&] { return "shape argument " + std::to_string(i + 1) + " ('" + shapes[i] + "')"; });
     }
-    SaveGeometrySet(set, Utf16(name), out);
+    SaveGeometrySet(set, Utf16(name), out, save);
     if (out != "-") {
         std::cout << "wrote " << Counted(set.Count(), "member") << " to '" << out << "'\n";
     }
@@ -310,7 +284,7 @@ int RunMake(const std::vector<std::string>& shapes, const std::optional<std::str
 }
 
 int RunCombine(const std::string& operation, const std::string& a, const std::string& b,
-               const std::string& out) {
+               const std::string& out, const CSaveOptions& save) {
     if (a == "-" && b == "-") {
         throw UsageError("only one of the two documents can come from standard input");
     }
@@ -331,7 +305,7 @@ int RunCombine(const std::string& operation, const std::string& a, const std::st
         throw UsageError("unknown operation '" + operation +
                          "': use union, intersection, difference or xor");
     }
-    SaveGeometrySet(result, name, out);
+    SaveGeometrySet(result, name, out, save);
     if (out != "-") {
         std::cout << operation << " of " << before << " and " << other.Count()
                   << " members: " << Counted(result.Count(), "member") << ", written to '" << out

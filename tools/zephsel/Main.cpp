@@ -65,6 +65,20 @@ constexpr const char* kRegistryHelp =
     "The registry is the folder named by the environment variable ZEPH_REGISTRY, by default "
     "one in the user's data folder.";
 
+constexpr const char* kNumberForms =
+    "Numbers are written as C's %g writes them wherever that reads back as the same value, "
+    "and otherwise with the fewest digits that do; --compact writes six significant digits "
+    "throughout, and one line on standard error says how many values that changes.\n";
+
+// The flags of a command that writes a document, choosing how its numbers are written.
+void AddNumberFormFlags(CLI::App& command, CSaveOptions& save) {
+    command.add_flag("--compact", save.compact,
+                     "Write six significant digits (C's %g) for every number, as readers that "
+                     "expect the compact form take it");
+    command.add_flag("--strict", save.strict,
+                     "Fail, writing nothing, when the number form changes a value");
+}
+
 // Each Add...Command below declares one subcommand with options of its own, held by the
 // subcommand's callback, and sets `action` to run it when the command line names it.
 
@@ -189,6 +203,7 @@ void AddMakeCommand(CLI::App& app, Action& action) {
         std::vector<std::string> shapes;
         std::optional<std::string> from;
         std::string out;
+        CSaveOptions save;
     };
     auto options = std::make_shared<MakeOptions>();
     CLI::App* make =
@@ -203,11 +218,12 @@ void AddMakeCommand(CLI::App& app, Action& action) {
     make->add_option("-o,--output", options->out, "Document to write, or - for standard output")
         ->type_name("FILE")
         ->required();
-    make->footer(std::string("A coordinate that six significant digits change (the "
-                             "document's number form) is reported on standard error.\n") +
-                 kDocuments);
+    AddNumberFormFlags(*make, options->save);
+    make->footer(std::string(kNumberForms) + kDocuments);
     make->callback([options, &action] {
-        action = [options] { return RunMake(options->shapes, options->from, options->out); };
+        action = [options] {
+            return RunMake(options->shapes, options->from, options->out, options->save);
+        };
     });
 }
 
@@ -217,6 +233,7 @@ void AddCombineCommand(CLI::App& app, Action& action) {
         std::string first;
         std::string second;
         std::string out;
+        CSaveOptions save;
     };
     auto options = std::make_shared<CombineOptions>();
     CLI::App* combine = app.add_subcommand(
@@ -230,12 +247,14 @@ void AddCombineCommand(CLI::App& app, Action& action) {
     combine->add_option("-o,--output", options->out, "Document to write, or - for standard output")
         ->type_name("FILE")
         ->required();
+    AddNumberFormFlags(*combine, options->save);
     combine->footer(std::string("Members compare by value; the result keeps the name of A's "
                                 "set element.\n") +
-                    kDocuments);
+                    kNumberForms + kDocuments);
     combine->callback([options, &action] {
         action = [options] {
-            return RunCombine(options->operation, options->first, options->second, options->out);
+            return RunCombine(options->operation, options->first, options->second, options->out,
+                              options->save);
         };
     });
 }

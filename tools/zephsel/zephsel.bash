@@ -27,8 +27,8 @@ _zephsel() {
     show) options="--json --help" ;;
     hit) options="--points --json --tolerance --help" ;;
     render) options="-o --output --point --points --tolerance --help" ;;
-    make) options="--from -o --output --help" ;;
-    combine) options="-o --output --help" ;;
+    make) options="--from -o --output --compact --strict --help" ;;
+    combine) options="-o --output --compact --strict --help" ;;
     register | unregister | typelib) options="--help" ;;
     esac
 
