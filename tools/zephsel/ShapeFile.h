@@ -5,10 +5,24 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zephsel {
 
-/// Reads the JSON file at `path` ("-" for standard input) in the form that `show --json`
+/// The shapes of a JSON shape file, in file order.
+struct ShapeFile {
+    /// The set element's name: the file's "name", else "GeometrySet".
+    std::string name = "GeometrySet";
+    /// One entry per member, vertices as listed (`verbatim`).
+    std::vector<ShapeValues> shapes;
+};
+
+/// Why a set cannot be saved under the element name `name` (UTF-8), as a phrase that follows
+/// the name ("holds a zero character, ..."); empty when it can.
+std::string SetNameRefusal(const std::string& name);
+
+/// Reads the JSON file at `path` ("-" for standard input): GeoJSON as `ReadGeoJson` reads it
+/// when `IsGeoJson` says the text is, else the form that `show --json`
 /// prints: an object with "members" (an array of objects with "kind" "circle" and "x", "y",
 /// "radius"; "rectangle" and "x1", "y1", "x2", "y2"; "polygon" or "polyline" and "points", an
 /// array of [x, y] pairs) and optionally "name", "count" (which must equal the number of
