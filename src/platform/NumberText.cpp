@@ -458,17 +458,20 @@ std::size_t FormatDouble(double value, char16_t* buffer) noexcept {
     return n;
 }
 
-bool ReadsBackAs(const char16_t* first, const char16_t* last, double value) noexcept {
-    const double readBack = ParseDouble(first, last, nullptr);
-    if (std::isnan(value)) {
-        return std::isnan(readBack);
-    }
-    return std::bit_cast<std::uint64_t>(readBack) == std::bit_cast<std::uint64_t>(value);
-}
-
-std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept {
+std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
+                         char16_t* buffer) noexcept {
     const std::size_t n = FormatDouble(value, buffer);
-    if (ReadsBackAs(buffer, buffer + n, value)) {
+    if (form == NumberForm::Compact && changes == nullptr) {
+        return n;
+    }
+    const double readBack = ParseDouble(buffer, buffer + n, nullptr);
+    if (std::isnan(value) ||
+        std::bit_cast<std::uint64_t>(readBack) == std::bit_cast<std::uint64_t>(value)) {
+        return n;
+    }
+    if (form == NumberForm::Compact) {
+        ++changes->changed;
+        changes->largest = std::max(changes->largest, std::fabs(readBack - value));
         return n;
     }
     // Without a precision, to_chars writes the fewest digits that read back as `value`, in
@@ -480,6 +483,10 @@ std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept {
         buffer[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
     }
     return length;
+}
+
+std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept {
+    return FormatNumber(value, NumberForm::Lossless, nullptr, buffer);
 }
 
 std::size_t FormatInt32(std::int32_t value, char16_t* buffer) noexcept {

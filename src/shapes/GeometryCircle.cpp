@@ -4,23 +4,17 @@
 #include <ZephSelection/shapes/GeometryCircle.h>
 
 #include "geometry/PointLayout.h"
-#include "persistence/NumberElement.h"
+#include "shapes/Magnitude.h"
 #include "shapes/SameKind.h"
-#include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 
 #include <cmath>
-#include <iterator>
 #include <numbers>
 
 namespace zeph {
 
-using detail::ClaimElement;
-using detail::CNumberField;
-using detail::CNumberTarget;
-using detail::ReadNumberGroup;
+using detail::Magnitude;
 using detail::WidenBox;
-using detail::WriteNumberGroup;
 
 namespace {
 
@@ -28,10 +22,6 @@ constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2 * std::numbers::pi;
 constexpr int MinimumChords = 4;
 constexpr int MaximumChords = 128;
-
-double Magnitude(double value) noexcept {
-    return value < 0.0 ? -value : value;
-}
 
 // With n chords the largest distance between a chord and its arc is about
 // radius * pi^2 / (2 n^2), so n = pi * sqrt(radius / (2 t)) keeps it near t. The comparisons
@@ -95,25 +85,6 @@ CMemberObject& CGeometryCircle::Clone() const {
     return *new CGeometryCircle(centerX, centerY, radius);
 }
 
-HRESULT CGeometryCircle::Serialize(IStream* stream) const {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    const CNumberField fields[] = {{u"x", centerX}, {u"y", centerY}, {u"radius", radius}};
-    return WriteNumberGroup(stream, u"c", fields, std::size(fields));
-}
-
-HRESULT CGeometryCircle::Deserialize(CXmlParser* parser) {
-    Changing();
-    if (parser == nullptr) {
-        return E_POINTER;
-    }
-    const CNumberTarget targets[] = {{u"x", &centerX}, {u"y", &centerY}, {u"radius", &radius}};
-    const HRESULT status = ReadNumberGroup(parser, u"c", targets, std::size(targets));
-    radius = Magnitude(radius);
-    return status;
-}
-
 bool CGeometryCircle::Tessellate(CPointStrip& strip, CTessellationInfo* info) const {
     const double tolerance =
         info != nullptr ? info->chordTolerance : CTessellationInfo::kDefaultChordTolerance;
@@ -161,10 +132,6 @@ bool CGeometryCircle::Transform(CTransformer& transformer) {
     centerY = newY;
     radius = std::hypot(edgeX - newX, edgeY - newY);
     return true;
-}
-
-HRESULT CGeometryCircle::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
-    return ClaimElement<CGeometryCircle>(parser, member, u"c");
 }
 
 } // namespace zeph

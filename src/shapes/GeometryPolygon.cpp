@@ -1,7 +1,6 @@
 #include <ZephSelection/shapes/GeometryPolygon.h>
 
 #include "shapes/SameKind.h"
-#include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 #include "shapes/Vertices.h"
 
@@ -15,7 +14,6 @@ namespace zeph {
 
 using detail::AppendVertices;
 using detail::AssignVertices;
-using detail::ClaimElement;
 
 namespace {
 
@@ -222,15 +220,6 @@ CMemberObject& CGeometryPolygon::Clone() const {
     return *clone.release();
 }
 
-HRESULT CGeometryPolygon::Serialize(IStream* stream) const {
-    return vertices.Serialize(stream, u"p");
-}
-
-HRESULT CGeometryPolygon::Deserialize(CXmlParser* parser) {
-    Changing();
-    return vertices.Deserialize(parser, u"p");
-}
-
 bool CGeometryPolygon::Tessellate(CPointStrip& strip, CTessellationInfo*) const {
     return AppendVertices(vertices, strip, true);
 }
@@ -242,10 +231,6 @@ bool CGeometryPolygon::Bounds(double& minX, double& minY, double& maxX, double& 
 bool CGeometryPolygon::Transform(CTransformer& transformer) {
     Changing();
     return vertices.Transform(transformer);
-}
-
-HRESULT CGeometryPolygon::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
-    return ClaimElement<CGeometryPolygon>(parser, member, u"p");
 }
 
 } // namespace zeph

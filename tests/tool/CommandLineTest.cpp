@@ -45,10 +45,10 @@ TEST_F(ZephselTest, HelpListsSubcommandsAndTheDocumentEncoding) {
         << typelibHelp;
 }
 
-TEST_F(ZephselTest, VersionIsTheProjectVersion) {
+TEST_F(ZephselTest, VersionNamesTheToolAndTheLibraryLoaded) {
     const RunResult result = Run({"--version"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "zephsel 1.0.0\n");
+    EXPECT_EQ(result.out, "zephsel 1.0.0\nZephSelection library 1.0.0\n");
 }
 
 TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {

@@ -168,6 +168,40 @@ TEST_F(ZephselTest, ShowNeverPrintsTheEmptyBoxAsBounds) {
     EXPECT_EQ(result.out.find("e+308"), std::string::npos) << result.out;
 }
 
+TEST_F(ZephselTest, ShowAndHitLineUpTheKindColumnAtAnyMemberNumber) {
+    // Four-digit member numbers ran into the kind ("1000circle") in a column four wide.
+    std::string json = "{\"members\": [";
+    for (int i = 0; i < 1000; ++i) {
+        json += (i == 0 ? "" : ", ") + std::string("{\"kind\": \"circle\", \"x\": ") +
+                std::to_string(i) + ", \"y\": 0, \"radius\": 1}";
+    }
+    WriteFile(Here("many.json"), json + "]}");
+    ASSERT_EQ(Run({"make", "--from", "%many.json", "-o", "%many.xml"}).exitCode, 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } listings[] = {
+        {"show", {"show", "%many.xml"}},
+        {"hit", {"hit", "%many.xml", "0", "0"}},
+    };
+    for (const auto& listing : listings) {
+        SCOPED_TRACE(listing.name);
+        const RunResult result = Run(listing.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::size_t rows = 0;
+        std::size_t start = 0;
+        for (std::size_t end = result.out.find('\n'); end != std::string::npos;
+             start = end + 1, end = result.out.find('\n', start)) {
+            const std::string line = result.out.substr(start, end - start);
+            if (line.find("circle") != std::string::npos) {
+                ++rows;
+                EXPECT_EQ(line.find("circle"), 7u) << line;
+            }
+        }
+        EXPECT_EQ(rows, 1000u);
+    }
+}
+
 TEST_F(ZephselTest, ShowSaysWhenADuplicateMemberWasDropped) {
     const std::string circle = "<c><x>0</x><y>0</y><radius>1</radius></c>";
     WriteFile(Here("twice.xml"),

@@ -4,7 +4,7 @@
 #include "Text.h"
 #include "ToolError.h"
 
-#include <ZephSelection/sets/SelectionDocument.h>
+#include <ZephSelection/document/SelectionDocument.h>
 
 #include <filesystem>
 #include <vector>

@@ -13,6 +13,7 @@
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <iostream>
@@ -48,6 +49,12 @@ std::string Padded(std::string text, std::size_t width) {
         text.append(width - text.size(), ' ');
     }
     return text;
+}
+
+// The width of the member number column for `count` members: the widest number and at least
+// one space, four characters at the least, so that the kind column lines up at any count.
+std::size_t NumberColumn(std::size_t count) {
+    return std::max<std::size_t>(4, std::to_string(count).size() + 1);
 }
 
 // Says on standard error when the document's six significant digits change a value of the
@@ -110,10 +117,11 @@ int RunShow(const std::string& file, bool json) {
         }
     } else {
         out = name + ": " + Counted(set.Count(), "member") + "\n";
+        const std::size_t column = NumberColumn(static_cast<std::size_t>(set.Count()));
         CGeometrySetEnumerator members(&set);
         for (long index = 1; members.Next(); ++index) {
             const CGeometryMemberObject& member = members.Current();
-            out += "  " + Padded(std::to_string(index), 4) + Padded(KindName(member), 11) +
+            out += "  " + Padded(std::to_string(index), column) + Padded(KindName(member), 11) +
                    DescribeValues(member) + "\n";
         }
         out += "bounds: " + BoundsText(set) + "\n";
@@ -170,11 +178,12 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
         }
         out += xy.empty() ? "]}\n" : "\n]}\n";
     } else {
+        const std::size_t column = NumberColumn(outlines.size());
         for (std::size_t i = 0; i < xy.size(); i += 2) {
             out += "point (" + NumberText(xy[i]) + ", " + NumberText(xy[i + 1]) +
                    "), chord tolerance " + NumberText(chord) + ":\n";
             for (std::size_t m = 0; m < outlines.size(); ++m) {
-                out += "  " + Padded(std::to_string(m + 1), 4) + Padded(kinds[m], 11) +
+                out += "  " + Padded(std::to_string(m + 1), column) + Padded(kinds[m], 11) +
                        RelationshipName(outlines[m].strip.RelationshipToPoint(xy[i], xy[i + 1])) +
                        "\n";
             }

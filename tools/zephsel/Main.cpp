@@ -2,6 +2,7 @@
 #include "HelpFormatter.h"
 #include "ToolError.h"
 
+#include <ZephSelection/Version.h>
 #include <ZephSelection/platform/StatusException.h>
 
 #include <CLI/CLI.hpp>
@@ -294,7 +295,10 @@ int main(int argc, char** argv) {
     app.formatter(std::make_shared<CHelpFormatter>());
     // Options are written "-x" and "--name" everywhere; on Windows "/path" stays a path.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "zephsel " ZEPHSEL_VERSION);
+    // The library is a file of its own, which may be of another release than the tool.
+    app.set_version_flag("--version",
+                         std::string("zephsel " ZEPHSEL_VERSION "\nZephSelection library ") +
+                             zeph::LibraryVersion());
     app.require_subcommand(1);
     app.footer(std::string(kDocuments) + "\n" + kExitCodes);
 

@@ -111,17 +111,7 @@ std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values
 }
 
 std::string KindName(const zeph::CGeometryMemberObject& member) {
-    switch (member.Type()) {
-    case zeph::GeometryCircle:
-        return "circle";
-    case zeph::GeometryRectangle:
-        return "rectangle";
-    case zeph::GeometryPolygon:
-        return "polygon";
-    case zeph::GeometryPolyline:
-        return "polyline";
-    }
-    return "shape";
+    return zeph::GeometryTypeName(member.Type());
 }
 
 std::string DescribeValues(const zeph::CGeometryMemberObject& member, std::size_t vertexLimit) {

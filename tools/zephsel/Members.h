@@ -16,7 +16,7 @@ namespace zephsel {
 /// the library could not store a polygon's or polyline's vertices.
 std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values);
 
-/// "circle", "rectangle", "polygon" or "polyline" for `member`'s kind.
+/// The library's name of `member`'s kind: "circle", "rectangle", "polygon" or "polyline".
 std::string KindName(const zeph::CGeometryMemberObject& member);
 
 /// `member`'s defining values for people: "centre (1.5, -2), radius 0.25",

@@ -5,8 +5,8 @@
 #include "Text.h"
 #include "ToolError.h"
 
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/sets/GeometrySet.h>
-#include <ZephSelection/sets/SelectionDocument.h>
 
 #include <algorithm>
 #include <array>
