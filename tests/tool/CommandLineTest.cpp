@@ -136,7 +136,8 @@ TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
          "demo show hit render make combine register unregister typelib --help --version"},
         {"option", "zephsel hit --p", "--points"},
         {"operation", "zephsel combine ''", "union intersection difference xor"},
-        {"option where the operation goes", "zephsel combine -", "-o --output --help"},
+        {"option where the operation goes", "zephsel combine -",
+         "-o --output --compact --strict --help"},
         {"shape kind", "zephsel make poly", "polygon: polyline:"},
     };
     for (const auto& row : cases) {

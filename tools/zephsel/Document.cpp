@@ -6,7 +6,9 @@
 
 #include <ZephSelection/document/SelectionDocument.h>
 
+#include <charconv>
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
 namespace zephsel {
@@ -22,6 +24,19 @@ std::string RefusalMessage(const std::string& path, const zeph::CSelectionDocume
     return DisplayName(path) + ": the library refused the document with " +
            StatusText(result.status) + "; reading stopped at code unit " +
            std::to_string(result.stoppedAt) + ", " + result.reason;
+}
+
+// A difference as a summary shows it: three significant digits are enough to judge it.
+std::string ChangeText(double difference) {
+    char text[32];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, difference, std::chars_format::general, 3);
+    return std::string(text, r.ptr);
+}
+
+// The name that messages use for the document written to `path`.
+std::string OutputName(const std::string& path) {
+    return path == "-" ? "standard output" : DisplayName(path);
 }
 
 } // namespace
@@ -43,13 +58,26 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
 }
 
 void SaveGeometrySet(const zeph::CGeometrySet& set, const std::u16string& name,
-                     const std::string& path) {
+                     const std::string& path, const CSaveOptions& options) {
     std::vector<unsigned char> bytes;
+    const zeph::CWriteOptions form{options.compact ? zeph::NumberForm::Compact
+                                                   : zeph::NumberForm::Lossless};
     const zeph::CSelectionDocumentResult result =
-        zeph::SaveSelectionDocument(set, bytes, name.c_str());
+        zeph::SaveSelectionDocument(set, bytes, name.c_str(), form);
     if (!result.Succeeded()) {
         throw DocumentError("the library could not write the document: " +
                             StatusText(result.status) + ", " + result.reason);
+    }
+    const std::size_t changed = result.changes.changed;
+    if (changed > 0) {
+        const std::string summary = "the compact form (six significant digits) changes " +
+                                    Counted(static_cast<long long>(changed), "value") +
+                                    ", by up to " + ChangeText(result.changes.largest);
+        if (options.strict) {
+            throw DocumentError(OutputName(path) + ": " + summary + "; nothing written (--strict)");
+        }
+        std::cerr << "zephsel: " << OutputName(path) << ": " << summary
+                  << "; without --compact every value is kept\n";
     }
     WriteFileBytes(path, bytes);
 }

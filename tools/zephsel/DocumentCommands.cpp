@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DocumentFile.h"
+#include "GeoJson.h"
 #include "Members.h"
 #include "ShapeArgument.h"
 #include "ShapeFile.h"
@@ -57,31 +58,6 @@ std::size_t NumberColumn(std::size_t count) {
     return std::max<std::size_t>(4, std::to_string(count).size() + 1);
 }
 
-// Says on standard error when the document's six significant digits change a value of the
-// shape: the first such value, and how many more there are.
-void WarnOfRounding(const ShapeValues& values, const std::string& origin) {
-    std::size_t changed = 0;
-    std::string first;
-    for (const double value : values.numbers) {
-        const std::string written = DocumentNumberText(value);
-        double read = 0.0;
-        std::from_chars(written.data(), written.data() + written.size(), read);
-        if (read != value) {
-            if (changed++ == 0) {
-                first = NumberText(value) + " is written as " + written;
-            }
-        }
-    }
-    if (changed > 0) {
-        std::cerr << "zephsel: " << origin << ": " << first
-                  << " (a document keeps six significant digits)";
-        if (changed > 1) {
-            std::cerr << ", and " << changed - 1 << " more of its values change";
-        }
-        std::cerr << "\n";
-    }
-}
-
 double ToleranceOf(const std::optional<std::string>& tolerance) {
     return tolerance ? ParseToleranceArgument(*tolerance) : kDefaultTolerance;
 }
@@ -127,6 +103,15 @@ int RunShow(const std::string& file, bool json) {
         out += "bounds: " + BoundsText(set) + "\n";
     }
     std::cout << out;
+    return kExitSuccess;
+}
+
+int RunShowGeoJson(const std::string& file, bool tessellate,
+                   const std::optional<std::string>& tolerance) {
+    const double chord = ToleranceOf(tolerance);
+    CGeometrySet set;
+    const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set));
+    WriteGeoJson(set, name, tessellate, chord, std::cout);
     return kExitSuccess;
 }
 
@@ -245,7 +230,7 @@ int RunRender(const std::string& file, const std::string& out,
 }
 
 int RunMake(const std::vector<std::string>& shapes, const std::optional<std::string>& from,
-            const std::string& out) {
+            const std::string& out, const CSaveOptions& save) {
     if (shapes.empty() && !from) {
         throw UsageError("make needs SHAPE arguments or --from FILE");
     }
@@ -276,12 +261,11 @@ int RunMake(const std::vector<std::string>& shapes, const std::optional<std::str
                 std::make_move_iterator(arguments.end()));
     CGeometrySet set;
     for (const auto& [values, origin] : made) {
-        WarnOfRounding(values, origin);
         if (!set.Add(MakeShape(values))) {
             std::cerr << "zephsel: " << origin << " equals an earlier shape; a set holds it once\n";
         }
     }
-    SaveGeometrySet(set, Utf16(name), out);
+    SaveGeometrySet(set, Utf16(name), out, save);
     if (out != "-") {
         std::cout << "wrote " << Counted(set.Count(), "member") << " to '" << out << "'\n";
     }
@@ -289,7 +273,7 @@ int RunMake(const std::vector<std::string>& shapes, const std::optional<std::str
 }
 
 int RunCombine(const std::string& operation, const std::string& a, const std::string& b,
-               const std::string& out) {
+               const std::string& out, const CSaveOptions& save) {
     if (a == "-" && b == "-") {
         throw UsageError("only one of the two documents can come from standard input");
     }
@@ -310,7 +294,7 @@ int RunCombine(const std::string& operation, const std::string& a, const std::st
         throw UsageError("unknown operation '" + operation +
                          "': use union, intersection, difference or xor");
     }
-    SaveGeometrySet(result, name, out);
+    SaveGeometrySet(result, name, out, save);
     if (out != "-") {
         std::cout << operation << " of " << before << " and " << other.Count()
                   << " members: " << Counted(result.Count(), "member") << ", written to '" << out

@@ -79,14 +79,6 @@ std::string NumberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string DocumentNumberText(double value) {
-    // The general form with six significant digits is what the C runtime's "%g" writes.
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
 std::string FixedText(double value, int decimals) {
     char buffer[400];
     const auto result =
