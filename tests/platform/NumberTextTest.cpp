@@ -8,12 +8,14 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zeph::detail {
@@ -487,6 +489,35 @@ TEST(NumberTextTest, ParseDoubleMatchesStrtod) {
 }
 
 #endif
+
+// Doubles near decimals of up to 15 significant digits with a power of ten of at most 22, the
+// values "%g" and the lossless form write, read back from their shortest texts. std::to_chars
+// finds those texts with integer arithmetic alone, so it is a sound oracle on every processor,
+// unlike a conversion that multiplies doubles: with x87 excess precision such a product is
+// rounded twice and misses the nearest double for about one text in 15000.
+TEST(NumberTextTest, ParseDoubleReadsTheShortestTextOfShortDecimalsBack) {
+    std::mt19937_64 random(146);
+    int mismatches = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t mantissa = random() % 1000000000000000ull;
+        for (int drop = static_cast<int>(random() % 15); drop > 0; --drop) {
+            mantissa /= 10;
+        }
+        const int exponent = static_cast<int>(random() % 45) - 22;
+        const std::string decimal = std::to_string(mantissa) + "e" + std::to_string(exponent);
+        double value = 0;
+        ASSERT_EQ(std::from_chars(decimal.data(), decimal.data() + decimal.size(), value).ec,
+                  std::errc());
+        const std::u16string shortest = Shortest(value);
+        const double actual =
+            ParseDouble(shortest.data(), shortest.data() + shortest.size(), nullptr);
+        if (Bits(actual) != Bits(value) && ++mismatches <= 10) {
+            ADD_FAILURE() << "near " << decimal << ": " << std::hexfloat << value
+                          << " reads back as " << actual;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 
 TEST(NumberTextTest, ParseDoubleReadsEdgesOfTheDoubleRangeAsStrtod) {
     const std::string longOne = "1" + std::string(200, '0') + "e-200";

@@ -17,6 +17,12 @@ int RunDemo(const std::string& outDir);
 /// the set's bounds; as one JSON object when `json`. Returns the exit code.
 int RunShow(const std::string& file, bool json);
 
+/// Prints the document `file` as one GeoJSON FeatureCollection, a feature per member, with
+/// each circle as its ring tessellated with the chord tolerance `tolerance` when `tessellate`.
+/// Returns the exit code.
+int RunShowGeoJson(const std::string& file, bool tessellate,
+                   const std::optional<std::string>& tolerance);
+
 /// Prints the relationship of each point to each member's tessellated outline: of the point
 /// `point` (its x and y as given) when it is not empty, else of the points in the file
 /// `pointsFile`; as one JSON object when `json`.

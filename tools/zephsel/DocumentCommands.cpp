@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DocumentFile.h"
+#include "GeoJson.h"
 #include "Members.h"
 #include "ShapeArgument.h"
 #include "ShapeFile.h"
@@ -102,6 +103,15 @@ int RunShow(const std::string& file, bool json) {
         out += "bounds: " + BoundsText(set) + "\n";
     }
     std::cout << out;
+    return kExitSuccess;
+}
+
+int RunShowGeoJson(const std::string& file, bool tessellate,
+                   const std::optional<std::string>& tolerance) {
+    const double chord = ToleranceOf(tolerance);
+    CGeometrySet set;
+    const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set));
+    WriteGeoJson(set, name, tessellate, chord, std::cout);
     return kExitSuccess;
 }
 

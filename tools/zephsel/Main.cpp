@@ -104,6 +104,9 @@ void AddShowCommand(CLI::App& app, Action& action) {
     struct ShowOptions {
         std::string file;
         bool json = false;
+        bool geojson = false;
+        bool tessellate = false;
+        std::optional<std::string> tolerance;
     };
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand(
@@ -111,10 +114,29 @@ void AddShowCommand(CLI::App& app, Action& action) {
                 "bounds");
     show->add_option("FILE", options->file, "Selection document, or - for standard input")
         ->required();
-    show->add_flag("--json", options->json, "Print one JSON object instead");
-    show->footer(kDocuments);
+    CLI::Option* json = show->add_flag("--json", options->json, "Print one JSON object instead");
+    CLI::Option* geojson = show->add_flag(
+        "--geojson", options->geojson,
+        "Print one GeoJSON FeatureCollection instead, a feature per member with its number and "
+        "kind as properties");
+    json->excludes(geojson);
+    CLI::Option* tessellate =
+        show->add_flag("--tessellate", options->tessellate,
+                       "With --geojson, write each circle as its tessellated ring (a Polygon) "
+                       "rather than as a Point with a \"radius\" property")
+            ->needs(geojson);
+    show->add_option("--tolerance", options->tolerance, kToleranceHelp)
+        ->type_name("T")
+        ->needs(tessellate);
+    show->footer(std::string("GeoJSON holds polygons and rectangles as Polygons of one closed "
+                             "ring, polylines as LineStrings and circles as Points.\n") +
+                 kDocuments);
     show->callback([options, &action] {
-        action = [options] { return RunShow(options->file, options->json); };
+        action = [options] {
+            return options->geojson
+                       ? RunShowGeoJson(options->file, options->tessellate, options->tolerance)
+                       : RunShow(options->file, options->json);
+        };
     });
 }
 
@@ -212,8 +234,8 @@ void AddMakeCommand(CLI::App& app, Action& action) {
                      "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
                      "vertices) or polyline:X,Y,X,Y,... (2 or more)");
     make->add_option("--from", options->from,
-                     "Read shapes first from this JSON file, in the form show --json prints, "
-                     "or - for standard input")
+                     "Read shapes first from this JSON file, in the form show --json prints "
+                     "or as GeoJSON, or - for standard input")
         ->type_name("FILE");
     make->add_option("-o,--output", options->out, "Document to write, or - for standard output")
         ->type_name("FILE")

@@ -1,6 +1,7 @@
 #include "ShapeFile.h"
 
 #include "DocumentFile.h"
+#include "GeoJson.h"
 #include "JsonReader.h"
 #include "Text.h"
 #include "ToolError.h"
@@ -36,19 +37,6 @@ const std::array<KindSchema, 4>& Kinds() {
         {"polyline", ShapeKind::Polyline, {}, true},
     }};
     return kinds;
-}
-
-// Reads a key and its colon, refusing a key already seen in the same object.
-std::string ReadKey(CJsonReader& json, std::vector<std::string>& seen) {
-    const std::string key = json.ReadString();
-    for (const std::string& earlier : seen) {
-        if (earlier == key) {
-            json.Fail("the key \"" + key + "\" appears twice");
-        }
-    }
-    seen.push_back(key);
-    json.Expect(':', "':' after a key");
-    return key;
 }
 
 // Reads a finite number; null, which show --json prints for a value that is not finite,
@@ -92,7 +80,7 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
         json.Fail(member + " has no \"kind\"");
     }
     do {
-        const std::string key = ReadKey(json, seen);
+        const std::string key = json.ReadKey(seen);
         if (key == "kind") {
             if (json.Peek() != '"') {
                 json.Fail(member + "'s \"kind\" must be a string");
@@ -162,7 +150,7 @@ void ReadBounds(CJsonReader& json) {
     std::vector<std::string> seen;
     if (json.Peek() != '}') {
         do {
-            const std::string key = ReadKey(json, seen);
+            const std::string key = json.ReadKey(seen);
             if (key != "minX" && key != "minY" && key != "maxX" && key != "maxY") {
                 json.Fail("\"bounds\" has the unknown key \"" + key + "\"");
             }
@@ -176,9 +164,10 @@ void ReadBounds(CJsonReader& json) {
     }
 }
 
-// Why a set cannot be saved under `name`, empty when it can: the library holds the rule for
-// names that read back as themselves, and an empty set asks it at no cost, so the refusal
-// can name the place in the file.
+} // namespace
+
+// The library holds the rule for names that read back as themselves, and an empty set asks it
+// at no cost, so that a refusal can name the place in the file.
 std::string SetNameRefusal(const std::string& name) {
     // The library takes a zero-terminated name, which a zero (from "\u0000") would cut short.
     if (name.find('\0') != std::string::npos) {
@@ -190,20 +179,21 @@ std::string SetNameRefusal(const std::string& name) {
     return result.Succeeded() ? std::string() : result.reason;
 }
 
-} // namespace
-
 ShapeFile ReadShapeFile(const std::string& path) {
     const std::vector<unsigned char> bytes = ReadFileBytes(path);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (IsGeoJson(text)) {
+        return ReadGeoJson(text, DisplayName(path));
+    }
     CJsonReader json(text, DisplayName(path));
     ShapeFile file;
     std::optional<double> count;
     bool members = false;
     std::vector<std::string> seen;
-    json.Expect('{', "a JSON object, as show --json prints");
+    json.Expect('{', "a JSON object, as show --json or show --geojson prints");
     if (json.Peek() != '}') {
         do {
-            const std::string key = ReadKey(json, seen);
+            const std::string key = json.ReadKey(seen);
             if (key == "name") {
                 if (json.Peek() != '"') {
                     json.Fail("\"name\" must be a string");

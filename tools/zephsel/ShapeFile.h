@@ -15,7 +15,12 @@ struct ShapeFile {
     std::vector<ShapeValues> shapes;
 };
 
-/// Reads the JSON file at `path` ("-" for standard input) in the form that `show --json`
+/// Why a set cannot be saved under the element name `name` (UTF-8), as a phrase that follows
+/// the name ("holds a zero character, ..."); empty when it can.
+std::string SetNameRefusal(const std::string& name);
+
+/// Reads the JSON file at `path` ("-" for standard input): GeoJSON as `ReadGeoJson` reads it
+/// when `IsGeoJson` says the text is, else the form that `show --json`
 /// prints: an object with "members" (an array of objects with "kind" "circle" and "x", "y",
 /// "radius"; "rectangle" and "x1", "y1", "x2", "y2"; "polygon" or "polyline" and "points", an
 /// array of [x, y] pairs) and optionally "name", "count" (which must equal the number of

@@ -24,7 +24,7 @@ _zephsel() {
     local options
     case $subcommand in
     demo) options="--out --help" ;;
-    show) options="--json --help" ;;
+    show) options="--json --geojson --tessellate --tolerance --help" ;;
     hit) options="--points --json --tolerance --help" ;;
     render) options="-o --output --point --points --tolerance --help" ;;
     make) options="--from -o --output --compact --strict --help" ;;

@@ -2,21 +2,26 @@
 
 #include "platform/Allocation.h"
 
-#include <windows.h>
+#include <cstddef>
+#include <mutex>
+#include <new>
 
 namespace zeph::detail {
 
 namespace {
 
-CRITICAL_SECTION* Native(void* mutex) noexcept {
-    return static_cast<CRITICAL_SECTION*>(mutex);
+// The storage comes from the C heap, whose blocks suit every fundamental alignment.
+static_assert(alignof(std::mutex) <= alignof(std::max_align_t));
+
+std::mutex* Native(void* mutex) noexcept {
+    return static_cast<std::mutex*>(mutex);
 }
 
 } // namespace
 
 CCriticalSection::~CCriticalSection() {
     if (mutex != nullptr) {
-        DeleteCriticalSection(Native(mutex));
+        Native(mutex)->~mutex();
         Release(mutex);
     }
 }
@@ -25,27 +30,23 @@ HRESULT CCriticalSection::Init() noexcept {
     if (mutex != nullptr) {
         return S_OK;
     }
-    void* storage = Reallocate(nullptr, sizeof(CRITICAL_SECTION));
+    void* storage = Reallocate(nullptr, sizeof(std::mutex));
     if (storage == nullptr) {
         return E_OUTOFMEMORY;
     }
-    if (!InitializeCriticalSectionAndSpinCount(static_cast<CRITICAL_SECTION*>(storage), 0)) {
-        Release(storage);
-        return E_FAIL;
-    }
-    mutex = storage;
+    mutex = new (storage) std::mutex;
     return S_OK;
 }
 
 void CCriticalSection::Lock() noexcept {
     if (mutex != nullptr) {
-        EnterCriticalSection(Native(mutex));
+        Native(mutex)->lock();
     }
 }
 
 void CCriticalSection::Unlock() noexcept {
     if (mutex != nullptr) {
-        LeaveCriticalSection(Native(mutex));
+        Native(mutex)->unlock();
     }
 }
 
