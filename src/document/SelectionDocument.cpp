@@ -334,28 +334,39 @@ CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> by
     return LoadText(std::move(decoded), set);
 }
 
-CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
-                                               std::vector<unsigned char>& bytes,
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,
                                                const char16_t* name, const CWriteOptions& options) {
-    bytes.clear();
+    if (stream == nullptr) {
+        return Failure(E_POINTER, SelectionDocumentPart::File, "no stream to write to");
+    }
     const std::string fault = SetNameFault(name != nullptr ? name : u"GeometrySet");
     if (!fault.empty()) {
         return Failure(E_INVALIDARG, SelectionDocumentPart::Set, fault);
     }
     CNumberChanges changes;
-    CMemoryStream stream;
-    const HRESULT status = set.Serialize(&stream, name, CWriteOptions{options.numbers, &changes});
+    const HRESULT status = set.Serialize(stream, name, CWriteOptions{options.numbers, &changes});
     if (FAILED(status)) {
         return Failure(status, SelectionDocumentPart::Set,
                        std::string("the set could not be written: ") + StatusName(status));
     }
-    bytes = stream.Bytes();
     if (options.changes != nullptr) {
         options.changes->changed += changes.changed;
         options.changes->largest = std::max(options.changes->largest, changes.largest);
     }
     CSelectionDocumentResult result;
     result.changes = changes;
+    return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name, const CWriteOptions& options) {
+    bytes.clear();
+    CMemoryStream stream;
+    CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name, options);
+    if (result.Succeeded()) {
+        bytes = stream.Bytes();
+    }
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #endif
 #include "support/HeapCounter.h"
+#include "support/RecordingStream.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,35 @@ TEST(SelectionDocumentTest, SaveReportsWhatTheNumberFormChanged) {
         SaveSelectionDocument(set, compact, nullptr, CWriteOptions{NumberForm::Compact, &total});
     EXPECT_EQ(counted.changes.changed, 2u);
     EXPECT_EQ(total.changed, 7u);
+}
+
+TEST(SelectionDocumentTest, SaveToAStreamWritesAsItGoes) {
+    CGeometrySet set;
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryRectangle>(0, 0, 10, 5)));
+    const CWriteOptions compact{NumberForm::Compact, nullptr};
+    std::vector<unsigned char> whole;
+    ASSERT_TRUE(SaveSelectionDocument(set, whole).Succeeded());
+
+    // The same document, in many pieces: no copy of it is gathered first.
+    test::CRecordingStream stream;
+    const CSelectionDocumentResult saved = SaveSelectionDocument(set, &stream, nullptr, compact);
+    ASSERT_TRUE(saved.Succeeded()) << saved.reason;
+    EXPECT_GT(stream.WriteCount(), 2u);
+    EXPECT_EQ(stream.Bytes(), whole);
+
+    test::CRecordingStream refusing;
+    refusing.SetBehaviour(3, test::WriteBehaviour::Refuse);
+    const CSelectionDocumentResult refused =
+        SaveSelectionDocument(set, &refusing, nullptr, compact);
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_EQ(refused.part, SelectionDocumentPart::Set);
+
+    test::CRecordingStream named;
+    const CSelectionDocumentResult badName = SaveSelectionDocument(set, &named, u"a b", compact);
+    EXPECT_EQ(badName.status, E_INVALIDARG);
+    EXPECT_EQ(named.WriteCount(), 0u) << "a refused name writes nothing";
+    EXPECT_EQ(SaveSelectionDocument(set, nullptr, nullptr, compact).status, E_POINTER);
 }
 
 // Each test works in a folder of its own, made afresh, so tests running side by side in

@@ -1,15 +1,17 @@
 #include "Document.h"
 
 #include "DocumentFile.h"
+#include "OutputFile.h"
 #include "Text.h"
 #include "ToolError.h"
 
 #include <ZephSelection/document/SelectionDocument.h>
+#include <ZephSelection/platform/WriteOnlyStream.h>
 
 #include <charconv>
 #include <filesystem>
 #include <iostream>
-#include <vector>
+#include <string_view>
 
 namespace zephsel {
 
@@ -55,6 +57,32 @@ std::string ChangeText(double difference) {
     return std::string(text, r.ptr);
 }
 
+// The library's stream over an output file: each piece the writer makes goes on at once. With
+// no file it only counts, which is all a pass that judges the numbers needs.
+class COutputStream final : public zeph::CWriteOnlyStream {
+public:
+    explicit COutputStream(COutputFile* file) : file(file) {}
+
+    zeph::HRESULT ZEPH_COM_CALL Write(const void* data, zeph::ULONG size,
+                                      zeph::ULONG* written) override {
+        // The statuses are the system's macros on Windows, the library's constants elsewhere.
+        using namespace zeph;
+        if (data == nullptr && size != 0) {
+            return E_POINTER;
+        }
+        if (file != nullptr) {
+            file->Write(std::string_view(static_cast<const char*>(data), size));
+        }
+        if (written != nullptr) {
+            *written = size;
+        }
+        return S_OK;
+    }
+
+private:
+    COutputFile* file;
+};
+
 // The name that messages use for the document written to `path`.
 std::string OutputName(const std::string& path) {
     return path == "-" ? "standard output" : DisplayName(path);
@@ -80,27 +108,44 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
 
 void SaveGeometrySet(const zeph::CGeometrySet& set, const std::u16string& name,
                      const std::string& path, const CSaveOptions& options) {
-    std::vector<unsigned char> bytes;
     const zeph::CWriteOptions form{options.compact ? zeph::NumberForm::Compact
                                                    : zeph::NumberForm::Lossless};
-    const zeph::CSelectionDocumentResult result =
-        zeph::SaveSelectionDocument(set, bytes, name.c_str(), form);
-    if (!result.Succeeded()) {
-        throw DocumentError("the library could not write the document: " +
-                            StatusText(result.status) + ", " + result.reason);
-    }
-    const std::size_t changed = result.changes.changed;
-    if (changed > 0) {
-        const std::string summary = "the compact form (six significant digits) changes " +
-                                    Counted(static_cast<long long>(changed), "value") +
-                                    ", by up to " + ChangeText(result.changes.largest);
-        if (options.strict) {
-            throw DocumentError(OutputName(path) + ": " + summary + "; nothing written (--strict)");
+    const auto refusal = [](const zeph::CSelectionDocumentResult& result) {
+        return DocumentError("the library could not write the document: " +
+                             StatusText(result.status) + ", " + result.reason);
+    };
+    const auto summary = [](const zeph::CNumberChanges& changes) {
+        return "the compact form (six significant digits) changes " +
+               Counted(static_cast<long long>(changes.changed), "value") + ", by up to " +
+               ChangeText(changes.largest);
+    };
+    if (options.strict) {
+        // Nothing may be written when a value would change: a first pass only counts.
+        COutputStream counter(nullptr);
+        const zeph::CSelectionDocumentResult counted =
+            zeph::SaveSelectionDocument(set, &counter, name.c_str(), form);
+        if (!counted.Succeeded()) {
+            throw refusal(counted);
         }
-        std::cerr << "zephsel: " << OutputName(path) << ": " << summary
+        if (counted.changes.changed > 0) {
+            throw DocumentError(OutputName(path) + ": " + summary(counted.changes) +
+                                "; nothing written (--strict)");
+        }
+    }
+    // The document goes to the file as it is written, so saving holds no copy of it; a
+    // refusal or a failed write removes the file begun.
+    COutputFile file(path);
+    COutputStream stream(&file);
+    const zeph::CSelectionDocumentResult result =
+        zeph::SaveSelectionDocument(set, &stream, name.c_str(), form);
+    if (!result.Succeeded()) {
+        throw refusal(result);
+    }
+    if (result.changes.changed > 0) {
+        std::cerr << "zephsel: " << OutputName(path) << ": " << summary(result.changes)
                   << "; without --compact every value is kept\n";
     }
-    WriteFileBytes(path, bytes);
+    file.Close();
 }
 
 } // namespace zephsel

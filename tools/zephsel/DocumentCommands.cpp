@@ -4,6 +4,9 @@
 #include "DocumentFile.h"
 #include "GeoJson.h"
 #include "Members.h"
+#include "OutlineCache.h"
+#include "OutputFile.h"
+#include "PointsFile.h"
 #include "ShapeArgument.h"
 #include "ShapeFile.h"
 #include "SvgPicture.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <functional>
 #include <iostream>
 #include <utility>
 
@@ -74,35 +78,36 @@ int RunShow(const std::string& file, bool json) {
                   << " equal to an earlier member dropped; the set holds " << set.Count() << " of "
                   << set.Count() + static_cast<long>(dropped) << "\n";
     }
-    std::string out;
+    // Each member's line goes out as it is made, however many members there are.
+    COutputFile out("-");
     if (json) {
-        out = "{\"name\": " + JsonString(name) + ", \"count\": " + std::to_string(set.Count()) +
-              ", \"members\": [";
+        out << "{\"name\": " << JsonString(name) << ", \"count\": " << std::to_string(set.Count())
+            << ", \"members\": [";
         CGeometrySetEnumerator members(&set);
         for (bool first = true; members.Next(); first = false) {
-            out += (first ? "\n  " : ",\n  ") + DescribeJson(members.Current());
+            out << (first ? "\n  " : ",\n  ") << DescribeJson(members.Current());
         }
-        out += set.IsEmpty() ? "], " : "\n], ";
+        out << (set.IsEmpty() ? "], " : "\n], ");
         double box[4];
         if (FiniteBounds(set, box)) {
-            out += "\"bounds\": {\"minX\": " + JsonNumber(box[0]) +
-                   ", \"minY\": " + JsonNumber(box[1]) + ", \"maxX\": " + JsonNumber(box[2]) +
-                   ", \"maxY\": " + JsonNumber(box[3]) + "}}\n";
+            out << "\"bounds\": {\"minX\": " << JsonNumber(box[0])
+                << ", \"minY\": " << JsonNumber(box[1]) << ", \"maxX\": " << JsonNumber(box[2])
+                << ", \"maxY\": " << JsonNumber(box[3]) << "}}\n";
         } else {
-            out += "\"bounds\": null}\n";
+            out << "\"bounds\": null}\n";
         }
     } else {
-        out = name + ": " + Counted(set.Count(), "member") + "\n";
+        out << name << ": " << Counted(set.Count(), "member") << "\n";
         const std::size_t column = NumberColumn(static_cast<std::size_t>(set.Count()));
         CGeometrySetEnumerator members(&set);
         for (long index = 1; members.Next(); ++index) {
             const CGeometryMemberObject& member = members.Current();
-            out += "  " + Padded(std::to_string(index), column) + Padded(KindName(member), 11) +
-                   DescribeValues(member) + "\n";
+            out << "  " << Padded(std::to_string(index), column) << Padded(KindName(member), 11)
+                << DescribeValues(member) << "\n";
         }
-        out += "bounds: " + BoundsText(set) + "\n";
+        out << "bounds: " << BoundsText(set) << "\n";
     }
-    std::cout << out;
+    out.Close();
     return kExitSuccess;
 }
 
@@ -125,59 +130,63 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
     if (pointsFile && *pointsFile == "-" && file == "-") {
         throw UsageError("only one of the document and the points can come from standard input");
     }
-    std::vector<double> xy;
+    double argumentXy[2] = {0.0, 0.0};
     if (!point.empty()) {
-        xy = {ParseNumberArgument(point[0], "x"), ParseNumberArgument(point[1], "y")};
+        argumentXy[0] = ParseNumberArgument(point[0], "x");
+        argumentXy[1] = ParseNumberArgument(point[1], "y");
     }
     const double chord = ToleranceOf(tolerance);
+    std::optional<CPointsFile> points;
     if (pointsFile) {
-        xy = ReadPointsFile(*pointsFile);
+        points.emplace(*pointsFile);
     }
     CGeometrySet set;
     LoadGeometrySet(file, set);
-    // Each member is tessellated once, however many points it is tested against.
-    std::vector<Outline> outlines;
-    std::vector<std::string> kinds;
-    CGeometrySetEnumerator members(&set);
-    while (members.Next()) {
-        outlines.push_back(Tessellate(members.Current(), chord));
-        kinds.push_back(KindName(members.Current()));
-    }
-    std::string out;
+    // Members are tessellated when first needed and kept within a budget in proportion to
+    // the document; each point's answer goes out as soon as it is known.
+    COutlineCache outlines(set, chord, OutlineBudget(InputSize(file)));
+    COutputFile out("-");
+    const std::size_t column = NumberColumn(outlines.Count());
+    bool firstPoint = true;
+    const auto answer = [&](double x, double y) {
+        if (json) {
+            out << (firstPoint ? "\n  " : ",\n  ") << "{\"x\": " << JsonNumber(x)
+                << ", \"y\": " << JsonNumber(y) << ", \"relationships\": [";
+            for (std::size_t m = 0; m < outlines.Count(); ++m) {
+                out << (m == 0 ? "\"" : ", \"")
+                    << RelationshipName(outlines.Get(m).strip.RelationshipToPoint(x, y)) << "\"";
+            }
+            out << "]}";
+        } else {
+            out << "point (" << NumberText(x) << ", " << NumberText(y) << "), chord tolerance "
+                << NumberText(chord) << ":\n";
+            for (std::size_t m = 0; m < outlines.Count(); ++m) {
+                out << "  " << Padded(std::to_string(m + 1), column)
+                    << Padded(KindName(outlines.Member(m)), 11)
+                    << RelationshipName(outlines.Get(m).strip.RelationshipToPoint(x, y)) << "\n";
+            }
+            if (outlines.Count() == 0) {
+                out << "  (the set has no members)\n";
+            }
+        }
+        firstPoint = false;
+    };
     if (json) {
-        out = "{\"tolerance\": " + JsonNumber(chord) + ", \"members\": [";
-        for (std::size_t m = 0; m < kinds.size(); ++m) {
-            out += (m == 0 ? "" : ", ") + JsonString(kinds[m]);
+        out << "{\"tolerance\": " << JsonNumber(chord) << ", \"members\": [";
+        for (std::size_t m = 0; m < outlines.Count(); ++m) {
+            out << (m == 0 ? "" : ", ") << JsonString(KindName(outlines.Member(m)));
         }
-        out += "], \"points\": [";
-        for (std::size_t i = 0; i < xy.size(); i += 2) {
-            out += (i == 0 ? "\n  " : ",\n  ") + std::string("{\"x\": ") + JsonNumber(xy[i]) +
-                   ", \"y\": " + JsonNumber(xy[i + 1]) + ", \"relationships\": [";
-            for (std::size_t m = 0; m < outlines.size(); ++m) {
-                out += (m == 0 ? "\"" : ", \"") +
-                       std::string(RelationshipName(
-                           outlines[m].strip.RelationshipToPoint(xy[i], xy[i + 1]))) +
-                       "\"";
-            }
-            out += "]}";
-        }
-        out += xy.empty() ? "]}\n" : "\n]}\n";
-    } else {
-        const std::size_t column = NumberColumn(outlines.size());
-        for (std::size_t i = 0; i < xy.size(); i += 2) {
-            out += "point (" + NumberText(xy[i]) + ", " + NumberText(xy[i + 1]) +
-                   "), chord tolerance " + NumberText(chord) + ":\n";
-            for (std::size_t m = 0; m < outlines.size(); ++m) {
-                out += "  " + Padded(std::to_string(m + 1), column) + Padded(kinds[m], 11) +
-                       RelationshipName(outlines[m].strip.RelationshipToPoint(xy[i], xy[i + 1])) +
-                       "\n";
-            }
-            if (outlines.empty()) {
-                out += "  (the set has no members)\n";
-            }
-        }
+        out << "], \"points\": [";
     }
-    std::cout << out;
+    if (points) {
+        points->ForEach(answer);
+    } else {
+        answer(argumentXy[0], argumentXy[1]);
+    }
+    if (json) {
+        out << (firstPoint ? "]}\n" : "\n]}\n");
+    }
+    out.Close();
     return kExitSuccess;
 }
 
@@ -188,42 +197,55 @@ int RunRender(const std::string& file, const std::string& out,
         throw UsageError("only one of the document and the points can come from standard input");
     }
     const double chord = ToleranceOf(tolerance);
-    std::vector<double> xy;
+    std::vector<double> argumentXy;
     for (const std::string& point : points) {
         double x = 0.0;
         double y = 0.0;
         ParsePointArgument(point, x, y);
-        xy.push_back(x);
-        xy.push_back(y);
+        argumentXy.push_back(x);
+        argumentXy.push_back(y);
     }
+    std::optional<CPointsFile> filePoints;
     if (pointsFile) {
-        const std::vector<double> more = ReadPointsFile(*pointsFile);
-        xy.insert(xy.end(), more.begin(), more.end());
+        filePoints.emplace(*pointsFile);
     }
     CGeometrySet set;
     const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set));
-    CSvgPicture picture;
     // Points are classified against the tessellation with the chosen tolerance, as hit does;
     // the picture draws each shape from a finer tessellation of its own.
-    std::vector<Outline> outlines;
+    COutlineCache outlines(set, chord, OutlineBudget(InputSize(file)));
+    CSvgPicture picture;
     CGeometrySetEnumerator members(&set);
     for (long index = 1; members.Next(); ++index) {
         picture.AddShape(members.Current(), index);
-        outlines.push_back(Tessellate(members.Current(), chord));
     }
-    for (std::size_t i = 0; i < xy.size(); i += 2) {
-        auto relationship = zeph::CPointStrip::PointOutside;
-        for (Outline& outline : outlines) {
-            relationship =
-                Strongest(relationship, outline.strip.RelationshipToPoint(xy[i], xy[i + 1]));
-        }
-        picture.AddPoint(xy[i], xy[i + 1], relationship);
-    }
-    const std::string svg = picture.Text(name + ": " + Counted(set.Count(), "member"));
-    WriteFileBytes(out, std::vector<unsigned char>(svg.begin(), svg.end()));
+    // The picture walks the points more than once (for its frame, for the room its numbers
+    // leave them, to draw them) and has each one classified as it draws it.
+    const std::size_t pointCount = argumentXy.size() / 2 + (filePoints ? filePoints->Count() : 0);
+    picture.AddPoints(
+        pointCount,
+        [&](const std::function<void(double, double)>& visit) {
+            for (std::size_t i = 0; i < argumentXy.size(); i += 2) {
+                visit(argumentXy[i], argumentXy[i + 1]);
+            }
+            if (filePoints) {
+                filePoints->ForEach(visit);
+            }
+        },
+        [&](double x, double y) {
+            auto relationship = zeph::CPointStrip::PointOutside;
+            for (std::size_t m = 0; m < outlines.Count(); ++m) {
+                relationship =
+                    Strongest(relationship, outlines.Get(m).strip.RelationshipToPoint(x, y));
+            }
+            return relationship;
+        });
+    COutputFile svg(out);
+    picture.Write(name + ": " + Counted(set.Count(), "member"), svg);
+    svg.Close();
     if (out != "-") {
         std::cout << "wrote a picture of " << Counted(set.Count(), "member") << " and "
-                  << Counted(static_cast<long long>(xy.size() / 2), "point") << " to '" << out
+                  << Counted(static_cast<long long>(pointCount), "point") << " to '" << out
                   << "'\n";
     }
     return kExitSuccess;
@@ -234,36 +256,35 @@ int RunMake(const std::vector<std::string>& shapes, const std::optional<std::str
     if (shapes.empty() && !from) {
         throw UsageError("make needs SHAPE arguments or --from FILE");
     }
-    // Each shape with the words that name it in messages: the file's members first, then the
-    // arguments, whose usage errors are reported before the file is read.
-    std::vector<std::pair<ShapeValues, std::string>> arguments;
+    // The arguments' usage errors are reported before the file is read.
+    std::vector<ShapeValues> arguments;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         try {
-            arguments.emplace_back(ParseShapeArgument(shapes[i]), "shape argument " +
-                                                                      std::to_string(i + 1) +
-                                                                      " ('" + shapes[i] + "')");
+            arguments.push_back(ParseShapeArgument(shapes[i]));
         } catch (const CToolError& error) {
             throw UsageError("shape argument " + std::to_string(i + 1) + " ('" + shapes[i] +
                              "'): " + error.what());
         }
     }
-    std::vector<std::pair<ShapeValues, std::string>> made;
+    // The file's members go into the set as they are read, then the arguments; the words
+    // that name a shape in messages are made only for a message.
+    CGeometrySet set;
+    const auto add = [&set](const ShapeValues& values, const std::function<std::string()>& origin) {
+        if (!set.Add(MakeShape(values))) {
+            std::cerr << "zephsel: " << origin()
+                      << " equals an earlier shape; a set holds it once\n";
+        }
+    };
     std::string name = "GeometrySet";
     if (from) {
-        ShapeFile file = ReadShapeFile(*from);
-        name = file.name;
-        for (std::size_t i = 0; i < file.shapes.size(); ++i) {
-            made.emplace_back(std::move(file.shapes[i]),
-                              "member " + std::to_string(i + 1) + " of " + DisplayName(*from));
-        }
+        name = ReadShapeFile(*from, [&](ShapeValues&& values, std::size_t number) {
+            add(values,
+                [&] { return "member " + std::to_string(number) + " of " + DisplayName(*from); });
+        });
     }
-    made.insert(made.end(), std::make_move_iterator(arguments.begin()),
-                std::make_move_iterator(arguments.end()));
-    CGeometrySet set;
-    for (const auto& [values, origin] : made) {
-        if (!set.Add(MakeShape(values))) {
-            std::cerr << "zephsel: " << origin << " equals an earlier shape; a set holds it once\n";
-        }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        add(arguments[i],
+            [&] { return "shape argument " + std::to_string(i + 1) + " ('" + shapes[i] + "')"; });
     }
     SaveGeometrySet(set, Utf16(name), out, save);
     if (out != "-") {

@@ -2,6 +2,7 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/Stream.h>
 #include <ZephSelection/platform/WriteOptions.h>
 
 #include <cstddef>
@@ -104,5 +105,14 @@ SaveSelectionDocument(const CGeometrySet& set, const std::filesystem::path& path
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 SaveSelectionDocument(const CGeometrySet& set, std::vector<unsigned char>& bytes,
                       const char16_t* name, const CWriteOptions& options);
+
+/// Writes `set` as a selection document with the set element `name` ("GeometrySet" when null)
+/// to `stream` as it goes, its numbers spelt as `options` say, so that no copy of the document
+/// is held: UTF-16LE without byte-order mark. A `name` that the other overloads refuse is
+/// refused here too, with E_INVALIDARG before anything is written; a null `stream` gives
+/// E_POINTER. When the stream refuses a write, the writer's status is returned and what was
+/// written before stays in the stream. `options.changes` is treated as the other overloads do.
+[[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
+    const CGeometrySet& set, IStream* stream, const char16_t* name, const CWriteOptions& options);
 
 } // namespace zeph
