@@ -85,10 +85,33 @@ struct CDecodedText {
     std::size_t lead = 0;
 };
 
+// Whether `bytes` are markup in UTF-8 or ASCII: the UTF-8 byte-order mark, or '<' and a
+// printable ASCII byte after ASCII white space. UTF-16LE markup has a zero byte after its '<'
+// and after each white-space character, and a first code unit whose low byte is '<' but whose
+// high byte is not zero never starts a set, so no document that would load is taken for one.
+bool IsUtf8Markup(const unsigned char* bytes, std::size_t count) noexcept {
+    if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < count &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
+        ++i;
+    }
+    return i + 1 < count && bytes[i] == '<' && bytes[i + 1] > 0x20 && bytes[i + 1] < 0x7F;
+}
+
 // Judges the code units of a whole file held in `text` (read in the machine's byte order from
 // `byteCount` bytes): passes over a byte-order mark, refuses the big-endian one and zero code
 // units. Works in place, so the file's bytes and the decoded text are one buffer.
 bool JudgeUnits(CDecodedText& decoded, std::size_t byteCount, CSelectionDocumentResult& failure) {
+    if (IsUtf8Markup(reinterpret_cast<const unsigned char*>(decoded.text.data()), byteCount)) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document is UTF-8 text: documents are UTF-16LE, two bytes per "
+                          "code unit");
+        failure.utf8 = true;
+        return false;
+    }
     if (byteCount % 2 != 0) {
         failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
                           "the document holds an odd number of bytes (" + Number(byteCount) +

@@ -76,6 +76,13 @@ std::vector<LoadCase> LoadCases() {
          0,
          "big-endian byte-order mark",
          0},
+        {"UTF-8 markup", std::vector<unsigned char>(kWorked.begin(), kWorked.end()), E_INVALIDARG,
+         P::Encoding, "", 0, "the document is UTF-8 text", 0},
+        {"UTF-8 markup after its mark and white space",
+         {0xEF, 0xBB, 0xBF, '\n', ' ', '<', 'G', 'S', '/', '>'}, E_INVALIDARG, P::Encoding, "", 0,
+         "the document is UTF-8 text", 0},
+        {"UTF-8 markup after white space", {' ', '\t', '<', 'S', '/', '>'}, E_INVALIDARG,
+         P::Encoding, "", 0, "the document is UTF-8 text", 0},
         {"odd byte count",
          {'<', 0, 'a'},
          E_INVALIDARG,
@@ -144,6 +151,7 @@ TEST_P(SelectionDocumentLoadTest, GivesStatusPlaceAndReason) {
     EXPECT_EQ(result.member, c.member);
     EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
     EXPECT_EQ(result.reason.find('\n'), std::string::npos);
+    EXPECT_EQ(result.utf8, c.reason.find("UTF-8") != std::string::npos);
     if (c.part == SelectionDocumentPart::Encoding) {
         return;
     }

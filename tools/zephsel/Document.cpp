@@ -17,9 +17,30 @@ namespace zephsel {
 
 namespace {
 
+// `text` as a POSIX shell takes it in one word: in single quotes, each ' written as '\''.
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 // The message for a document the library refused: where it stopped and why, in the library's
 // words, behind the name of the file.
 std::string RefusalMessage(const std::string& path, const zeph::CSelectionDocumentResult& result) {
+    if (result.utf8) {
+        // iconv turns a UTF-8 byte-order mark into the UTF-16LE one, which loading accepts.
+        std::string converted = "OUT";
+        if (path != "-") {
+            std::filesystem::path out(path);
+            out.replace_extension(".utf16" + out.extension().string());
+            converted = ShellQuoted(out.string());
+        }
+        return DisplayName(path) + ": " + result.reason +
+               "; convert it with: iconv -f UTF-8 -t UTF-16LE " +
+               (path == "-" ? std::string("FILE") : ShellQuoted(path)) + " > " + converted;
+    }
     if (result.part != zeph::SelectionDocumentPart::Set) {
         return DisplayName(path) + ": " + result.reason;
     }

@@ -46,6 +46,10 @@ struct CSelectionDocumentResult {
     std::string reason;
     /// The set element's name, as the document spells it, once it was found.
     std::u16string name;
+    /// True when loading stopped because the bytes are UTF-8 (or ASCII) markup, which a
+    /// document is not: it starts with the UTF-8 byte-order mark, or with '<' and a printable
+    /// character byte after white space. `part` is then `Encoding`.
+    bool utf8 = false;
     /// Shapes that were dropped because they equalled a shape read before them.
     std::size_t dropped = 0;
     /// After a save, the values that the number form wrote as text reading back as another
