@@ -61,7 +61,8 @@ void ParsePoints(std::string_view text, const std::string& path,
 
 } // namespace
 
-CPointsFile::CPointsFile(const std::string& path) : path(path), bytes(ReadFileBytes(path)) {
+CPointsFile::CPointsFile(const std::string& fileName)
+    : path(fileName), bytes(ReadFileBytes(fileName)) {
     ForEach([this](double, double) { ++count; });
 }
 
