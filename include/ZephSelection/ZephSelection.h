@@ -6,6 +6,7 @@
 // tool includes <ZephSelection/module/EntryPoints.h> itself.
 
 #include <ZephSelection/Version.h>
+#include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>
