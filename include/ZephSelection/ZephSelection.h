@@ -20,6 +20,8 @@
 #include <ZephSelection/platform/WriteOnlyStream.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
+#include <ZephSelection/select/SelectionIndex.h>
+#include <ZephSelection/select/SelectionPredicates.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/sets/InstanceMemberObject.h>
