@@ -18,6 +18,7 @@
 #include <ZephSelection/platform/Stream.h>
 #include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/platform/WriteOnlyStream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
 #include <ZephSelection/select/SelectionIndex.h>

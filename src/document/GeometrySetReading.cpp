@@ -7,25 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace zeph {
 
 using detail::CXmlElementReader;
-
-namespace {
-
-// Owns a shape handed out by a reader until the set takes it, so that neither a refused
-// shape nor an exception leaks it.
-struct CPendingShape {
-    CGeometryMemberObject* shape = nullptr;
-
-    CPendingShape() = default;
-    CPendingShape(const CPendingShape&) = delete;
-    CPendingShape& operator=(const CPendingShape&) = delete;
-    ~CPendingShape() { delete shape; }
-};
-
-} // namespace
 
 HRESULT CGeometrySet::Deserialize(CXmlParser* parser, const char16_t* name) {
     if (parser == nullptr) {
@@ -89,24 +76,23 @@ HRESULT detail::ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const cha
         report.element = static_cast<const CXmlBeginElement&>(node).NameView();
         const char16_t* memberStart = node.Start();
         const std::int32_t before = parser.Position();
-        CPendingShape pending;
-        const HRESULT status = CGeometryMemberObject::CanDeserialize(&parser, &pending.shape);
+        // Owns the shape a kind hands out until the set takes it, so that neither a refused
+        // shape nor an exception leaks it.
+        std::unique_ptr<CGeometryMemberObject> pending;
+        const HRESULT status = CGeometryMemberObject::CanDeserialize(&parser, pending);
         if (FAILED(status)) {
-            report.fault = status == E_UNEXPECTED && pending.shape == nullptr
-                               ? SetReadFault::Unclaimed
-                               : SetReadFault::Shape;
+            report.fault = status == E_UNEXPECTED && pending == nullptr ? SetReadFault::Unclaimed
+                                                                        : SetReadFault::Shape;
             report.member += 1;
             report.node = memberStart;
             return status;
         }
         report.member += 1;
-        // A shape equal to one already held is dropped (the pending holder destroys it) and
-        // the rest of the set is still read. The set's own index answers, so reading a large
-        // set stays linear in its size; should linking fail, the pending holder still owns
-        // the shape.
-        if (set.Add(*pending.shape)) {
-            pending.shape = nullptr;
-        } else {
+        // A shape equal to one already held is dropped (`pending` keeps it and destroys it)
+        // and the rest of the set is still read. The set's own index answers, so reading a
+        // large set stays linear in its size; should linking fail, `pending` still owns the
+        // shape.
+        if (!set.Add(std::move(pending))) {
             report.dropped += 1;
         }
         // Every successful step of the parser moves it on; a shape read that left it in place

@@ -45,8 +45,8 @@ struct CSetReadReport {
 /// The geometry set reader behind `CGeometrySet::Deserialize`, with the same statuses and the
 /// same parser movement, telling `report` where it stopped. `parser` must stand where
 /// `Deserialize` expects it; a null `name` stands for "GeometrySet".
-HRESULT ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const char16_t* name,
-                        CSetReadReport& report);
+[[nodiscard]] HRESULT ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const char16_t* name,
+                                      CSetReadReport& report);
 
 } // namespace detail
 } // namespace zeph

@@ -1,4 +1,7 @@
+#include "document/PointStripElement.h"
+
 #include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/xml/XmlParser.h>
 
 #include "geometry/PointLayout.h"
 #include "persistence/NumberElement.h"
@@ -7,21 +10,13 @@
 #include "xml/Formatter.h"
 #include "xml/XmlElementWriter.h"
 
-#include <ZephSelection/xml/XmlParser.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace zeph {
-
-using detail::CFormatter;
-using detail::CNumberElementWriter;
-using detail::CXmlElementReader;
-using detail::CXmlElementWriter;
-using detail::PointOffset;
-using detail::ReadNumberElements;
+namespace detail {
 
 namespace {
 
@@ -43,10 +38,13 @@ int PointsRoomFor(const char16_t* p, int wanted) noexcept {
 
 } // namespace
 
-HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
+HRESULT WritePointStrip(const CPointStrip& strip, IStream* stream, const char16_t* name,
+                        const CWriteOptions& options) {
     if (stream == nullptr) {
         return E_POINTER;
     }
+    const int count = strip.Count();
+    const double* xy = strip.AsArray();
     const CFormatter attributes(u"xy=\"%d\"", static_cast<std::int32_t>(count));
     CXmlElementWriter element(stream, name != nullptr ? name : u"points", attributes.Data());
     if (!element.Opened()) {
@@ -56,15 +54,15 @@ HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
     const CNumberElementWriter x(u"x");
     const CNumberElementWriter y(u"y");
     for (int i = 0; i < count; ++i) {
-        if (!x.Write(stream, buffer[PointOffset(i)]) ||
-            !y.Write(stream, buffer[PointOffset(i) + 1])) {
+        if (!x.Write(stream, xy[PointOffset(i)], options) ||
+            !y.Write(stream, xy[PointOffset(i) + 1], options)) {
             return E_OUTOFMEMORY;
         }
     }
     return element.Close() ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
+HRESULT ReadPointStrip(CPointStrip& strip, CXmlParser* parser, const char16_t* name) {
     if (parser == nullptr) {
         return E_POINTER;
     }
@@ -77,27 +75,42 @@ HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
     std::u16string_view countText;
     startTag.GetAttribute(u"xy", countText);
     const int announced =
-        detail::ParseInt32(countText.data(), countText.data() + countText.size(), nullptr);
+        ParseInt32(countText.data(), countText.data() + countText.size(), nullptr);
     // A count the document cannot back is not reserved in full: the read fails at the missing
     // points anyway, and a short document must not cost a large allocation.
     const int room =
         announced > 0 ? PointsRoomFor(startTag.Start() + startTag.Length(), announced) : 0;
     parser->Next();
-    if (!Reserve(room)) {
+    if (!strip.Reserve(room)) {
         return E_OUTOFMEMORY;
     }
     for (int i = 0; i < announced; ++i) {
         double x = 0.0;
         double y = 0.0;
-        const detail::CNumberTarget point[] = {{u"x", &x}, {u"y", &y}};
+        const CNumberTarget point[] = {{u"x", &x}, {u"y", &y}};
         if (!ReadNumberElements(parser, point, 2)) {
             return E_FAIL;
         }
-        if (!AddPoint(x, y)) {
+        if (!strip.AddPoint(x, y)) {
             return E_OUTOFMEMORY;
         }
     }
     return reader.AtEnd() ? S_OK : E_FAIL;
+}
+
+} // namespace detail
+
+HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
+    return detail::WritePointStrip(*this, stream, name, detail::kCompactNumbers);
+}
+
+HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name,
+                               const CWriteOptions& options) const {
+    return detail::WritePointStrip(*this, stream, name, options);
+}
+
+HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
+    return detail::ReadPointStrip(*this, parser, name);
 }
 
 } // namespace zeph

@@ -6,7 +6,7 @@
 
 #include "document/GeometrySetReading.h"
 #include "platform/OpenFile.h"
-#include "xml/XmlText.h"
+#include "xml/XmlName.h"
 
 #include <algorithm>
 #include <bit>
@@ -41,13 +41,41 @@ std::string Number(std::size_t value) {
     return std::to_string(value);
 }
 
-// Whether the parser reads `name`, written in the set's start and end tags, back as that very
-// name: one that a white space or one of "<>/=?" would cut short, or that "!" would turn into
-// a declaration, gives a document that loads under another name or not at all.
-bool ReadsBackAsSetName(std::u16string_view name) {
-    return !name.starts_with(u'!') &&
-           static_cast<std::size_t>(detail::xmltext::Name(name.data())) == name.size() &&
-           name.find(u'<') == std::u16string_view::npos;
+// A character as a reason shows it: printable ASCII quoted beside its code, else the code.
+std::string CharacterName(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    if (c > 0x20 && c < 0x7F) {
+        return std::string("'") + static_cast<char>(c) + "' (" + code + ")";
+    }
+    return code;
+}
+
+// Why `name` cannot name the set element, or empty when it can: the element's name must be an
+// XML name for any XML reader to take the document, and a name without ':' for none of them
+// to read a namespace prefix into it.
+std::string SetNameFault(std::u16string_view name) {
+    const detail::CXmlNameCheck check = detail::CheckXmlName(name);
+    const std::string subject = "'" + Utf8FromUtf16(name) + "' cannot name the set element: ";
+    const std::string at = " at code unit " + Number(check.at);
+    switch (check.fault) {
+    case detail::XmlNameFault::None:
+        return {};
+    case detail::XmlNameFault::Empty:
+        return "an empty name cannot name the set element: an XML name has a character at least";
+    case detail::XmlNameFault::BadStart:
+        return subject + "its first character, " + CharacterName(check.character) +
+               ", cannot start an XML name";
+    case detail::XmlNameFault::BadCharacter:
+        return subject + CharacterName(check.character) + at +
+               (check.character == U':' ? " cannot stand in it: a set name takes no namespace "
+                                          "prefix"
+                                        : " cannot stand in an XML name");
+    case detail::XmlNameFault::UnpairedSurrogate:
+        return subject + CharacterName(check.character) + at +
+               " is a surrogate without its partner";
+    }
+    return {};
 }
 
 // The text of a document once its bytes are known to be UTF-16LE: `text` holds the code units
@@ -57,10 +85,33 @@ struct CDecodedText {
     std::size_t lead = 0;
 };
 
+// Whether `bytes` are markup in UTF-8 or ASCII: the UTF-8 byte-order mark, or '<' and a
+// printable ASCII byte after ASCII white space. UTF-16LE markup has a zero byte after its '<'
+// and after each white-space character, and a first code unit whose low byte is '<' but whose
+// high byte is not zero never starts a set, so no document that would load is taken for one.
+bool IsUtf8Markup(const unsigned char* bytes, std::size_t count) noexcept {
+    if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < count &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
+        ++i;
+    }
+    return i + 1 < count && bytes[i] == '<' && bytes[i + 1] > 0x20 && bytes[i + 1] < 0x7F;
+}
+
 // Judges the code units of a whole file held in `text` (read in the machine's byte order from
 // `byteCount` bytes): passes over a byte-order mark, refuses the big-endian one and zero code
 // units. Works in place, so the file's bytes and the decoded text are one buffer.
 bool JudgeUnits(CDecodedText& decoded, std::size_t byteCount, CSelectionDocumentResult& failure) {
+    if (IsUtf8Markup(reinterpret_cast<const unsigned char*>(decoded.text.data()), byteCount)) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document is UTF-8 text: documents are UTF-16LE, two bytes per "
+                          "code unit");
+        failure.utf8 = true;
+        return false;
+    }
     if (byteCount % 2 != 0) {
         failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
                           "the document holds an odd number of bytes (" + Number(byteCount) +
@@ -283,32 +334,53 @@ CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> by
     return LoadText(std::move(decoded), set);
 }
 
-CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
-                                               std::vector<unsigned char>& bytes,
-                                               const char16_t* name) {
-    bytes.clear();
-    const std::u16string_view setName = name != nullptr ? name : u"GeometrySet";
-    if (!ReadsBackAsSetName(setName)) {
-        return Failure(E_INVALIDARG, SelectionDocumentPart::Set,
-                       "'" + Utf8FromUtf16(setName) +
-                           "' cannot name the set element: a name holds no white space and none of "
-                           "< > / = ?, and does not start with !");
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,
+                                               const char16_t* name, const CWriteOptions& options) {
+    if (stream == nullptr) {
+        return Failure(E_POINTER, SelectionDocumentPart::File, "no stream to write to");
     }
-    CMemoryStream stream;
-    const HRESULT status = set.Serialize(&stream, name);
+    const std::string fault = SetNameFault(name != nullptr ? name : u"GeometrySet");
+    if (!fault.empty()) {
+        return Failure(E_INVALIDARG, SelectionDocumentPart::Set, fault);
+    }
+    CNumberChanges changes;
+    const HRESULT status = set.Serialize(stream, name, CWriteOptions{options.numbers, &changes});
     if (FAILED(status)) {
         return Failure(status, SelectionDocumentPart::Set,
                        std::string("the set could not be written: ") + StatusName(status));
     }
-    bytes = stream.Bytes();
-    return {};
+    if (options.changes != nullptr) {
+        options.changes->changed += changes.changed;
+        options.changes->largest = std::max(options.changes->largest, changes.largest);
+    }
+    CSelectionDocumentResult result;
+    result.changes = changes;
+    return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name, const CWriteOptions& options) {
+    bytes.clear();
+    CMemoryStream stream;
+    CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name, options);
+    if (result.Succeeded()) {
+        bytes = stream.Bytes();
+    }
+    return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name) {
+    return SaveSelectionDocument(set, bytes, name, CWriteOptions{NumberForm::Compact, nullptr});
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                                                const std::filesystem::path& path,
-                                               const char16_t* name) {
+                                               const char16_t* name, const CWriteOptions& options) {
     std::vector<unsigned char> bytes;
-    CSelectionDocumentResult result = SaveSelectionDocument(set, bytes, name);
+    CSelectionDocumentResult result = SaveSelectionDocument(set, bytes, name, options);
     if (!result.Succeeded()) {
         return result;
     }
@@ -333,6 +405,12 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                        "cannot write the file: " + SystemReason(error));
     }
     return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               const std::filesystem::path& path,
+                                               const char16_t* name) {
+    return SaveSelectionDocument(set, path, name, CWriteOptions{NumberForm::Compact, nullptr});
 }
 
 } // namespace zeph

@@ -44,11 +44,15 @@ HRESULT CGeometryMemberObject::CanDeserialize(CXmlParser* parser, CGeometryMembe
 }
 
 HRESULT CGeometryRectangle::Serialize(IStream* stream) const {
+    return Serialize(stream, detail::kCompactNumbers);
+}
+
+HRESULT CGeometryRectangle::Serialize(IStream* stream, const CWriteOptions& options) const {
     if (stream == nullptr) {
         return E_POINTER;
     }
     const CNumberField fields[] = {{u"x1", x1}, {u"y1", y1}, {u"x2", x2}, {u"y2", y2}};
-    return WriteNumberGroup(stream, u"r", fields, std::size(fields));
+    return WriteNumberGroup(stream, u"r", fields, std::size(fields), options);
 }
 
 HRESULT CGeometryRectangle::Deserialize(CXmlParser* parser) {
@@ -65,11 +69,15 @@ HRESULT CGeometryRectangle::CanDeserialize(CXmlParser* parser, CGeometryMemberOb
 }
 
 HRESULT CGeometryCircle::Serialize(IStream* stream) const {
+    return Serialize(stream, detail::kCompactNumbers);
+}
+
+HRESULT CGeometryCircle::Serialize(IStream* stream, const CWriteOptions& options) const {
     if (stream == nullptr) {
         return E_POINTER;
     }
     const CNumberField fields[] = {{u"x", centerX}, {u"y", centerY}, {u"radius", radius}};
-    return WriteNumberGroup(stream, u"c", fields, std::size(fields));
+    return WriteNumberGroup(stream, u"c", fields, std::size(fields), options);
 }
 
 HRESULT CGeometryCircle::Deserialize(CXmlParser* parser) {
@@ -91,6 +99,10 @@ HRESULT CGeometryPolyline::Serialize(IStream* stream) const {
     return vertices.Serialize(stream, u"l");
 }
 
+HRESULT CGeometryPolyline::Serialize(IStream* stream, const CWriteOptions& options) const {
+    return vertices.Serialize(stream, u"l", options);
+}
+
 HRESULT CGeometryPolyline::Deserialize(CXmlParser* parser) {
     Changing();
     return vertices.Deserialize(parser, u"l");
@@ -102,6 +114,10 @@ HRESULT CGeometryPolyline::CanDeserialize(CXmlParser* parser, CGeometryMemberObj
 
 HRESULT CGeometryPolygon::Serialize(IStream* stream) const {
     return vertices.Serialize(stream, u"p");
+}
+
+HRESULT CGeometryPolygon::Serialize(IStream* stream, const CWriteOptions& options) const {
+    return vertices.Serialize(stream, u"p", options);
 }
 
 HRESULT CGeometryPolygon::Deserialize(CXmlParser* parser) {

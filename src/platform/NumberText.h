@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ZephSelection/platform/WriteOptions.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -21,9 +23,12 @@ std::size_t FormatDouble(double value, char16_t* buffer) noexcept;
 /// is added. Allocates nothing.
 std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept;
 
-/// True when the text [`first`, `last`) reads back by `ParseDouble` as `value` itself: the same
-/// bits, so that 0 and -0 differ, or any NaN for a NaN `value`.
-bool ReadsBackAs(const char16_t* first, const char16_t* last, double value) noexcept;
+/// Writes `value` in `form` into `buffer` (at least `kNumberTextCapacity` code units):
+/// `FormatDouble` for `NumberForm::Compact`, `FormatDoubleLossless` for `NumberForm::Lossless`.
+/// When `changes` is not null, a value whose text reads back as another double is counted in
+/// it, with its difference. Returns the number of code units written. Allocates nothing.
+std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
+                         char16_t* buffer) noexcept;
 
 /// Writes `value` in decimal as printf "%d" does into `buffer` (at least `kNumberTextCapacity`
 /// code units). Returns the number of code units written; no terminator is added.

@@ -22,13 +22,13 @@ CObjectSet::~CObjectSet() {
 void CObjectSet::Empty() noexcept {
     // The list is detached before any member is destroyed, so a member's destructor never
     // sees a set that still links destroyed members.
-    std::vector<CMemberObject*> doomed;
+    std::vector<std::unique_ptr<CMemberObject>> doomed;
     doomed.swap(members);
     if (index) {
         index->Clear();
     }
-    for (CMemberObject* member : doomed) {
-        delete member;
+    for (std::unique_ptr<CMemberObject>& member : doomed) {
+        member.reset();
     }
 }
 
@@ -43,7 +43,7 @@ bool CObjectSet::Has(const CMemberObject& member, const CMemberObject** found) c
         return false;
     }
     if (found != nullptr) {
-        *found = members[static_cast<std::size_t>(position)];
+        *found = members[static_cast<std::size_t>(position)].get();
     }
     return true;
 }
@@ -71,7 +71,7 @@ void CObjectSet::Copy(const CObjectSet& other) {
     held.Reserve(other.members.size());
     // A clone hashes as its original, so the original's key finds its place ahead of time.
     detail::CShapeIndex::CLookahead ahead(other.members, held);
-    for (const CMemberObject* member : other.members) {
+    for (const std::unique_ptr<CMemberObject>& member : other.members) {
         ahead.Next();
         AppendClone(*member);
     }
@@ -98,7 +98,8 @@ bool CObjectSet::Remove(const CMemberObject& member) {
     if (position < 0) {
         return false;
     }
-    index->Unlink(position);
+    // The member belongs to the caller again, who reaches it by its address.
+    static_cast<void>(index->Unlink(position).release());
     return true;
 }
 
@@ -107,9 +108,7 @@ std::unique_ptr<CMemberObject> CObjectSet::Take(const CMemberObject& probe) {
     if (position < 0) {
         return nullptr;
     }
-    std::unique_ptr<CMemberObject> taken(members[static_cast<std::size_t>(position)]);
-    index->Unlink(position);
-    return taken;
+    return index->Unlink(position);
 }
 
 bool CObjectSet::Delete(const CMemberObject& member) {
@@ -117,9 +116,7 @@ bool CObjectSet::Delete(const CMemberObject& member) {
     if (position < 0) {
         return false;
     }
-    CMemberObject* doomed = members[static_cast<std::size_t>(position)];
-    index->Unlink(position);
-    delete doomed;
+    index->Unlink(position).reset();
     return true;
 }
 
@@ -135,7 +132,7 @@ void CObjectSet::Union(const CObjectSet& other) {
     // Room in the table for every shape of `other`, so that it never grows during the walk.
     held.ReserveShapes(other.index->Shapes());
     detail::CShapeIndex::CLookahead ahead(other.members, held);
-    for (const CMemberObject* candidate : other.members) {
+    for (const std::unique_ptr<CMemberObject>& candidate : other.members) {
         if (!held.Holds(ahead.Next())) {
             AppendClone(*candidate);
         }
@@ -190,14 +187,12 @@ void CObjectSet::Xor(const CObjectSet& other) {
     held.ReserveShapes(other.index->Shapes());
     const CCompaction compaction(&held);
     detail::CShapeIndex::CLookahead ahead(other.members, held);
-    for (const CMemberObject* candidate : other.members) {
+    for (const std::unique_ptr<CMemberObject>& candidate : other.members) {
         // The search sees the clones added earlier in this call and not the members already
         // removed, so a repeated member of `other` undoes its earlier twin.
         const long position = held.Find(ahead.Next());
         if (position >= 0) {
-            CMemberObject* doomed = members[static_cast<std::size_t>(position)];
-            held.Vacate(position);
-            delete doomed;
+            held.Vacate(position).reset();
         } else {
             AppendClone(*candidate);
         }
@@ -242,17 +237,14 @@ void CObjectSet::KeepWhere(const CObjectSet& other, bool keepHeld) {
         if (victim < 0) {
             victim = static_cast<long>(i);
         }
-        CMemberObject* doomed = members[static_cast<std::size_t>(victim)];
-        held.Vacate(victim);
-        delete doomed;
+        held.Vacate(victim).reset();
     }
 }
 
 void CObjectSet::AppendClone(const CMemberObject& source) {
     // The clone is held until it is linked, so a refused growth of the list does not leak it.
-    std::unique_ptr<CMemberObject> clone(&source.Clone());
-    Index().Append(detail::CShapeIndex::KeyOf(*clone));
-    clone.release();
+    std::unique_ptr<CMemberObject> clone = source.CloneOwned();
+    Index().Append(detail::CShapeIndex::KeyOf(*clone), clone);
 }
 
 } // namespace zeph

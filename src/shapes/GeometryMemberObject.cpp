@@ -19,6 +19,20 @@ void CGeometryMemberObject::NotifyWatcher() noexcept {
     watcher->ShapeChanging(*this);
 }
 
+const char* GeometryTypeName(GeometryType type) noexcept {
+    switch (type) {
+    case GeometryRectangle:
+        return "rectangle";
+    case GeometryPolyline:
+        return "polyline";
+    case GeometryPolygon:
+        return "polygon";
+    case GeometryCircle:
+        return "circle";
+    }
+    return "";
+}
+
 void CGeometryMemberObject::InitBounds(double& minX, double& minY, double& maxX,
                                        double& maxY) noexcept {
     minX = DBL_MAX;

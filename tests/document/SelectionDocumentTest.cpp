@@ -1,4 +1,5 @@
 #include <ZephSelection/document/SelectionDocument.h>
+#include <ZephSelection/platform/MemoryStream.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
@@ -9,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #endif
 #include "support/HeapCounter.h"
+#include "support/RecordingStream.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,13 @@ std::vector<LoadCase> LoadCases() {
          0,
          "big-endian byte-order mark",
          0},
+        {"UTF-8 markup", std::vector<unsigned char>(kWorked.begin(), kWorked.end()), E_INVALIDARG,
+         P::Encoding, "", 0, "the document is UTF-8 text", 0},
+        {"UTF-8 markup after its mark and white space",
+         {0xEF, 0xBB, 0xBF, '\n', ' ', '<', 'G', 'S', '/', '>'}, E_INVALIDARG, P::Encoding, "", 0,
+         "the document is UTF-8 text", 0},
+        {"UTF-8 markup after white space", {' ', '\t', '<', 'S', '/', '>'}, E_INVALIDARG,
+         P::Encoding, "", 0, "the document is UTF-8 text", 0},
         {"odd byte count",
          {'<', 0, 'a'},
          E_INVALIDARG,
@@ -142,6 +151,7 @@ TEST_P(SelectionDocumentLoadTest, GivesStatusPlaceAndReason) {
     EXPECT_EQ(result.member, c.member);
     EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
     EXPECT_EQ(result.reason.find('\n'), std::string::npos);
+    EXPECT_EQ(result.utf8, c.reason.find("UTF-8") != std::string::npos);
     if (c.part == SelectionDocumentPart::Encoding) {
         return;
     }
@@ -219,48 +229,121 @@ TEST(SelectionDocumentTest, KeepsTheSetNameAndCountsDroppedDuplicates) {
 // A set name is written as it is into both tags, so saving takes only names that the reader
 // gives back unchanged; any other would save as a success and load under another name or not
 // at all.
-TEST(SelectionDocumentTest, SavesOnlySetNamesThatReadBackAsThemselves) {
+TEST(SelectionDocumentTest, SavesOnlySetNamesThatAreXmlNames) {
     CGeometrySet set;
     ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
     const struct {
         const char* name;
         std::u16string setName;
-        bool saved;
+        // Empty when the name is saved; else a part of the reason.
+        const char* refusal;
     } cases[] = {
-        {"plain", u"Selection", true},
-        {"ampersand and quotes", u"a&b\"c'd", true},
-        {"colon and digits first", u"1x:y", true},
-        {"beyond ASCII", u"\u00e9t\u00e9", true},
-        {"empty", u"", true},
-        {"space", u"a b", false},
-        {"tab", u"a\tb", false},
-        {"less-than", u"a<b", false},
-        {"greater-than", u"a>b", false},
-        {"slash", u"a/b", false},
-        {"equals", u"a=b", false},
-        {"question mark", u"a?b", false},
-        {"declaration mark first", u"!x", false},
+        {"plain", u"Selection", ""},
+        {"underscore first, digits, hyphen and point later", u"_1-a.b", ""},
+        {"beyond ASCII", u"\u00e9t\u00e9", ""},
+        {"middle dot after the first", u"a\u00b7b", ""},
+        {"a character beyond U+FFFF", u"\U00010000x", ""},
+        {"digit first", u"1a", "its first character, '1' (U+0031), cannot start"},
+        {"hyphen first", u"-a", "its first character, '-' (U+002D), cannot start"},
+        {"combining mark first", u"\u0300a", "its first character, U+0300, cannot start"},
+        {"ampersand", u"a&b", "'&' (U+0026) at code unit 1 cannot stand in an XML name"},
+        {"double quote", u"x\"y", "'\"' (U+0022) at code unit 1"},
+        {"apostrophe", u"x'y", "''' (U+0027) at code unit 1"},
+        {"no-break space", u"a\u00a0b", "U+00A0 at code unit 1"},
+        {"colon", u"a:b", "':' (U+003A) at code unit 1 cannot stand in it: a set name takes no"},
+        {"lone high surrogate", std::u16string(u"ab") + char16_t(0xD800),
+         "U+D800 at code unit 2 is a surrogate without its partner"},
+        {"lone low surrogate first", std::u16string(1, char16_t(0xDC00)) + u"a",
+         "U+DC00 at code unit 0 is a surrogate without its partner"},
+        {"empty", u"", "an empty name cannot name the set element"},
+        {"space", u"a b", "U+0020 at code unit 1"},
+        {"less-than", u"a<b", "'<' (U+003C) at code unit 1"},
+        {"slash", u"a/b", "'/' (U+002F) at code unit 1"},
+        {"declaration mark first", u"!x", "its first character, '!' (U+0021)"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        std::vector<unsigned char> bytes = {1};
-        const CSelectionDocumentResult saved =
-            SaveSelectionDocument(set, bytes, row.setName.c_str());
-        if (!row.saved) {
-            EXPECT_EQ(saved.status, E_INVALIDARG);
-            EXPECT_EQ(saved.part, SelectionDocumentPart::Set);
-            EXPECT_NE(saved.reason.find("cannot name the set element"), std::string::npos)
-                << saved.reason;
-            EXPECT_TRUE(bytes.empty());
-            continue;
+        for (const NumberForm form : {NumberForm::Compact, NumberForm::Lossless}) {
+            std::vector<unsigned char> bytes = {1};
+            const CSelectionDocumentResult saved =
+                SaveSelectionDocument(set, bytes, row.setName.c_str(), CWriteOptions{form});
+            if (*row.refusal != '\0') {
+                EXPECT_EQ(saved.status, E_INVALIDARG);
+                EXPECT_EQ(saved.part, SelectionDocumentPart::Set);
+                EXPECT_NE(saved.reason.find(row.refusal), std::string::npos) << saved.reason;
+                EXPECT_TRUE(bytes.empty());
+                continue;
+            }
+            ASSERT_TRUE(saved.Succeeded()) << saved.reason;
+            CGeometrySet loaded;
+            const CSelectionDocumentResult result = LoadSelectionDocument(bytes, loaded);
+            ASSERT_TRUE(result.Succeeded()) << result.reason;
+            EXPECT_EQ(result.name, row.setName);
+            EXPECT_EQ(loaded.Count(), 1);
         }
-        ASSERT_TRUE(saved.Succeeded()) << saved.reason;
-        CGeometrySet loaded;
-        const CSelectionDocumentResult result = LoadSelectionDocument(bytes, loaded);
-        ASSERT_TRUE(result.Succeeded()) << result.reason;
-        EXPECT_EQ(result.name, row.setName);
-        EXPECT_EQ(loaded.Count(), 1);
     }
+    // The set's own writer keeps writing the name it is given.
+    CMemoryStream stream;
+    EXPECT_EQ(set.Serialize(&stream, u"1a&b"), S_OK);
+    EXPECT_TRUE(stream.Text().starts_with(u"<1a&b>"));
+}
+
+TEST(SelectionDocumentTest, SaveReportsWhatTheNumberFormChanged) {
+    CGeometrySet set;
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(500796.542984, 5400183.43, 2.5)));
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
+    std::vector<unsigned char> compact;
+    const CSelectionDocumentResult plain = SaveSelectionDocument(set, compact);
+    ASSERT_TRUE(plain.Succeeded()) << plain.reason;
+    EXPECT_EQ(plain.changes.changed, 2u);
+    EXPECT_NEAR(plain.changes.largest, 3.43, 1e-6);
+
+    CNumberChanges total;
+    total.changed = 5;
+    std::vector<unsigned char> lossless;
+    const CSelectionDocumentResult exact = SaveSelectionDocument(
+        set, lossless, u"Selection", CWriteOptions{NumberForm::Lossless, &total});
+    ASSERT_TRUE(exact.Succeeded()) << exact.reason;
+    EXPECT_EQ(exact.changes.changed, 0u);
+    EXPECT_EQ(total.changed, 5u) << "added to, not replaced";
+    CGeometrySet loaded;
+    ASSERT_TRUE(LoadSelectionDocument(lossless, loaded).Succeeded());
+    ASSERT_EQ(loaded.Count(), 2);
+    EXPECT_TRUE(loaded.Has(CGeometryCircle(500796.542984, 5400183.43, 2.5)));
+
+    const CSelectionDocumentResult counted =
+        SaveSelectionDocument(set, compact, nullptr, CWriteOptions{NumberForm::Compact, &total});
+    EXPECT_EQ(counted.changes.changed, 2u);
+    EXPECT_EQ(total.changed, 7u);
+}
+
+TEST(SelectionDocumentTest, SaveToAStreamWritesAsItGoes) {
+    CGeometrySet set;
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryRectangle>(0, 0, 10, 5)));
+    const CWriteOptions compact{NumberForm::Compact, nullptr};
+    std::vector<unsigned char> whole;
+    ASSERT_TRUE(SaveSelectionDocument(set, whole).Succeeded());
+
+    // The same document, in many pieces: no copy of it is gathered first.
+    test::CRecordingStream stream;
+    const CSelectionDocumentResult saved = SaveSelectionDocument(set, &stream, nullptr, compact);
+    ASSERT_TRUE(saved.Succeeded()) << saved.reason;
+    EXPECT_GT(stream.WriteCount(), 2u);
+    EXPECT_EQ(stream.Bytes(), whole);
+
+    test::CRecordingStream refusing;
+    refusing.SetBehaviour(3, test::WriteBehaviour::Refuse);
+    const CSelectionDocumentResult refused =
+        SaveSelectionDocument(set, &refusing, nullptr, compact);
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_EQ(refused.part, SelectionDocumentPart::Set);
+
+    test::CRecordingStream named;
+    const CSelectionDocumentResult badName = SaveSelectionDocument(set, &named, u"a b", compact);
+    EXPECT_EQ(badName.status, E_INVALIDARG);
+    EXPECT_EQ(named.WriteCount(), 0u) << "a refused name writes nothing";
+    EXPECT_EQ(SaveSelectionDocument(set, nullptr, nullptr, compact).status, E_POINTER);
 }
 
 // Each test works in a folder of its own, made afresh, so tests running side by side in

@@ -8,12 +8,14 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zeph::detail {
@@ -216,9 +218,11 @@ TEST(NumberTextTest, FormatDoubleLosslessReadsBackAndKeepsPrintfWhereItSuffices)
         const bool compactSuffices = SameDouble(ReadBack(compact), value);
         kept += compactSuffices ? 1 : 0;
         const std::u16string expected = compactSuffices ? compact : Shortest(value);
-        const bool fault =
-            lossless != expected || !SameDouble(ReadBack(lossless), value) ||
-            compactSuffices != ReadsBackAs(compact.data(), compact.data() + compact.size(), value);
+        CNumberChanges changes;
+        char16_t buffer[kNumberTextCapacity];
+        FormatNumber(value, NumberForm::Compact, &changes, buffer);
+        const bool fault = lossless != expected || !SameDouble(ReadBack(lossless), value) ||
+                           changes.changed != (compactSuffices ? 0u : 1u);
         if (fault && ++faults <= 10) {
             ADD_FAILURE() << "bits " << std::hex << Bits(value) << ": printf gives "
                           << Printed(value);
@@ -258,14 +262,41 @@ TEST(NumberTextTest, FormatDoubleLosslessWritesTheseTexts) {
     }
 }
 
-TEST(NumberTextTest, ReadsBackAsTellsZerosApartAndNaNsAlike) {
-    const std::u16string zero = u"0";
-    EXPECT_TRUE(ReadsBackAs(zero.data(), zero.data() + 1, 0.0));
-    EXPECT_FALSE(ReadsBackAs(zero.data(), zero.data() + 1, -0.0));
-    const std::u16string nan = u"nan";
-    EXPECT_TRUE(ReadsBackAs(nan.data(), nan.data() + 3, -std::numeric_limits<double>::quiet_NaN()));
-    const std::u16string rounded = u"5.40018e+06";
-    EXPECT_FALSE(ReadsBackAs(rounded.data(), rounded.data() + rounded.size(), 5400183.43));
+TEST(NumberTextTest, FormatNumberCountsWhatTheCompactFormChanges) {
+    const struct {
+        const char* name;
+        NumberForm form;
+        double value;
+        std::size_t changed;
+        double largest;
+    } cases[] = {
+        {"six digits are kept", NumberForm::Compact, 0.25, 0, 0.0},
+        {"a map coordinate is rounded", NumberForm::Compact, 5400183.43, 1, 3.43},
+        {"a NaN counts as kept", NumberForm::Compact, std::numeric_limits<double>::quiet_NaN(), 0,
+         0.0},
+        {"negative zero is kept", NumberForm::Compact, -0.0, 0, 0.0},
+        {"the lossless form changes nothing", NumberForm::Lossless, 5400183.43, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNumberChanges changes;
+        changes.largest = 0.0;
+        char16_t buffer[kNumberTextCapacity];
+        const std::size_t n = FormatNumber(c.value, c.form, &changes, buffer);
+        const std::u16string expected =
+            c.form == NumberForm::Compact ? Formatted(c.value) : Lossless(c.value);
+        EXPECT_EQ(std::u16string(buffer, n), expected);
+        EXPECT_EQ(changes.changed, c.changed);
+        EXPECT_NEAR(changes.largest, c.largest, 1e-6);
+    }
+    // The largest change is the largest of all, not the last.
+    CNumberChanges changes;
+    char16_t buffer[kNumberTextCapacity];
+    for (const double value : {5400183.43, 1.0000001, 0.5}) {
+        FormatNumber(value, NumberForm::Compact, &changes, buffer);
+    }
+    EXPECT_EQ(changes.changed, 2u);
+    EXPECT_NEAR(changes.largest, 3.43, 1e-6);
 }
 
 TEST(NumberTextTest, FormatInt32MatchesPrintf) {
@@ -458,6 +489,35 @@ TEST(NumberTextTest, ParseDoubleMatchesStrtod) {
 }
 
 #endif
+
+// Doubles near decimals of up to 15 significant digits with a power of ten of at most 22, the
+// values "%g" and the lossless form write, read back from their shortest texts. std::to_chars
+// finds those texts with integer arithmetic alone, so it is a sound oracle on every processor,
+// unlike a conversion that multiplies doubles: with x87 excess precision such a product is
+// rounded twice and misses the nearest double for about one text in 15000.
+TEST(NumberTextTest, ParseDoubleReadsTheShortestTextOfShortDecimalsBack) {
+    std::mt19937_64 random(146);
+    int mismatches = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t mantissa = random() % 1000000000000000ull;
+        for (int drop = static_cast<int>(random() % 15); drop > 0; --drop) {
+            mantissa /= 10;
+        }
+        const int exponent = static_cast<int>(random() % 45) - 22;
+        const std::string decimal = std::to_string(mantissa) + "e" + std::to_string(exponent);
+        double value = 0;
+        ASSERT_EQ(std::from_chars(decimal.data(), decimal.data() + decimal.size(), value).ec,
+                  std::errc());
+        const std::u16string shortest = Shortest(value);
+        const double actual =
+            ParseDouble(shortest.data(), shortest.data() + shortest.size(), nullptr);
+        if (Bits(actual) != Bits(value) && ++mismatches <= 10) {
+            ADD_FAILURE() << "near " << decimal << ": " << std::hexfloat << value
+                          << " reads back as " << actual;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 
 TEST(NumberTextTest, ParseDoubleReadsEdgesOfTheDoubleRangeAsStrtod) {
     const std::string longOne = "1" + std::string(200, '0') + "e-200";

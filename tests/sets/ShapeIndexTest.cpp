@@ -431,14 +431,16 @@ public:
     explicit CDifferential(std::uint32_t seed) : recipes(seed) {}
 
     // Runs `steps` random operations, comparing after each; false at the first difference.
-    bool Run(int steps) {
+    // Runs `steps` random operations on both kinds of set and returns the first one after
+    // which they differ ("Union at step 4"), or an empty string when they never do.
+    std::string FirstDivergence(int steps) {
         for (int step = 0; step < steps; ++step) {
             const std::string operation = Step();
-            if (!Compare(operation + " at step " + std::to_string(step))) {
-                return false;
+            if (!Same()) {
+                return operation + " at step " + std::to_string(step);
             }
         }
-        return true;
+        return {};
     }
 
 private:
@@ -586,7 +588,8 @@ private:
         }
     }
 
-    bool Compare(const std::string& where) {
+    // True when the indexed sets hold what the linear ones do and reported the same events.
+    bool Same() {
         bool same = verdicts && linearWorld.events == indexedWorld.events;
         verdicts = true;
         linearWorld.events.clear();
@@ -614,9 +617,6 @@ private:
             same = std::adjacent_find(objects.begin(), objects.end()) == objects.end();
         }
         address = std::move(seen);
-        if (!same) {
-            ADD_FAILURE() << "the indexed set differs from the linear one after " << where;
-        }
         return same;
     }
 
@@ -634,9 +634,9 @@ TEST(ShapeIndexTest, RandomOperationsMatchALinearSet) {
     for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         CDifferential differential(seed);
-        if (!differential.Run(30)) {
-            break;
-        }
+        const std::string divergence = differential.FirstDivergence(30);
+        ASSERT_TRUE(divergence.empty())
+            << "the indexed set differs from the linear one after " << divergence;
     }
 }
 

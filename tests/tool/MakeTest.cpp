@@ -214,18 +214,48 @@ TEST_F(ZephselTest, MakeFromRefusesJsonOutsideTheSchema) {
     }
 }
 
-TEST_F(ZephselTest, MakeWarnsWhenSixDigitsChangeAValue) {
+TEST_F(ZephselTest, MakeKeepsEveryValueUnlessAskedForTheCompactForm) {
     WriteFile(Here("shapes.json"), "{\"members\": [{\"kind\": \"polyline\", \"points\": "
                                    "[[0.1234567, 1], [2, 3.0000001], [4, 1234567]]}]}");
-    const RunResult result = Run({"make", "circle:100000,0.25,1e-05", "rect:0,0,3.14159265,1",
-                                  "--from", "%shapes.json", "-o", "%made.xml"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err,
-              "zephsel: member 1 of '" + Here("shapes.json") +
-                  "': 0.1234567 is written as 0.123457 (a document keeps six significant "
-                  "digits), and 2 more of its values change\n"
-                  "zephsel: shape argument 2 ('rect:0,0,3.14159265,1'): 3.14159265 is written "
-                  "as 3.14159 (a document keeps six significant digits)\n");
+    const std::vector<std::string> shapes = {"make", "circle:100000,0.25,1e-05",
+                                             "rect:0,0,3.14159265,1", "--from", "%shapes.json"};
+    const struct {
+        const char* name;
+        std::vector<std::string> flags;
+        int exitCode;
+        const char* err;
+        const char* document; ///< a piece of the document written; null when none is
+    } cases[] = {
+        {"lossless by default", {}, 0, "", "<x>0.1234567</x>"},
+        {"strict and lossless", {"--strict"}, 0, "", "<x2>3.14159265</x2>"},
+        {"compact",
+         {"--compact"},
+         0,
+         "zephsel: 'made.xml': the compact form (six significant digits) changes 4 values, by up "
+         "to 3; without --compact every value is kept\n",
+         "<y>1.23457e+06</y>"},
+        {"strict and compact",
+         {"--compact", "--strict"},
+         1,
+         "zephsel: 'made.xml': the compact form (six significant digits) changes 4 values, by up "
+         "to 3; nothing written (--strict)\n",
+         nullptr},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        fs::remove(Here("made.xml"));
+        std::vector<std::string> args = shapes;
+        args.insert(args.end(), row.flags.begin(), row.flags.end());
+        args.insert(args.end(), {"-o", "made.xml"});
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        EXPECT_EQ(result.err, row.err);
+        if (row.document == nullptr) {
+            EXPECT_FALSE(fs::exists(Here("made.xml")));
+        } else {
+            EXPECT_NE(ReadFile(Here("made.xml")).find(Utf16Le(row.document)), std::string::npos);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "HelpFormatter.h"
 #include "ToolError.h"
 
+#include <ZephSelection/Version.h>
 #include <ZephSelection/platform/StatusException.h>
 
 #include <CLI/CLI.hpp>
@@ -64,6 +65,20 @@ constexpr const char* kRegistryHelp =
     "The registry is the folder named by the environment variable ZEPH_REGISTRY, by default "
     "one in the user's data folder.";
 
+constexpr const char* kNumberForms =
+    "Numbers are written as C's %g writes them wherever that reads back as the same value, "
+    "and otherwise with the fewest digits that do; --compact writes six significant digits "
+    "throughout, and one line on standard error says how many values that changes.\n";
+
+// The flags of a command that writes a document, choosing how its numbers are written.
+void AddNumberFormFlags(CLI::App& command, CSaveOptions& save) {
+    command.add_flag("--compact", save.compact,
+                     "Write six significant digits (C's %g) for every number, as readers that "
+                     "expect the compact form take it");
+    command.add_flag("--strict", save.strict,
+                     "Fail, writing nothing, when the number form changes a value");
+}
+
 // Each Add...Command below declares one subcommand with options of its own, held by the
 // subcommand's callback, and sets `action` to run it when the command line names it.
 
@@ -89,6 +104,9 @@ void AddShowCommand(CLI::App& app, Action& action) {
     struct ShowOptions {
         std::string file;
         bool json = false;
+        bool geojson = false;
+        bool tessellate = false;
+        std::optional<std::string> tolerance;
     };
     auto options = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand(
@@ -96,10 +114,29 @@ void AddShowCommand(CLI::App& app, Action& action) {
                 "bounds");
     show->add_option("FILE", options->file, "Selection document, or - for standard input")
         ->required();
-    show->add_flag("--json", options->json, "Print one JSON object instead");
-    show->footer(kDocuments);
+    CLI::Option* json = show->add_flag("--json", options->json, "Print one JSON object instead");
+    CLI::Option* geojson = show->add_flag(
+        "--geojson", options->geojson,
+        "Print one GeoJSON FeatureCollection instead, a feature per member with its number and "
+        "kind as properties");
+    json->excludes(geojson);
+    CLI::Option* tessellate =
+        show->add_flag("--tessellate", options->tessellate,
+                       "With --geojson, write each circle as its tessellated ring (a Polygon) "
+                       "rather than as a Point with a \"radius\" property")
+            ->needs(geojson);
+    show->add_option("--tolerance", options->tolerance, kToleranceHelp)
+        ->type_name("T")
+        ->needs(tessellate);
+    show->footer(std::string("GeoJSON holds polygons and rectangles as Polygons of one closed "
+                             "ring, polylines as LineStrings and circles as Points.\n") +
+                 kDocuments);
     show->callback([options, &action] {
-        action = [options] { return RunShow(options->file, options->json); };
+        action = [options] {
+            return options->geojson
+                       ? RunShowGeoJson(options->file, options->tessellate, options->tolerance)
+                       : RunShow(options->file, options->json);
+        };
     });
 }
 
@@ -111,6 +148,8 @@ void AddHitCommand(CLI::App& app, Action& action) {
         std::optional<std::string> pointsFile;
         bool json = false;
         std::optional<std::string> tolerance;
+        std::optional<std::string> only;
+        bool count = false;
     };
     auto options = std::make_shared<HitOptions>();
     CLI::App* hit = app.add_subcommand(
@@ -125,8 +164,17 @@ void AddHitCommand(CLI::App& app, Action& action) {
         ->type_name("FILE");
     hit->add_flag("--json", options->json, "Print one JSON object instead");
     hit->add_option("--tolerance", options->tolerance, kToleranceHelp)->type_name("T");
+    hit->add_option("--only", options->only,
+                    "Print only these relationships, and only the points that hold one: "
+                    "inside, edge, vertex, outside, undetermined, separated by commas")
+        ->type_name("LIST");
+    hit->add_flag("--count", options->count,
+                  "Print how many point and member pairs hold each relationship instead");
     hit->footer(std::string("A relationship is inside, outside, on edge, on vertex, or "
-                            "undetermined for a point inside an open outline (a polyline).\n") +
+                            "undetermined for a point inside an open outline (a polyline).\n"
+                            "Exit status, as grep gives it: 0 when some point is not outside "
+                            "every member, 1 when each point is outside all of them, 2 on an "
+                            "error of any kind.\n") +
                 kDocuments);
     hit->callback([options, &action] {
         action = [options] {
@@ -137,8 +185,19 @@ void AddHitCommand(CLI::App& app, Action& action) {
             if (options->x) {
                 point = {*options->x, *options->y};
             }
-            return RunHit(options->file, point, options->pointsFile, options->json,
-                          options->tolerance);
+            // Exit status 1 answers "no point met a member", so every failure ends with 2.
+            try {
+                return RunHit(options->file, point, options->pointsFile, options->json,
+                              options->tolerance, options->only, options->count);
+            } catch (const CToolError& error) {
+                throw CToolError(kExitHitFailure, error.what());
+            } catch (const zeph::CStatusException& error) {
+                throw CToolError(kExitHitFailure,
+                                 std::string("the library refused: ") + error.what());
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "zephsel: out of memory\n");
+                return kExitHitFailure;
+            }
         };
     });
 }
@@ -188,6 +247,7 @@ void AddMakeCommand(CLI::App& app, Action& action) {
         std::vector<std::string> shapes;
         std::optional<std::string> from;
         std::string out;
+        CSaveOptions save;
     };
     auto options = std::make_shared<MakeOptions>();
     CLI::App* make =
@@ -196,17 +256,18 @@ void AddMakeCommand(CLI::App& app, Action& action) {
                      "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
                      "vertices) or polyline:X,Y,X,Y,... (2 or more)");
     make->add_option("--from", options->from,
-                     "Read shapes first from this JSON file, in the form show --json prints, "
-                     "or - for standard input")
+                     "Read shapes first from this JSON file, in the form show --json prints "
+                     "or as GeoJSON, or - for standard input")
         ->type_name("FILE");
     make->add_option("-o,--output", options->out, "Document to write, or - for standard output")
         ->type_name("FILE")
         ->required();
-    make->footer(std::string("A coordinate that six significant digits change (the "
-                             "document's number form) is reported on standard error.\n") +
-                 kDocuments);
+    AddNumberFormFlags(*make, options->save);
+    make->footer(std::string(kNumberForms) + kDocuments);
     make->callback([options, &action] {
-        action = [options] { return RunMake(options->shapes, options->from, options->out); };
+        action = [options] {
+            return RunMake(options->shapes, options->from, options->out, options->save);
+        };
     });
 }
 
@@ -216,6 +277,7 @@ void AddCombineCommand(CLI::App& app, Action& action) {
         std::string first;
         std::string second;
         std::string out;
+        CSaveOptions save;
     };
     auto options = std::make_shared<CombineOptions>();
     CLI::App* combine = app.add_subcommand(
@@ -229,12 +291,14 @@ void AddCombineCommand(CLI::App& app, Action& action) {
     combine->add_option("-o,--output", options->out, "Document to write, or - for standard output")
         ->type_name("FILE")
         ->required();
+    AddNumberFormFlags(*combine, options->save);
     combine->footer(std::string("Members compare by value; the result keeps the name of A's "
                                 "set element.\n") +
-                    kDocuments);
+                    kNumberForms + kDocuments);
     combine->callback([options, &action] {
         action = [options] {
-            return RunCombine(options->operation, options->first, options->second, options->out);
+            return RunCombine(options->operation, options->first, options->second, options->out,
+                              options->save);
         };
     });
 }
@@ -294,7 +358,10 @@ int main(int argc, char** argv) {
     app.formatter(std::make_shared<CHelpFormatter>());
     // Options are written "-x" and "--name" everywhere; on Windows "/path" stays a path.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "zephsel " ZEPHSEL_VERSION);
+    // The library is a file of its own, which may be of another release than the tool.
+    app.set_version_flag("--version",
+                         std::string("zephsel " ZEPHSEL_VERSION "\nZephSelection library ") +
+                             zeph::LibraryVersion());
     app.require_subcommand(1);
     app.footer(std::string(kDocuments) + "\n" + kExitCodes);
 

@@ -2,6 +2,8 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -44,8 +46,15 @@ struct CSelectionDocumentResult {
     std::string reason;
     /// The set element's name, as the document spells it, once it was found.
     std::u16string name;
+    /// True when loading stopped because the bytes are UTF-8 (or ASCII) markup, which a
+    /// document is not: it starts with the UTF-8 byte-order mark, or with '<' and a printable
+    /// character byte after white space. `part` is then `Encoding`.
+    bool utf8 = false;
     /// Shapes that were dropped because they equalled a shape read before them.
     std::size_t dropped = 0;
+    /// After a save, the values that the number form wrote as text reading back as another
+    /// double, and the largest difference; nothing for the lossless form.
+    CNumberChanges changes;
 
     /// True when `status` is a success.
     bool Succeeded() const noexcept { return SUCCEEDED(status); }
@@ -69,11 +78,13 @@ LoadSelectionDocument(const std::filesystem::path& path, CGeometrySet& set);
 LoadSelectionDocument(std::span<const unsigned char> bytes, CGeometrySet& set);
 
 /// Saves `set` as a selection document with the set element `name` ("GeometrySet" when null)
-/// to the file at `path`, created or replaced: UTF-16LE without byte-order mark. The document
-/// is written whole first, so a set the writer refuses leaves the file untouched; a file that
-/// cannot be written whole (a full disk) is removed rather than left cut short. A `name`
-/// that would not read back as itself (holding white space or one of `< > / = ?`, or starting
-/// with `!`) is refused with E_INVALIDARG, and nothing is written.
+/// to the file at `path`, created or replaced: UTF-16LE without byte-order mark, numbers in
+/// the compact "%g" form. The document is written whole first, so a set the writer refuses
+/// leaves the file untouched; a file that cannot be written whole (a full disk) is removed
+/// rather than left cut short. A `name` that is not an XML name (NameStartChar NameChar* of
+/// XML 1.0, fifth edition, without ':'), or that holds a surrogate without its partner, is
+/// refused with E_INVALIDARG and a reason naming the first character at fault, and nothing
+/// is written. The result's `changes` tells how many values six digits changed.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
     const CGeometrySet& set, const std::filesystem::path& path, const char16_t* name = nullptr);
 
@@ -81,5 +92,27 @@ LoadSelectionDocument(std::span<const unsigned char> bytes, CGeometrySet& set);
 /// overload does; on failure `bytes` is left empty.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
     const CGeometrySet& set, std::vector<unsigned char>& bytes, const char16_t* name = nullptr);
+
+/// Saves `set` to the file at `path` as the overload without options does, its numbers spelt
+/// as `options` say. The result's `changes` tells what that form changed; `options.changes`,
+/// when not null, receives the same counts added to what it holds.
+[[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
+SaveSelectionDocument(const CGeometrySet& set, const std::filesystem::path& path,
+                      const char16_t* name, const CWriteOptions& options);
+
+/// Saves `set` into `bytes` as the overload without options does, its numbers spelt as
+/// `options` say; on failure `bytes` is left empty.
+[[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
+SaveSelectionDocument(const CGeometrySet& set, std::vector<unsigned char>& bytes,
+                      const char16_t* name, const CWriteOptions& options);
+
+/// Writes `set` as a selection document with the set element `name` ("GeometrySet" when null)
+/// to `stream` as it goes, its numbers spelt as `options` say, so that no copy of the document
+/// is held: UTF-16LE without byte-order mark. A `name` that the other overloads refuse is
+/// refused here too, with E_INVALIDARG before anything is written; a null `stream` gives
+/// E_POINTER. When the stream refuses a write, the writer's status is returned and what was
+/// written before stays in the stream. `options.changes` is treated as the other overloads do.
+[[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
+    const CGeometrySet& set, IStream* stream, const char16_t* name, const CWriteOptions& options);
 
 } // namespace zeph

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
 namespace zeph {
@@ -37,6 +38,10 @@ public:
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
     [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
+
+    /// Writes the "c" element as `Serialize(stream)` does, its numbers spelt as `options`
+    /// say and counted in `options.changes`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
 
     /// Reads a "c" element at the parser's current node into this circle. Returns S_OK;
     /// E_FAIL when the current node is not "c" (parser unmoved) or its content is not
