@@ -211,12 +211,16 @@ TEST_F(SelectionIndexTest, EditedItemByItemAnswersAsATestOfEveryItem) {
                 break;
             }
             case 1: {
-                // Remove a filed key most of the time.
+                // Remove a filed key, then the random one.
+                if (reference.items.empty()) {
+                    break;
+                }
                 auto at = reference.items.begin();
                 std::advance(at, static_cast<std::ptrdiff_t>(scene.Index(reference.items.size())));
-                ASSERT_TRUE(index.Remove(at->first));
+                const Key removed = at->first;
+                ASSERT_TRUE(index.Remove(removed));
                 reference.items.erase(at);
-                ASSERT_EQ(index.Remove(key), filed && at->first != key);
+                ASSERT_EQ(index.Remove(key), filed && removed != key);
                 reference.items.erase(key);
                 break;
             }
