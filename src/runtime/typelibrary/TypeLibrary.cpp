@@ -1,11 +1,12 @@
 #include <ZephSelection/runtime/TypeLibrary.h>
 
+#include <ZephSelection/platform/Utf8.h>
+
+#include "runtime/elf/ElfSection.h"
 #include "runtime/system/ByteFields.h"
 #include "runtime/system/ByteSource.h"
 #include "runtime/system/Crc32.h"
-#include "runtime/elf/ElfSection.h"
 #include "runtime/typelibrary/EmbeddedSection.h"
-#include "runtime/system/TextConversion.h"
 #include "runtime/typelibrary/TypeLibraryFormat.h"
 
 #include <algorithm>
@@ -349,7 +350,7 @@ HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library) {
         return E_POINTER;
     }
     std::string narrowPath;
-    if (!detail::Utf16ToUtf8(path, narrowPath) || narrowPath.empty()) {
+    if (!Utf8FromUtf16(path, narrowPath, UtfPolicy::Strict) || narrowPath.empty()) {
         return TYPE_E_CANTLOADLIBRARY;
     }
     const detail::CFileByteSource file(narrowPath);
