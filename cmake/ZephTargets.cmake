@@ -20,15 +20,20 @@ function(zeph_set_warnings target)
     endif()
 endfunction()
 
-# zeph_add_subsystem(<name> SOURCES <src/...> HEADERS <include/ZephSelection/...> DEPENDS <subsystems>)
+# zeph_add_subsystem(<name> SOURCES <src/...> HEADERS <include/ZephSelection/...>
+#                    [HEADER_DIR <folder>] DEPENDS <subsystems>)
 #
 # Compiles the sources of one subsystem once, as position-independent objects with the
 # library's export macro active, and uses those objects twice: inside the shared library
 # ZephSelection, and in the internal static library zeph_<name> that tests and benchmarks
 # link to reach classes the shared library does not export. Public headers join the
-# shared library's header file set so that installation keeps their folders.
+# shared library's header file set so that installation keeps their folders; they sit in
+# include/ZephSelection/<name>/, or in include/ZephSelection/<folder>/ with HEADER_DIR.
 function(zeph_add_subsystem name)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;HEADERS;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "HEADER_DIR" "SOURCES;HEADERS;DEPENDS")
+    if(NOT ARG_HEADER_DIR)
+        set(ARG_HEADER_DIR ${name})
+    endif()
     set(objects zeph_${name}_objects)
     add_library(${objects} OBJECT ${ARG_SOURCES})
     target_link_libraries(${objects} PUBLIC zeph_headers)
@@ -51,7 +56,7 @@ function(zeph_add_subsystem name)
 
     target_sources(ZephSelection PRIVATE $<TARGET_OBJECTS:${objects}>)
     if(ARG_HEADERS)
-        list(TRANSFORM ARG_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/ZephSelection/${name}/)
+        list(TRANSFORM ARG_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/ZephSelection/${ARG_HEADER_DIR}/)
         target_sources(ZephSelection PUBLIC
             FILE_SET HEADERS
             BASE_DIRS ${PROJECT_SOURCE_DIR}/include
@@ -79,6 +84,13 @@ function(zeph_add_test name)
     # GoogleTest's header is most of what each test file compiles; parse it once per program.
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
     zeph_set_warnings(${name})
+    # The tests build strings as "literal" + std::to_string(...) throughout; GCC 12's optimiser
+    # reports such concatenations falsely as memcpy overflows (sizes near PTRDIFF_MAX). The
+    # library itself keeps both warnings in every configuration.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${name} PRIVATE
+            $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-stringop-overflow -Wno-array-bounds>)
+    endif()
     if(ZEPH_WINE_FIXTURE)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
             PROPERTIES FIXTURES_REQUIRED ${ZEPH_WINE_FIXTURE})

@@ -4,7 +4,7 @@
 // corrupt, leaving the tree as it was and naming a line of the text, or read back whole: the tree
 // it gives is written and read again to an equal tree, and the text written from that is a fixed
 // point.
-#include "runtime/RegistryText.h"
+#include "runtime/registry/RegistryText.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // units and all) and checks the answer: a documented status, a place inside the text, a one-line
 // reason exactly on failure; and a document that loads survives saving and loading, the second
 // save being a fixed point.
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/sets/GeometrySet.h>
-#include <ZephSelection/sets/SelectionDocument.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 // tool includes <ZephSelection/module/EntryPoints.h> itself.
 
 #include <ZephSelection/Version.h>
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
@@ -18,8 +19,11 @@
 #include <ZephSelection/platform/Stream.h>
 #include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/platform/WriteOnlyStream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
+#include <ZephSelection/select/SelectionIndex.h>
+#include <ZephSelection/select/SelectionPredicates.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/sets/InstanceMemberObject.h>
@@ -27,7 +31,6 @@
 #include <ZephSelection/sets/ObjectSet.h>
 #include <ZephSelection/sets/ObjectSetEnumerator.h>
 #include <ZephSelection/sets/SelectionCriteria.h>
-#include <ZephSelection/sets/SelectionDocument.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>

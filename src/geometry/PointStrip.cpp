@@ -1,18 +1,9 @@
 #include <ZephSelection/geometry/PointStrip.h>
 
 #include "geometry/PointLayout.h"
-#include "persistence/NumberElement.h"
-#include "persistence/XmlElementReader.h"
 #include "platform/Allocation.h"
-#include "platform/NumberText.h"
-#include "xml/Formatter.h"
-#include "xml/XmlElementWriter.h"
 
-#include <ZephSelection/xml/XmlParser.h>
-
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -20,12 +11,7 @@
 
 namespace zeph {
 
-using detail::CFormatter;
-using detail::CNumberElementWriter;
-using detail::CXmlElementReader;
-using detail::CXmlElementWriter;
 using detail::PointOffset;
-using detail::ReadNumberElements;
 
 static_assert(sizeof(int) == 4, "point counts are 32-bit");
 
@@ -244,83 +230,6 @@ bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
         this->count = end;
     }
     return true;
-}
-
-namespace {
-
-// The fewest code units in which the reader accepts one point: an empty-element tag "<x/"
-// closed by any one code unit, one unit of text, and the same for "y". No document can hold
-// more points than the rest of its text divided by this.
-constexpr std::size_t kShortestPoint = 10;
-
-// The number of points, at most `wanted`, that the zero-terminated text from `p` has room for;
-// reads no further than those points would reach.
-int PointsRoomFor(const char16_t* p, int wanted) noexcept {
-    const std::size_t limit = static_cast<std::size_t>(wanted) * kShortestPoint;
-    std::size_t length = 0;
-    while (length < limit && p[length] != u'\0') {
-        ++length;
-    }
-    return static_cast<int>(std::min<std::size_t>(length / kShortestPoint, wanted));
-}
-
-} // namespace
-
-HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    const CFormatter attributes(u"xy=\"%d\"", static_cast<std::int32_t>(count));
-    CXmlElementWriter element(stream, name != nullptr ? name : u"points", attributes.Data());
-    if (!element.Opened()) {
-        return E_OUTOFMEMORY;
-    }
-    // The coordinate tags are formatted once for the whole strip, not once per number.
-    const CNumberElementWriter x(u"x");
-    const CNumberElementWriter y(u"y");
-    for (int i = 0; i < count; ++i) {
-        if (!x.Write(stream, buffer[PointOffset(i)]) ||
-            !y.Write(stream, buffer[PointOffset(i) + 1])) {
-            return E_OUTOFMEMORY;
-        }
-    }
-    return element.Close() ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT CPointStrip::Deserialize(CXmlParser* parser, const char16_t* name) {
-    if (parser == nullptr) {
-        return E_POINTER;
-    }
-    CXmlElementReader reader(parser, name != nullptr ? name : u"points");
-    CXmlNode* node = nullptr;
-    if (!reader.Enter(&node)) {
-        return E_FAIL;
-    }
-    CXmlBeginElement& startTag = static_cast<CXmlBeginElement&>(*node);
-    std::u16string_view countText;
-    startTag.GetAttribute(u"xy", countText);
-    const int announced =
-        detail::ParseInt32(countText.data(), countText.data() + countText.size(), nullptr);
-    // A count the document cannot back is not reserved in full: the read fails at the missing
-    // points anyway, and a short document must not cost a large allocation.
-    const int room =
-        announced > 0 ? PointsRoomFor(startTag.Start() + startTag.Length(), announced) : 0;
-    parser->Next();
-    if (!Reserve(room)) {
-        return E_OUTOFMEMORY;
-    }
-    for (int i = 0; i < announced; ++i) {
-        double x = 0.0;
-        double y = 0.0;
-        const detail::CNumberTarget point[] = {{u"x", &x}, {u"y", &y}};
-        if (!ReadNumberElements(parser, point, 2)) {
-            return E_FAIL;
-        }
-        if (!AddPoint(x, y)) {
-            return E_OUTOFMEMORY;
-        }
-    }
-    return reader.AtEnd() ? S_OK : E_FAIL;
 }
 
 } // namespace zeph

@@ -4,7 +4,7 @@
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/ModuleTypes.h>
 
-#include "runtime/CriticalSection.h"
+#include "runtime/system/CriticalSection.h"
 
 #include <atomic>
 #include <span>

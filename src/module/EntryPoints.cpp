@@ -2,7 +2,7 @@
 
 #include "module/ZephSelectionModule.h"
 #ifndef _WIN32
-#include "runtime/RegistryStore.h"
+#include "runtime/registry/RegistryStore.h"
 #endif
 
 namespace {

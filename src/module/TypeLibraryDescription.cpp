@@ -1,7 +1,7 @@
 #include "module/TypeLibraryDescription.h"
 
-#include "runtime/EmbeddedSection.h"
-#include "runtime/TypeLibraryFormat.h"
+#include "runtime/typelibrary/EmbeddedSection.h"
+#include "runtime/typelibrary/TypeLibraryFormat.h"
 
 namespace zeph::detail {
 

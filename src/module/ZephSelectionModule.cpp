@@ -1,7 +1,7 @@
 #include "module/ZephSelectionModule.h"
 
 #include "module/TypeLibraryDescription.h"
-#include "runtime/ModulePath.h"
+#include "runtime/system/ModulePath.h"
 
 #include <new>
 

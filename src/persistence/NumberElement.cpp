@@ -15,9 +15,15 @@ namespace zeph::detail {
 CNumberElementWriter::CNumberElementWriter(const char16_t* name)
     : startTag(u"<%s>", name), endTag(u"</%s>", name) {}
 
-bool CNumberElementWriter::Write(IStream* stream, double value) const {
+bool CNumberElementWriter::Write(IStream* stream, double value,
+                                 const CWriteOptions& options) const {
     const bool opened = WriteText(stream, startTag);
-    const bool number = opened && WriteFormatted(stream, u"%g", value);
+    bool number = false;
+    if (opened) {
+        char16_t text[kNumberTextCapacity];
+        number =
+            WriteText(stream, text, FormatNumber(value, options.numbers, options.changes, text));
+    }
     // The end tag is owed once the start tag was attempted, as an element writer owes it.
     const bool closed = WriteText(stream, endTag);
     return number && closed;
@@ -127,13 +133,13 @@ bool ReadNumberElements(CXmlParser* parser, const CNumberTarget* targets, std::s
 }
 
 HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
-                         std::size_t count) {
+                         std::size_t count, const CWriteOptions& options) {
     CXmlElementWriter element(stream, name);
     if (!element.Opened()) {
         return E_OUTOFMEMORY;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!WriteNumberElement(stream, fields[i].name, fields[i].value)) {
+        if (!CNumberElementWriter(fields[i].name).Write(stream, fields[i].value, options)) {
             return E_OUTOFMEMORY;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 
 #include <cstddef>
 
@@ -12,6 +13,9 @@ class CXmlParser;
 } // namespace zeph
 
 namespace zeph::detail {
+
+/// The options of the writers that take none: the compact "%g" text, counted nowhere.
+inline constexpr CWriteOptions kCompactNumbers{NumberForm::Compact, nullptr};
 
 /// Writes number elements of one name: the start tag, the "%g" text of the number and the end
 /// tag, each in one `IStream::Write` call. The tags are formatted once, when the writer is
@@ -27,12 +31,12 @@ public:
     CNumberElementWriter(const CNumberElementWriter&) = delete;
     CNumberElementWriter& operator=(const CNumberElementWriter&) = delete;
 
-    /// Writes the element holding `value` onto `stream`. Each piece is judged by the byte count
-    /// the stream reports: after a start tag that falls short the number is not written, and
-    /// the end tag is written on every path. Returns true when all three pieces were taken
-    /// whole; the status the stream returns is not examined. A null `stream` writes nothing and
-    /// returns false.
-    bool Write(IStream* stream, double value) const;
+    /// Writes the element holding `value`, spelt as `options` say, onto `stream`. Each piece is
+    /// judged by the byte count the stream reports: after a start tag that falls short the
+    /// number is not written, and the end tag is written on every path. Returns true when all
+    /// three pieces were taken whole; the status the stream returns is not examined. A null
+    /// `stream` writes nothing and returns false.
+    bool Write(IStream* stream, double value, const CWriteOptions& options = kCompactNumbers) const;
 
 private:
     CFormatter startTag;
@@ -70,11 +74,12 @@ struct CNumberTarget {
 /// `parser` and every name must not be null.
 bool ReadNumberElements(CXmlParser* parser, const CNumberTarget* targets, std::size_t count);
 
-/// Writes the element `name` holding one number element per field, in order. At the first tag
-/// or number that the stream does not take whole it writes nothing further but the end tags
-/// still owed, and returns E_OUTOFMEMORY; else S_OK. `stream` and `name` must not be null.
+/// Writes the element `name` holding one number element per field, in order, each spelt as
+/// `options` say. At the first tag or number that the stream does not take whole it writes
+/// nothing further but the end tags still owed, and returns E_OUTOFMEMORY; else S_OK. `stream`
+/// and `name` must not be null.
 HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
-                         std::size_t count);
+                         std::size_t count, const CWriteOptions& options = kCompactNumbers);
 
 /// Reads the element `name` at the parser's current node, holding exactly the number elements
 /// of `targets` in order; each value is stored as soon as it is read. Returns S_OK; E_FAIL

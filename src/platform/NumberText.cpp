@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -200,8 +201,43 @@ std::size_t Normalise(const CMantissa& m, bool hex, char* out) noexcept {
     return n;
 }
 
+// True when every double operation is rounded once, to double (no excess precision).
+constexpr bool kDoubleRoundsOnce = FLT_EVAL_METHOD == 0;
+
+// While it lives, the x87 unit rounds every result to the 53 bits of a double, and afterwards
+// the caller's setting is back. The conversions of the C++ and C runtimes multiply and divide
+// exact doubles on their fast paths and rely on one rounding; with the x87 unit at its usual
+// 64 bits they round twice and miss the nearest double for some texts. Where doubles are
+// computed in SSE registers (or on other processors) it does nothing.
+class CDoublePrecisionScope {
+public:
+#if defined(__i386__) && FLT_EVAL_METHOD == 2
+    CDoublePrecisionScope() noexcept {
+        __asm__ volatile("fnstcw %0" : "=m"(saved) : : "memory");
+        constexpr std::uint16_t kPrecisionBits = 0x0300;
+        constexpr std::uint16_t kDoublePrecision = 0x0200;
+        const std::uint16_t control =
+            static_cast<std::uint16_t>((saved & ~kPrecisionBits) | kDoublePrecision);
+        __asm__ volatile("fldcw %0" : : "m"(control) : "memory");
+    }
+    ~CDoublePrecisionScope() {
+        __asm__ volatile("fldcw %0" : : "m"(saved) : "memory");
+    }
+#else
+    CDoublePrecisionScope() noexcept = default;
+#endif
+    CDoublePrecisionScope(const CDoublePrecisionScope&) = delete;
+    CDoublePrecisionScope& operator=(const CDoublePrecisionScope&) = delete;
+
+#if defined(__i386__) && FLT_EVAL_METHOD == 2
+private:
+    std::uint16_t saved = 0;
+#endif
+};
+
 // Converts the mantissa `m` (decimal or, for `hex`, hexadecimal without its "0x") to a double.
 double ConvertNumber(const CMantissa& m, bool hex) noexcept {
+    [[maybe_unused]] const CDoublePrecisionScope precision;
     char text[kTextCapacity];
     const char16_t* end = m.exp != nullptr ? m.expEnd : m.last;
     const std::size_t length = static_cast<std::size_t>(end - m.first);
@@ -322,8 +358,16 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // power of ten of at most 22 describe it. Both are then exact doubles, so one correctly
 // rounded multiplication or division gives the nearest double, as strtod gives it. Returns
 // false, storing nothing, for any other text, which the general conversion takes.
+//
+// The shortcut holds only where double arithmetic rounds once, to double. Where the compiler
+// evaluates in a wider format (the x87 unit of 32-bit x86 without SSE2), the product is rounded
+// to the wider format first and then to double, which misses the nearest double for some
+// texts, so every text takes the general conversion there.
 bool ParseShortDecimal(const char16_t* p, const char16_t* last, double& value,
                        const char16_t*& end) noexcept {
+    if constexpr (!kDoubleRoundsOnce) {
+        return false;
+    }
     constexpr int kMaxDigits = 15;
     // Texts whose leading zeros or exponent pass this limit go to the general conversion:
     // clamping either one here would let the other pull a wrong scale back into range.
@@ -412,6 +456,37 @@ std::size_t FormatDouble(double value, char16_t* buffer) noexcept {
         buffer[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
     }
     return n;
+}
+
+std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
+                         char16_t* buffer) noexcept {
+    const std::size_t n = FormatDouble(value, buffer);
+    if (form == NumberForm::Compact && changes == nullptr) {
+        return n;
+    }
+    const double readBack = ParseDouble(buffer, buffer + n, nullptr);
+    if (std::isnan(value) ||
+        std::bit_cast<std::uint64_t>(readBack) == std::bit_cast<std::uint64_t>(value)) {
+        return n;
+    }
+    if (form == NumberForm::Compact) {
+        ++changes->changed;
+        changes->largest = std::max(changes->largest, std::fabs(readBack - value));
+        return n;
+    }
+    // Without a precision, to_chars writes the fewest digits that read back as `value`, in
+    // fixed or exponent form, whichever is shorter; the reader takes either.
+    char text[kNumberTextCapacity];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    const std::size_t length = static_cast<std::size_t>(r.ptr - text);
+    for (std::size_t i = 0; i < length; ++i) {
+        buffer[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    }
+    return length;
+}
+
+std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept {
+    return FormatNumber(value, NumberForm::Lossless, nullptr, buffer);
 }
 
 std::size_t FormatInt32(std::int32_t value, char16_t* buffer) noexcept {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ZephSelection/platform/WriteOptions.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +15,20 @@ inline constexpr std::size_t kNumberTextCapacity = 32;
 /// units, whatever locale the process has set. Returns the number of code units written; no
 /// terminator is added. Allocates nothing.
 std::size_t FormatDouble(double value, char16_t* buffer) noexcept;
+
+/// Writes `value` as `FormatDouble` does wherever that text reads back (by `ParseDouble`) as
+/// the very same double, and otherwise as the shortest text that does (std::to_chars without a
+/// precision, such as "500796.542984"); NaN keeps its "%g" spelling. `buffer` holds at least
+/// `kNumberTextCapacity` code units. Returns the number of code units written; no terminator
+/// is added. Allocates nothing.
+std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept;
+
+/// Writes `value` in `form` into `buffer` (at least `kNumberTextCapacity` code units):
+/// `FormatDouble` for `NumberForm::Compact`, `FormatDoubleLossless` for `NumberForm::Lossless`.
+/// When `changes` is not null, a value whose text reads back as another double is counted in
+/// it, with its difference. Returns the number of code units written. Allocates nothing.
+std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
+                         char16_t* buffer) noexcept;
 
 /// Writes `value` in decimal as printf "%d" does into `buffer` (at least `kNumberTextCapacity`
 /// code units). Returns the number of code units written; no terminator is added.

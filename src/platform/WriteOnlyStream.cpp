@@ -4,6 +4,8 @@
 
 namespace zeph {
 
+CWriteOnlyStream::~CWriteOnlyStream() = default;
+
 HRESULT STDMETHODCALLTYPE CWriteOnlyStream::QueryInterface(REFIID interfaceId, void** object) {
     if (object == nullptr) {
         return E_POINTER;

@@ -61,12 +61,4 @@ CInstanceSet& CInstanceSet::operator^=(const CInstanceSet& other) {
     return *this;
 }
 
-HRESULT CInstanceSet::Serialize(IStream* stream, const char16_t* name) const {
-    return CObjectSet::Serialize(stream, name != nullptr ? name : u"InstanceSet");
-}
-
-HRESULT CInstanceSet::Deserialize(CXmlParser*, const char16_t*) {
-    return E_NOTIMPL;
-}
-
 } // namespace zeph

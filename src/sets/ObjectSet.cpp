@@ -1,14 +1,11 @@
 #include <ZephSelection/sets/ObjectSet.h>
 
 #include "sets/ShapeIndex.h"
-#include "xml/XmlElementWriter.h"
 
 #include <memory>
 #include <stdexcept>
 
 namespace zeph {
-
-using detail::CXmlElementWriter;
 
 CObjectSet::CObjectSet() noexcept = default;
 
@@ -25,13 +22,13 @@ CObjectSet::~CObjectSet() {
 void CObjectSet::Empty() noexcept {
     // The list is detached before any member is destroyed, so a member's destructor never
     // sees a set that still links destroyed members.
-    std::vector<CMemberObject*> doomed;
+    std::vector<std::unique_ptr<CMemberObject>> doomed;
     doomed.swap(members);
     if (index) {
         index->Clear();
     }
-    for (CMemberObject* member : doomed) {
-        delete member;
+    for (std::unique_ptr<CMemberObject>& member : doomed) {
+        member.reset();
     }
 }
 
@@ -46,30 +43,13 @@ bool CObjectSet::Has(const CMemberObject& member, const CMemberObject** found) c
         return false;
     }
     if (found != nullptr) {
-        *found = members[static_cast<std::size_t>(position)];
+        *found = members[static_cast<std::size_t>(position)].get();
     }
     return true;
 }
 
 CObjectSetEnumerator* CObjectSet::Enumerate() const {
     return new CObjectSetEnumerator(this);
-}
-
-HRESULT CObjectSet::Serialize(IStream* stream, const char16_t* name) const {
-    if (stream == nullptr || name == nullptr) {
-        return E_POINTER;
-    }
-    CXmlElementWriter element(stream, name);
-    if (!element.Opened()) {
-        return E_OUTOFMEMORY;
-    }
-    for (const CMemberObject* member : members) {
-        const HRESULT status = member->Serialize(stream);
-        if (FAILED(status)) {
-            return status;
-        }
-    }
-    return element.Close() ? S_OK : E_OUTOFMEMORY;
 }
 
 CMemberObject& CObjectSet::Member(long index) const {
@@ -91,7 +71,7 @@ void CObjectSet::Copy(const CObjectSet& other) {
     held.Reserve(other.members.size());
     // A clone hashes as its original, so the original's key finds its place ahead of time.
     detail::CShapeIndex::CLookahead ahead(other.members, held);
-    for (const CMemberObject* member : other.members) {
+    for (const std::unique_ptr<CMemberObject>& member : other.members) {
         ahead.Next();
         AppendClone(*member);
     }
@@ -118,7 +98,8 @@ bool CObjectSet::Remove(const CMemberObject& member) {
     if (position < 0) {
         return false;
     }
-    index->Unlink(position);
+    // The member belongs to the caller again, who reaches it by its address.
+    static_cast<void>(index->Unlink(position).release());
     return true;
 }
 
@@ -127,9 +108,7 @@ std::unique_ptr<CMemberObject> CObjectSet::Take(const CMemberObject& probe) {
     if (position < 0) {
         return nullptr;
     }
-    std::unique_ptr<CMemberObject> taken(members[static_cast<std::size_t>(position)]);
-    index->Unlink(position);
-    return taken;
+    return index->Unlink(position);
 }
 
 bool CObjectSet::Delete(const CMemberObject& member) {
@@ -137,9 +116,7 @@ bool CObjectSet::Delete(const CMemberObject& member) {
     if (position < 0) {
         return false;
     }
-    CMemberObject* doomed = members[static_cast<std::size_t>(position)];
-    index->Unlink(position);
-    delete doomed;
+    index->Unlink(position).reset();
     return true;
 }
 
@@ -155,7 +132,7 @@ void CObjectSet::Union(const CObjectSet& other) {
     // Room in the table for every shape of `other`, so that it never grows during the walk.
     held.ReserveShapes(other.index->Shapes());
     detail::CShapeIndex::CLookahead ahead(other.members, held);
-    for (const CMemberObject* candidate : other.members) {
+    for (const std::unique_ptr<CMemberObject>& candidate : other.members) {
         if (!held.Holds(ahead.Next())) {
             AppendClone(*candidate);
         }
@@ -210,14 +187,12 @@ void CObjectSet::Xor(const CObjectSet& other) {
     held.ReserveShapes(other.index->Shapes());
     const CCompaction compaction(&held);
     detail::CShapeIndex::CLookahead ahead(other.members, held);
-    for (const CMemberObject* candidate : other.members) {
+    for (const std::unique_ptr<CMemberObject>& candidate : other.members) {
         // The search sees the clones added earlier in this call and not the members already
         // removed, so a repeated member of `other` undoes its earlier twin.
         const long position = held.Find(ahead.Next());
         if (position >= 0) {
-            CMemberObject* doomed = members[static_cast<std::size_t>(position)];
-            held.Vacate(position);
-            delete doomed;
+            held.Vacate(position).reset();
         } else {
             AppendClone(*candidate);
         }
@@ -262,17 +237,14 @@ void CObjectSet::KeepWhere(const CObjectSet& other, bool keepHeld) {
         if (victim < 0) {
             victim = static_cast<long>(i);
         }
-        CMemberObject* doomed = members[static_cast<std::size_t>(victim)];
-        held.Vacate(victim);
-        delete doomed;
+        held.Vacate(victim).reset();
     }
 }
 
 void CObjectSet::AppendClone(const CMemberObject& source) {
     // The clone is held until it is linked, so a refused growth of the list does not leak it.
-    std::unique_ptr<CMemberObject> clone(&source.Clone());
-    Index().Append(detail::CShapeIndex::KeyOf(*clone));
-    clone.release();
+    std::unique_ptr<CMemberObject> clone = source.CloneOwned();
+    Index().Append(detail::CShapeIndex::KeyOf(*clone), clone);
 }
 
 } // namespace zeph

@@ -18,7 +18,7 @@ bool CObjectSetEnumerator::Next() noexcept {
     // never read past its end.
     // A set operation under way leaves holes where it removed members; they are passed over.
     while (list != nullptr && position < list->size()) {
-        current = (*list)[position];
+        current = (*list)[position].get();
         ++position;
         if (current != nullptr) {
             return true;

@@ -4,6 +4,7 @@
 #include "shapes/ShapeHash.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zeph::detail {
 namespace {
@@ -31,7 +32,7 @@ CShapeIndex::CKey CShapeIndex::KeyOf(const CMemberObject& member) noexcept {
     return key;
 }
 
-CShapeIndex::CShapeIndex(std::vector<CMemberObject*>& members) noexcept : members(members) {}
+CShapeIndex::CShapeIndex(CMemberList& members) noexcept : members(members) {}
 
 CShapeIndex::~CShapeIndex() {
     Clear();
@@ -92,6 +93,17 @@ std::uint64_t CShapeIndex::FindUpTo(const CKey& key, std::uint64_t limit) {
 }
 
 void CShapeIndex::Append(const CKey& key) {
+    MakeRoomFor(key);
+    // The list adopts the caller's object only once nothing can fail.
+    Link(key, std::unique_ptr<CMemberObject>(const_cast<CMemberObject*>(key.member)));
+}
+
+void CShapeIndex::Append(const CKey& key, std::unique_ptr<CMemberObject>& member) {
+    MakeRoomFor(key);
+    Link(key, std::move(member));
+}
+
+void CShapeIndex::MakeRoomFor(const CKey& key) {
     // Every allocation happens before anything changes, so a refusal leaves all as it was.
     ReserveFor(members, members.size() + 1);
     ReserveFor(orders, orders.size() + 1);
@@ -100,31 +112,36 @@ void CShapeIndex::Append(const CKey& key) {
     } else {
         ReserveFor(unfiled, unfiled.size() + 1);
     }
-    auto* member = const_cast<CMemberObject*>(key.member);
+}
+
+void CShapeIndex::Link(const CKey& key, std::unique_ptr<CMemberObject> member) noexcept {
+    const CMemberObject* linked = member.get();
     const std::uint64_t order = nextOrder++;
-    members.push_back(member);
+    members.push_back(std::move(member));
     orders.push_back(order);
     if (key.filed) {
         ++shapes;
-        Place({key.hash, order, member});
-        Watch(AsShape(*member), this);
+        Place({key.hash, order, linked});
+        Watch(AsShape(*linked), this);
     } else {
-        unfiled.push_back({order, member});
+        unfiled.push_back({order, linked});
     }
 }
 
-void CShapeIndex::Unlink(long position) noexcept {
+std::unique_ptr<CMemberObject> CShapeIndex::Unlink(long position) noexcept {
     const auto at = static_cast<std::size_t>(position);
     Unfile(*members[at], orders[at], true);
+    std::unique_ptr<CMemberObject> unlinked = std::move(members[at]);
     members.erase(members.begin() + position);
     orders.erase(orders.begin() + position);
+    return unlinked;
 }
 
-void CShapeIndex::Vacate(long position) noexcept {
+std::unique_ptr<CMemberObject> CShapeIndex::Vacate(long position) noexcept {
     const auto at = static_cast<std::size_t>(position);
     Unfile(*members[at], orders[at], false);
-    members[at] = nullptr;
     hasHoles = true;
+    return std::move(members[at]);
 }
 
 void CShapeIndex::Compact() noexcept {
@@ -134,7 +151,7 @@ void CShapeIndex::Compact() noexcept {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (members[i] != nullptr) {
-            members[kept] = members[i];
+            members[kept] = std::move(members[i]);
             orders[kept] = orders[i];
             ++kept;
         }
@@ -161,8 +178,7 @@ void CShapeIndex::Prefetch(const CKey& key) const noexcept {
     }
 }
 
-CShapeIndex::CLookahead::CLookahead(const std::vector<CMemberObject*>& list,
-                                    const CShapeIndex& index) noexcept
+CShapeIndex::CLookahead::CLookahead(const CMemberList& list, const CShapeIndex& index) noexcept
     : list(list), index(index) {
     for (std::size_t i = 0; i < kAhead && i < list.size(); ++i) {
         Prepare(i);
@@ -179,7 +195,7 @@ CShapeIndex::CKey CShapeIndex::CLookahead::Next() noexcept {
 }
 
 void CShapeIndex::CLookahead::Prepare(std::size_t at) noexcept {
-    const CMemberObject* member = list[at];
+    const CMemberObject* member = list[at].get();
     // A hole left by a removal under way has no key; it is never asked for.
     keys[at % kAhead] = member != nullptr ? KeyOf(*member) : CKey{};
     index.Prefetch(keys[at % kAhead]);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zeph::detail {
@@ -19,10 +20,16 @@ namespace zeph::detail {
 /// probe of any other class is answered by that walk itself. Every answer is the one that
 /// asking each member in list order, `member.Equals(probe)`, would give.
 ///
-/// The index refers to the members and owns none. It knows each member's place in the list
-/// by a number that grows with every member linked, so a removal never renumbers the others.
+/// The index refers to the members and owns none: the list owns them, and the index is the
+/// one place that links a member into it or unlinks one. It knows each member's place in the
+/// list by a number that grows with every member linked, so a removal never renumbers the
+/// others.
 class CShapeIndex final : public CShapeWatcher {
 public:
+    /// A set's member list: each member owned by its element, in list order. A set operation
+    /// under way may leave holes (null elements) that `Compact` closes.
+    using CMemberList = std::vector<std::unique_ptr<CMemberObject>>;
+
     /// What a probe or member is looked up under, worked out once per operation.
     struct CKey {
         const CMemberObject* member = nullptr;
@@ -36,7 +43,7 @@ public:
 
     /// An index of no member over `members`, the set's list, which must be empty and which
     /// then changes only through this index.
-    explicit CShapeIndex(std::vector<CMemberObject*>& members) noexcept;
+    explicit CShapeIndex(CMemberList& members) noexcept;
     ~CShapeIndex();
 
     CShapeIndex(const CShapeIndex&) = delete;
@@ -66,16 +73,22 @@ public:
     /// The number of shapes of the four kinds that the index files.
     std::size_t Shapes() const noexcept;
 
-    /// Links `*key.member` at the end of the list. Exhausted memory raises `std::bad_alloc`
-    /// with nothing changed.
+    /// Links `*key.member` (made with `new`) at the end of the list, which owns it from then
+    /// on. Exhausted memory raises `std::bad_alloc` with nothing changed: the member is then
+    /// still the caller's.
     void Append(const CKey& key);
 
-    /// Unlinks the member at `position`, without destroying it, and closes the gap.
-    void Unlink(long position) noexcept;
+    /// As `Append(key)` for the member that `member` owns, whose key `key` is: on return the
+    /// list owns it and `member` is empty; when `std::bad_alloc` is raised `member` still owns
+    /// it.
+    void Append(const CKey& key, std::unique_ptr<CMemberObject>& member);
 
-    /// Unlinks the member at `position`, without destroying it, leaving a hole (a null
-    /// entry) in the list that `Compact` closes; the other positions stay as they are.
-    void Vacate(long position) noexcept;
+    /// Unlinks the member at `position`, closes the gap, and hands the member over.
+    [[nodiscard]] std::unique_ptr<CMemberObject> Unlink(long position) noexcept;
+
+    /// Unlinks the member at `position` and hands it over, leaving a hole (a null entry) in
+    /// the list that `Compact` closes; the other positions stay as they are.
+    [[nodiscard]] std::unique_ptr<CMemberObject> Vacate(long position) noexcept;
 
     /// Closes every hole that `Vacate` left, in one pass over the list.
     void Compact() noexcept;
@@ -90,7 +103,7 @@ public:
     /// its place in `index` prefetched, for walks that search for every member of a list.
     class CLookahead {
     public:
-        CLookahead(const std::vector<CMemberObject*>& list, const CShapeIndex& index) noexcept;
+        CLookahead(const CMemberList& list, const CShapeIndex& index) noexcept;
         /// The key of the next member of the list; there must be one.
         CKey Next() noexcept;
 
@@ -98,7 +111,7 @@ public:
         static constexpr std::size_t kAhead = 8;
         void Prepare(std::size_t at) noexcept;
 
-        const std::vector<CMemberObject*>& list;
+        const CMemberList& list;
         const CShapeIndex& index;
         std::size_t next = 0;
         CKey keys[kAhead];
@@ -118,6 +131,10 @@ private:
 
     static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
+    // Every allocation that linking the member of `key` needs, made before anything changes.
+    void MakeRoomFor(const CKey& key);
+    // Links `member`, whose key `key` is, into room that `MakeRoomFor` made.
+    void Link(const CKey& key, std::unique_ptr<CMemberObject> member) noexcept;
     // The number of the member `Find` looks for, or kNone.
     std::uint64_t FindUpTo(const CKey& key, std::uint64_t limit);
     long PositionOf(std::uint64_t order) const noexcept;
@@ -128,7 +145,7 @@ private:
     void Unfile(const CMemberObject& member, std::uint64_t order, bool close) noexcept;
     bool Evict(const CMemberObject& shape, std::uint64_t hash, std::uint64_t* order) noexcept;
 
-    std::vector<CMemberObject*>& members;
+    CMemberList& members;
     // The number of each member in `members`, ascending; holes keep theirs until compacted.
     std::vector<std::uint64_t> orders;
     std::uint64_t nextOrder = 0;

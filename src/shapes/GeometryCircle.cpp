@@ -4,23 +4,17 @@
 #include <ZephSelection/shapes/GeometryCircle.h>
 
 #include "geometry/PointLayout.h"
-#include "persistence/NumberElement.h"
+#include "shapes/Magnitude.h"
 #include "shapes/SameKind.h"
-#include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 
 #include <cmath>
-#include <iterator>
 #include <numbers>
 
 namespace zeph {
 
-using detail::ClaimElement;
-using detail::CNumberField;
-using detail::CNumberTarget;
-using detail::ReadNumberGroup;
+using detail::Magnitude;
 using detail::WidenBox;
-using detail::WriteNumberGroup;
 
 namespace {
 
@@ -28,10 +22,6 @@ constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2 * std::numbers::pi;
 constexpr int MinimumChords = 4;
 constexpr int MaximumChords = 128;
-
-double Magnitude(double value) noexcept {
-    return value < 0.0 ? -value : value;
-}
 
 // With n chords the largest distance between a chord and its arc is about
 // radius * pi^2 / (2 n^2), so n = pi * sqrt(radius / (2 t)) keeps it near t. The comparisons
@@ -85,33 +75,15 @@ std::uint64_t CGeometryCircle::ValueHash() const noexcept {
         return detail::CShapeHash::Identity(this);
     }
     using detail::CShapeHash;
-    return CShapeHash::Combine(
-        CShapeHash::Combine(CShapeHash::Combine(GeometryCircle, CShapeHash::Coordinate(centerX)),
-                            CShapeHash::Coordinate(centerY)),
-        CShapeHash::Coordinate(radius));
+    std::uint64_t hash = CShapeHash::Basis(GeometryCircle);
+    for (const double value : {centerX, centerY, radius}) {
+        hash = CShapeHash::Combine(hash, CShapeHash::Coordinate(value));
+    }
+    return hash;
 }
 
 CMemberObject& CGeometryCircle::Clone() const {
     return *new CGeometryCircle(centerX, centerY, radius);
-}
-
-HRESULT CGeometryCircle::Serialize(IStream* stream) const {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    const CNumberField fields[] = {{u"x", centerX}, {u"y", centerY}, {u"radius", radius}};
-    return WriteNumberGroup(stream, u"c", fields, std::size(fields));
-}
-
-HRESULT CGeometryCircle::Deserialize(CXmlParser* parser) {
-    Changing();
-    if (parser == nullptr) {
-        return E_POINTER;
-    }
-    const CNumberTarget targets[] = {{u"x", &centerX}, {u"y", &centerY}, {u"radius", &radius}};
-    const HRESULT status = ReadNumberGroup(parser, u"c", targets, std::size(targets));
-    radius = Magnitude(radius);
-    return status;
 }
 
 bool CGeometryCircle::Tessellate(CPointStrip& strip, CTessellationInfo* info) const {
@@ -154,15 +126,13 @@ bool CGeometryCircle::Transform(CTransformer& transformer) {
     if (!transformer.TransformPoint(centerX + radius, centerY, edgeX, edgeY)) {
         return false;
     }
-    // The radius is measured along x alone: exact for uniform scaling, not for rotation.
+    // The distance between the two images holds under rotation as well; hypot of a zero
+    // vertical leg is the horizontal magnitude exactly, so a transformer that keeps the images
+    // level gives the radius a horizontal measure would.
     centerX = newX;
     centerY = newY;
-    radius = Magnitude(edgeX - newX);
+    radius = std::hypot(edgeX - newX, edgeY - newY);
     return true;
-}
-
-HRESULT CGeometryCircle::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
-    return ClaimElement<CGeometryCircle>(parser, member, u"c");
 }
 
 } // namespace zeph

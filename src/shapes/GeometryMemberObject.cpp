@@ -3,11 +3,14 @@
 #include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryPolyline.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
-#include <ZephSelection/xml/XmlParser.h>
 
 #include "shapes/ShapeHash.h"
 #include "shapes/ShapeWatcher.h"
 
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <random>
 #include <typeinfo>
 
 #include <cfloat>
@@ -20,6 +23,20 @@ void CGeometryMemberObject::NotifyWatcher() noexcept {
     watcher->ShapeChanging(*this);
 }
 
+const char* GeometryTypeName(GeometryType type) noexcept {
+    switch (type) {
+    case GeometryRectangle:
+        return "rectangle";
+    case GeometryPolyline:
+        return "polyline";
+    case GeometryPolygon:
+        return "polygon";
+    case GeometryCircle:
+        return "circle";
+    }
+    return "";
+}
+
 void CGeometryMemberObject::InitBounds(double& minX, double& minY, double& maxX,
                                        double& maxY) noexcept {
     minX = DBL_MAX;
@@ -28,30 +45,29 @@ void CGeometryMemberObject::InitBounds(double& minX, double& minY, double& maxX,
     maxY = -DBL_MAX;
 }
 
-HRESULT CGeometryMemberObject::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
-    if (parser == nullptr || member == nullptr) {
-        return E_POINTER;
+namespace detail {
+
+namespace {
+
+std::uint64_t DrawSeed() noexcept {
+    std::uint64_t seed = 0;
+    try {
+        std::random_device entropy;
+        seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+    } catch (const std::exception&) {
+        // No entropy source: the clock and an address of this run still differ per process.
     }
-    if (parser->Current().Type() != XmlNodeBeginElement) {
-        return E_INVALIDARG;
-    }
-    using Claim = HRESULT (*)(CXmlParser*, CGeometryMemberObject**);
-    static constexpr Claim kinds[] = {
-        &CGeometryRectangle::CanDeserialize,
-        &CGeometryCircle::CanDeserialize,
-        &CGeometryPolyline::CanDeserialize,
-        &CGeometryPolygon::CanDeserialize,
-    };
-    for (const Claim claim : kinds) {
-        const HRESULT status = claim(parser, member);
-        if (status != S_FALSE) {
-            return status;
-        }
-    }
-    return E_UNEXPECTED;
+    const auto now = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    return CShapeHash::Mix(seed ^ CShapeHash::Mix(now ^ reinterpret_cast<std::uintptr_t>(&seed)));
 }
 
-namespace detail {
+} // namespace
+
+std::uint64_t CShapeHash::Seed() noexcept {
+    static const std::uint64_t seed = DrawSeed();
+    return seed;
+}
 
 bool CShapeHash::Of(const CMemberObject& member, std::uint64_t& hash) noexcept {
     // Only the exact classes: a host's subclass may compare otherwise than its base.

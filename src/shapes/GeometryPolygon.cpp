@@ -1,7 +1,6 @@
 #include <ZephSelection/shapes/GeometryPolygon.h>
 
 #include "shapes/SameKind.h"
-#include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 #include "shapes/Vertices.h"
 
@@ -15,7 +14,60 @@ namespace zeph {
 
 using detail::AppendVertices;
 using detail::AssignVertices;
-using detail::ClaimElement;
+
+namespace {
+
+// Lexicographic order of the vertices at `a` and `b` (x, then y): -1, 0 or 1. Exact
+// comparison, so 0.0 and -0.0 are the same vertex; neither may hold a NaN.
+int CompareVertices(const double* a, const double* b) noexcept {
+    if (a[0] != b[0]) {
+        return a[0] < b[0] ? -1 : 1;
+    }
+    if (a[1] != b[1]) {
+        return a[1] < b[1] ? -1 : 1;
+    }
+    return 0;
+}
+
+// True when the ring of `count` vertices at `mine` lists the ring at `theirs` from some
+// starting vertex: one vertex list is a rotation of the other. A NaN equals nothing, so a
+// ring holding one is a rotation of no ring.
+//
+// Both rings are walked toward their least rotation at once: whenever the runs from `i` and
+// `j` first differ after `k` equal vertices, none of the starts `i .. i + k` of the greater
+// run can begin the least rotation, so they are skipped. At most 2 * `count` comparisons and
+// no memory, however often a vertex repeats.
+bool SameRing(const double* mine, const double* theirs, int count) noexcept {
+    const auto n = static_cast<std::size_t>(count);
+    for (std::size_t v = 0; v < 2 * n; ++v) {
+        if (std::isnan(mine[v]) || std::isnan(theirs[v])) {
+            return false;
+        }
+    }
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n && j < n) {
+        std::size_t k = 0;
+        int order = 0;
+        for (; k < n; ++k) {
+            order = CompareVertices(mine + 2 * ((i + k) % n), theirs + 2 * ((j + k) % n));
+            if (order != 0) {
+                break;
+            }
+        }
+        if (k == n) {
+            return true;
+        }
+        if (order > 0) {
+            i += k + 1;
+        } else {
+            j += k + 1;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 CGeometryPolygon::CGeometryPolygon(const CPointStrip& source) noexcept {
     AssignVertices(vertices, source.AsArray(), source.Count(), true);
@@ -123,24 +175,7 @@ bool CGeometryPolygon::Equals(const CMemberObject& other) const {
     if (count == 0) {
         return true;
     }
-    const double* mine = vertices.AsArray();
-    const double* theirs = polygon->vertices.AsArray();
-    // Only the first occurrence of this ring's first vertex fixes the alignment.
-    int j = polygon->vertices.FindPoint(mine[0], mine[1], 0);
-    if (j < 0) {
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        const std::size_t a = 2 * static_cast<std::size_t>(i);
-        const std::size_t b = 2 * static_cast<std::size_t>(j);
-        if (mine[a] != theirs[b] || mine[a + 1] != theirs[b + 1]) {
-            return false;
-        }
-        if (++j == count) {
-            j = 0;
-        }
-    }
-    return true;
+    return SameRing(vertices.AsArray(), polygon->vertices.AsArray(), count);
 }
 
 std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
@@ -150,6 +185,7 @@ std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
     // Equal polygons list one ring from possibly different starting vertices, so the hash
     // sums one term per pair of neighbours around the ring: a rotation keeps every pair,
     // while reversing or reordering the ring changes them.
+    const std::uint64_t basis = CShapeHash::Basis(GeometryPolygon);
     std::uint64_t sum = 0;
     std::uint64_t previous = 0;
     std::uint64_t first = 0;
@@ -159,8 +195,8 @@ std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
         if (std::isnan(x) || std::isnan(y)) {
             return CShapeHash::Identity(this);
         }
-        const std::uint64_t vertex =
-            CShapeHash::Combine(CShapeHash::Coordinate(x), CShapeHash::Coordinate(y));
+        const std::uint64_t vertex = CShapeHash::Combine(
+            CShapeHash::Combine(basis, CShapeHash::Coordinate(x)), CShapeHash::Coordinate(y));
         if (i == 0) {
             first = vertex;
         } else {
@@ -171,8 +207,7 @@ std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
     if (count > 0) {
         sum += CShapeHash::Combine(previous, first);
     }
-    return CShapeHash::Combine(
-        CShapeHash::Combine(GeometryPolygon, static_cast<std::uint64_t>(count)), sum);
+    return CShapeHash::Combine(CShapeHash::Combine(basis, static_cast<std::uint64_t>(count)), sum);
 }
 
 CMemberObject& CGeometryPolygon::Clone() const {
@@ -183,15 +218,6 @@ CMemberObject& CGeometryPolygon::Clone() const {
         throw std::bad_alloc();
     }
     return *clone.release();
-}
-
-HRESULT CGeometryPolygon::Serialize(IStream* stream) const {
-    return vertices.Serialize(stream, u"p");
-}
-
-HRESULT CGeometryPolygon::Deserialize(CXmlParser* parser) {
-    Changing();
-    return vertices.Deserialize(parser, u"p");
 }
 
 bool CGeometryPolygon::Tessellate(CPointStrip& strip, CTessellationInfo*) const {
@@ -205,10 +231,6 @@ bool CGeometryPolygon::Bounds(double& minX, double& minY, double& maxX, double& 
 bool CGeometryPolygon::Transform(CTransformer& transformer) {
     Changing();
     return vertices.Transform(transformer);
-}
-
-HRESULT CGeometryPolygon::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
-    return ClaimElement<CGeometryPolygon>(parser, member, u"p");
 }
 
 } // namespace zeph

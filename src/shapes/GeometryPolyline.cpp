@@ -1,7 +1,6 @@
 #include <ZephSelection/shapes/GeometryPolyline.h>
 
 #include "shapes/SameKind.h"
-#include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 #include "shapes/Vertices.h"
 
@@ -14,7 +13,6 @@ namespace zeph {
 
 using detail::AppendVertices;
 using detail::AssignVertices;
-using detail::ClaimElement;
 
 CGeometryPolyline::CGeometryPolyline(const CPointStrip& source) noexcept {
     AssignVertices(vertices, source.AsArray(), source.Count(), false);
@@ -95,7 +93,7 @@ std::uint64_t CGeometryPolyline::ValueHash() const noexcept {
     using detail::CShapeHash;
     const std::size_t values = 2 * static_cast<std::size_t>(vertices.Count());
     const double* xy = vertices.AsArray();
-    std::uint64_t hash = CShapeHash::Combine(GeometryPolyline, values);
+    std::uint64_t hash = CShapeHash::Combine(CShapeHash::Basis(GeometryPolyline), values);
     for (std::size_t i = 0; i < values; ++i) {
         if (std::isnan(xy[i])) {
             return CShapeHash::Identity(this);
@@ -115,15 +113,6 @@ CMemberObject& CGeometryPolyline::Clone() const {
     return *clone.release();
 }
 
-HRESULT CGeometryPolyline::Serialize(IStream* stream) const {
-    return vertices.Serialize(stream, u"l");
-}
-
-HRESULT CGeometryPolyline::Deserialize(CXmlParser* parser) {
-    Changing();
-    return vertices.Deserialize(parser, u"l");
-}
-
 bool CGeometryPolyline::Tessellate(CPointStrip& strip, CTessellationInfo*) const {
     return AppendVertices(vertices, strip, false);
 }
@@ -135,10 +124,6 @@ bool CGeometryPolyline::Bounds(double& minX, double& minY, double& maxX, double&
 bool CGeometryPolyline::Transform(CTransformer& transformer) {
     Changing();
     return vertices.Transform(transformer);
-}
-
-HRESULT CGeometryPolyline::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
-    return ClaimElement<CGeometryPolyline>(parser, member, u"l");
 }
 
 } // namespace zeph

@@ -3,23 +3,15 @@
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include "geometry/PointLayout.h"
-#include "persistence/NumberElement.h"
 #include "shapes/SameKind.h"
-#include "shapes/ShapeElement.h"
 #include "shapes/ShapeHash.h"
 
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace zeph {
 
-using detail::ClaimElement;
-using detail::CNumberField;
-using detail::CNumberTarget;
-using detail::ReadNumberGroup;
 using detail::WidenBox;
-using detail::WriteNumberGroup;
 
 CGeometryRectangle::CGeometryRectangle(double x1, double y1, double x2, double y2) noexcept
     : x1(x1), y1(y1), x2(x2), y2(y2) {}
@@ -67,7 +59,7 @@ std::uint64_t CGeometryRectangle::ValueHash() const noexcept {
         return detail::CShapeHash::Identity(this);
     }
     using detail::CShapeHash;
-    std::uint64_t hash = GeometryRectangle;
+    std::uint64_t hash = CShapeHash::Basis(GeometryRectangle);
     for (const double value : {x1, y1, x2, y2}) {
         hash = CShapeHash::Combine(hash, CShapeHash::Coordinate(value));
     }
@@ -76,23 +68,6 @@ std::uint64_t CGeometryRectangle::ValueHash() const noexcept {
 
 CMemberObject& CGeometryRectangle::Clone() const {
     return *new CGeometryRectangle(x1, y1, x2, y2);
-}
-
-HRESULT CGeometryRectangle::Serialize(IStream* stream) const {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    const CNumberField fields[] = {{u"x1", x1}, {u"y1", y1}, {u"x2", x2}, {u"y2", y2}};
-    return WriteNumberGroup(stream, u"r", fields, std::size(fields));
-}
-
-HRESULT CGeometryRectangle::Deserialize(CXmlParser* parser) {
-    Changing();
-    if (parser == nullptr) {
-        return E_POINTER;
-    }
-    const CNumberTarget targets[] = {{u"x1", &x1}, {u"y1", &y1}, {u"x2", &x2}, {u"y2", &y2}};
-    return ReadNumberGroup(parser, u"r", targets, std::size(targets));
 }
 
 bool CGeometryRectangle::Tessellate(CPointStrip& strip, CTessellationInfo*) const {
@@ -122,10 +97,6 @@ bool CGeometryRectangle::Transform(CTransformer& transformer) {
         return false;
     }
     return transformer.TransformPoint(x2, y2, x2, y2);
-}
-
-HRESULT CGeometryRectangle::CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member) {
-    return ClaimElement<CGeometryRectangle>(parser, member, u"r");
 }
 
 } // namespace zeph

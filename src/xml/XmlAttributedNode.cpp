@@ -4,6 +4,8 @@
 
 namespace zeph {
 
+CXmlAttributedNode::~CXmlAttributedNode() = default;
+
 bool CXmlAttributedNode::HasAttributes() const noexcept {
     if (start == nullptr) {
         return false;

@@ -4,6 +4,8 @@
 
 namespace zeph {
 
+CXmlNode::~CXmlNode() = default;
+
 std::u16string CXmlNode::Contents() const {
     return std::u16string(ContentsView());
 }

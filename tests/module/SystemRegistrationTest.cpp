@@ -1,7 +1,7 @@
 #include "module/TypeLibraryDescription.h"
 #include "module/ZephSelectionModule.h"
-#include "runtime/ModulePath.h"
-#include "runtime/win32/WideText.h"
+#include "runtime/system/ModulePath.h"
+#include "runtime/system/win32/WideText.h"
 
 #include <ZephSelection/runtime/TypeLibrary.h>
 

@@ -1,7 +1,7 @@
 #include "module/ZephSelectionModule.h"
 #include "module/TypeLibraryDescription.h"
-#include "runtime/RegistryStore.h"
-#include "runtime/TypeLibraryRegistration.h"
+#include "runtime/registry/RegistryStore.h"
+#include "runtime/typelibrary/TypeLibraryRegistration.h"
 
 #include <ZephSelection/runtime/TypeLibrary.h>
 

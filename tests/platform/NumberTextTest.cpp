@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zeph::detail {
@@ -142,6 +145,158 @@ TEST(NumberTextTest, FormatDoubleSpellsSpecialValues) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Formatted(c.value), c.text);
     }
+}
+
+std::u16string Lossless(double value) {
+    char16_t buffer[kNumberTextCapacity];
+    return std::u16string(buffer, FormatDoubleLossless(value, buffer));
+}
+
+std::u16string Shortest(double value) {
+    char text[kNumberTextCapacity];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return Widen(std::string(text, r.ptr));
+}
+
+bool SameDouble(double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : Bits(a) == Bits(b);
+}
+
+double ReadBack(const std::u16string& text) {
+    return ParseDouble(text.data(), text.data() + text.size(), nullptr);
+}
+
+// Values at the edges of the double range and of exact integers, beside the sample.
+std::vector<double> AdversarialDoubles() {
+    constexpr double kTwo53 = 9007199254740992.0;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {
+        kTwo53,
+        std::nextafter(kTwo53, 0.0),
+        std::nextafter(kTwo53, kInf),
+        std::nextafter(std::nextafter(kTwo53, kInf), kInf),
+        -std::nextafter(kTwo53, kInf),
+        std::nextafter(1.0, 0.0),
+        std::nextafter(1.0, 2.0),
+        std::numeric_limits<double>::min(),
+        std::nextafter(std::numeric_limits<double>::min(), 0.0),
+        std::numeric_limits<double>::denorm_min() * 3,
+        std::nextafter(std::numeric_limits<double>::max(), 0.0),
+        std::numeric_limits<double>::lowest(),
+        1e23,
+        5e-324,
+        0.1,
+        1.0 / 3.0,
+        500796.542984,
+        5400183.43,
+        1067382.5,
+        -0.0,
+        0.0,
+    };
+    std::mt19937_64 random(20261225);
+    for (int i = 0; i < 20000; ++i) {
+        // Map coordinates: far from the origin, in hundredths or as full doubles.
+        const double hundredths = static_cast<double>(random() % 1000000000) / 100.0;
+        values.push_back(hundredths);
+        values.push_back(5400000.0 + hundredths);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -20));
+        // Subnormals of every size.
+        values.push_back(FromBits(random() & 0x000fffffffffffffull));
+    }
+    return values;
+}
+
+TEST(NumberTextTest, FormatDoubleLosslessReadsBackAndKeepsPrintfWhereItSuffices) {
+    std::vector<double> values = SampleDoubles();
+    const std::vector<double> adversarial = AdversarialDoubles();
+    values.insert(values.end(), adversarial.begin(), adversarial.end());
+    int faults = 0;
+    std::size_t kept = 0;
+    for (const double value : values) {
+        const std::u16string compact = Formatted(value);
+        const std::u16string lossless = Lossless(value);
+        const bool compactSuffices = SameDouble(ReadBack(compact), value);
+        kept += compactSuffices ? 1 : 0;
+        const std::u16string expected = compactSuffices ? compact : Shortest(value);
+        CNumberChanges changes;
+        char16_t buffer[kNumberTextCapacity];
+        FormatNumber(value, NumberForm::Compact, &changes, buffer);
+        const bool fault = lossless != expected || !SameDouble(ReadBack(lossless), value) ||
+                           changes.changed != (compactSuffices ? 0u : 1u);
+        if (fault && ++faults <= 10) {
+            ADD_FAILURE() << "bits " << std::hex << Bits(value) << ": printf gives "
+                          << Printed(value);
+        }
+    }
+    EXPECT_EQ(faults, 0);
+    // Both kinds of value were met.
+    EXPECT_GT(kept, 1000u);
+    EXPECT_LT(kept, values.size() - 1000u);
+}
+
+TEST(NumberTextTest, FormatDoubleLosslessWritesTheseTexts) {
+    const struct {
+        const char* name;
+        double value;
+        const char16_t* text;
+    } cases[] = {
+        {"six digits stay printf's", 0.25, u"0.25"},
+        {"printf's exponent form is kept when it reads back", 1e21, u"1e+21"},
+        {"a round hundred thousand stays fixed", 100000.0, u"100000"},
+        {"a map coordinate keeps its fraction", 500796.542984, u"500796.542984"},
+        {"a seven-digit coordinate", 5400183.43, u"5400183.43"},
+        {"a seven-digit integer", 1234567.0, u"1234567"},
+        {"beside 2^53", 9007199254740994.0, u"9007199254740994"},
+        {"one third", 1.0 / 3.0, u"0.3333333333333333"},
+        {"largest", std::numeric_limits<double>::max(), u"1.7976931348623157e+308"},
+        {"smallest subnormal reads back from printf", std::numeric_limits<double>::denorm_min(),
+         u"4.94066e-324"},
+        {"smallest normal", std::numeric_limits<double>::min(), u"2.2250738585072014e-308"},
+        {"negative zero", -0.0, u"-0"},
+        {"infinity", -std::numeric_limits<double>::infinity(), u"-inf"},
+        {"nan", std::numeric_limits<double>::quiet_NaN(), u"nan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lossless(c.value), c.text);
+    }
+}
+
+TEST(NumberTextTest, FormatNumberCountsWhatTheCompactFormChanges) {
+    const struct {
+        const char* name;
+        NumberForm form;
+        double value;
+        std::size_t changed;
+        double largest;
+    } cases[] = {
+        {"six digits are kept", NumberForm::Compact, 0.25, 0, 0.0},
+        {"a map coordinate is rounded", NumberForm::Compact, 5400183.43, 1, 3.43},
+        {"a NaN counts as kept", NumberForm::Compact, std::numeric_limits<double>::quiet_NaN(), 0,
+         0.0},
+        {"negative zero is kept", NumberForm::Compact, -0.0, 0, 0.0},
+        {"the lossless form changes nothing", NumberForm::Lossless, 5400183.43, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNumberChanges changes;
+        changes.largest = 0.0;
+        char16_t buffer[kNumberTextCapacity];
+        const std::size_t n = FormatNumber(c.value, c.form, &changes, buffer);
+        const std::u16string expected =
+            c.form == NumberForm::Compact ? Formatted(c.value) : Lossless(c.value);
+        EXPECT_EQ(std::u16string(buffer, n), expected);
+        EXPECT_EQ(changes.changed, c.changed);
+        EXPECT_NEAR(changes.largest, c.largest, 1e-6);
+    }
+    // The largest change is the largest of all, not the last.
+    CNumberChanges changes;
+    char16_t buffer[kNumberTextCapacity];
+    for (const double value : {5400183.43, 1.0000001, 0.5}) {
+        FormatNumber(value, NumberForm::Compact, &changes, buffer);
+    }
+    EXPECT_EQ(changes.changed, 2u);
+    EXPECT_NEAR(changes.largest, 3.43, 1e-6);
 }
 
 TEST(NumberTextTest, FormatInt32MatchesPrintf) {
@@ -334,6 +489,35 @@ TEST(NumberTextTest, ParseDoubleMatchesStrtod) {
 }
 
 #endif
+
+// Doubles near decimals of up to 15 significant digits with a power of ten of at most 22, the
+// values "%g" and the lossless form write, read back from their shortest texts. std::to_chars
+// finds those texts with integer arithmetic alone, so it is a sound oracle on every processor,
+// unlike a conversion that multiplies doubles: with x87 excess precision such a product is
+// rounded twice and misses the nearest double for about one text in 15000.
+TEST(NumberTextTest, ParseDoubleReadsTheShortestTextOfShortDecimalsBack) {
+    std::mt19937_64 random(146);
+    int mismatches = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t mantissa = random() % 1000000000000000ull;
+        for (int drop = static_cast<int>(random() % 15); drop > 0; --drop) {
+            mantissa /= 10;
+        }
+        const int exponent = static_cast<int>(random() % 45) - 22;
+        const std::string decimal = std::to_string(mantissa) + "e" + std::to_string(exponent);
+        double value = 0;
+        ASSERT_EQ(std::from_chars(decimal.data(), decimal.data() + decimal.size(), value).ec,
+                  std::errc());
+        const std::u16string shortest = Shortest(value);
+        const double actual =
+            ParseDouble(shortest.data(), shortest.data() + shortest.size(), nullptr);
+        if (Bits(actual) != Bits(value) && ++mismatches <= 10) {
+            ADD_FAILURE() << "near " << decimal << ": " << std::hexfloat << value
+                          << " reads back as " << actual;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 
 TEST(NumberTextTest, ParseDoubleReadsEdgesOfTheDoubleRangeAsStrtod) {
     const std::string longOne = "1" + std::string(200, '0') + "e-200";

@@ -1,8 +1,8 @@
-#include "runtime/ElfSection.h"
+#include "runtime/elf/ElfSection.h"
 
 #include "module/TypeLibraryDescription.h"
-#include "runtime/ByteSource.h"
-#include "runtime/EmbeddedSection.h"
+#include "runtime/system/ByteSource.h"
+#include "runtime/typelibrary/EmbeddedSection.h"
 
 #include <ZephSelection/runtime/TypeLibrary.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/ModulePath.h"
+#include "runtime/system/ModulePath.h"
 
 #include "support/ModuleTestSupport.h"
 #include "support/RecordingStream.h"

@@ -1,6 +1,6 @@
-#include "runtime/RegistryStore.h"
+#include "runtime/registry/RegistryStore.h"
 
-#include "runtime/RegistryText.h"
+#include "runtime/registry/RegistryText.h"
 
 #include "support/HeapCounter.h"
 #include "support/ModuleTestSupport.h"

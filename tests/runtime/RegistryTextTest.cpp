@@ -1,4 +1,4 @@
-#include "runtime/RegistryText.h"
+#include "runtime/registry/RegistryText.h"
 
 #include <gtest/gtest.h>
 

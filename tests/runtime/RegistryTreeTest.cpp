@@ -1,4 +1,4 @@
-#include "runtime/RegistryTree.h"
+#include "runtime/registry/RegistryTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/TypeLibraryRegistration.h"
+#include "runtime/typelibrary/TypeLibraryRegistration.h"
 
 #include "module/TypeLibraryDescription.h"
 

@@ -1,7 +1,7 @@
 #include "module/TypeLibraryDescription.h"
-#include "runtime/ByteFields.h"
-#include "runtime/Crc32.h"
-#include "runtime/TypeLibraryFormat.h"
+#include "runtime/system/ByteFields.h"
+#include "runtime/system/Crc32.h"
+#include "runtime/typelibrary/TypeLibraryFormat.h"
 
 #include <ZephSelection/runtime/TypeLibrary.h>
 

@@ -20,10 +20,15 @@ constexpr Variant V(int value) {
     return static_cast<Variant>(value);
 }
 
+// The variant word's named values, and a word with every bit set.
+constexpr int kDefaultVariant = CSelectionCriteria::SelectionVariantDefault;
+constexpr int kTopmostOnlyBit = CSelectionCriteria::SelectionVariantTopmostOnly;
+constexpr int kEveryBit = -1;
+
 TEST(SelectionCriteriaTest, DefaultCriteria) {
     const CSelectionCriteria criteria;
     EXPECT_TRUE(criteria.Geometry().IsEmpty());
-    EXPECT_EQ(criteria.SelectionVariant(), 3);
+    EXPECT_EQ(criteria.SelectionVariant(), kDefaultVariant);
     EXPECT_FALSE(criteria.TopmostOnly());
     EXPECT_EQ(criteria.ExtraData(), nullptr);
 }
@@ -32,17 +37,17 @@ TEST(SelectionCriteriaTest, TopmostOnlyIsBitFourOfTheVariantWord) {
     CSelectionCriteria criteria;
     criteria.SetTopmostOnly(true);
     EXPECT_TRUE(criteria.TopmostOnly());
-    EXPECT_EQ(criteria.SelectionVariant(), 19);
+    EXPECT_EQ(criteria.SelectionVariant(), kDefaultVariant | kTopmostOnlyBit);
     criteria.SetTopmostOnly(false);
-    EXPECT_EQ(criteria.SelectionVariant(), 3);
+    EXPECT_EQ(criteria.SelectionVariant(), kDefaultVariant);
     criteria.SetTopmostOnly(true);
     criteria.SetSelectionVariant(V(5));
     EXPECT_FALSE(criteria.TopmostOnly());
     EXPECT_EQ(criteria.SelectionVariant(), 5);
-    criteria.SetSelectionVariant(V(-1));
+    criteria.SetSelectionVariant(V(kEveryBit));
     EXPECT_TRUE(criteria.TopmostOnly());
     criteria.SetTopmostOnly(false);
-    EXPECT_EQ(criteria.SelectionVariant(), -17);
+    EXPECT_EQ(criteria.SelectionVariant(), kEveryBit & ~kTopmostOnlyBit);
 }
 
 TEST(SelectionCriteriaTest, ThreeArgumentConstructorUsesTheCallersSet) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace zeph::test {
 namespace {
@@ -124,15 +125,70 @@ TEST(GeometryCircleTest, EqualsComparesExactly) {
     EXPECT_FALSE(vague.Equals(CGeometryCircle(NaN, 0, 1)));
 }
 
-TEST(GeometryCircleTest, TransformMeasuresTheRadiusAlongX) {
-    CGeometryCircle circle(1, 1, 2);
-    CAffineTransformer doubling(2.0, 0.0);
-    ASSERT_TRUE(circle.Transform(doubling));
-    EXPECT_TRUE(circle.Equals(CGeometryCircle(2, 2, 4)));
+// Turns (x, y) by `angle` radians about (`aboutX`, `aboutY`).
+class CTurn : public CTransformer {
+public:
+    CTurn(double angle, double aboutX, double aboutY)
+        : cosine(std::cos(angle)), sine(std::sin(angle)), aboutX(aboutX), aboutY(aboutY) {}
 
-    CQuarterTurn turn;
-    ASSERT_TRUE(circle.Transform(turn));
-    EXPECT_EQ(circle.GetRadius(), 0.0) << "both images share their x";
+    bool TransformPoint(double x, double y, double& outX, double& outY) override {
+        outX = aboutX + cosine * (x - aboutX) - sine * (y - aboutY);
+        outY = aboutY + sine * (x - aboutX) + cosine * (y - aboutY);
+        return true;
+    }
+
+private:
+    double cosine;
+    double sine;
+    double aboutX;
+    double aboutY;
+};
+
+TEST(GeometryCircleTest, TransformMeasuresTheRadiusBetweenTheImages) {
+    CAffineTransformer doubling(2.0, 0.0);
+    CAffineTransformer shifting(1.0, 500000.25);
+    CAffineTransformer mirroring(-3.0, 0.0);
+    CQuarterTurn quarterTurn;
+    CTurn sixthTurn(std::numbers::pi / 3, 10, -4);
+    const struct {
+        const char* name;
+        CTransformer* transformer;
+        CGeometryCircle before;
+        CGeometryCircle after;
+        double tolerance;
+    } cases[] = {
+        {"doubling", &doubling, CGeometryCircle(1, 1, 2), CGeometryCircle(2, 2, 4), 0.0},
+        // The horizontal distance of the images, as a translation gives it.
+        {"translation keeps the radius bit for bit", &shifting, CGeometryCircle(0.1, 0.2, 0.3),
+         CGeometryCircle(0.1 + 500000.25, 0.2 + 500000.25,
+                         (0.1 + 0.3 + 500000.25) - (0.1 + 500000.25)),
+         0.0},
+        {"mirroring scale", &mirroring, CGeometryCircle(1, 1, 2), CGeometryCircle(-3, -3, 6), 0.0},
+        {"quarter turn keeps the radius", &quarterTurn, CGeometryCircle(1, 2, 3),
+         CGeometryCircle(-2, 1, 3), 0.0},
+        {"a sixth of a turn about another point", &sixthTurn, CGeometryCircle(10, 6, 5),
+         CGeometryCircle(10 - 10 * std::sin(std::numbers::pi / 3),
+                         -4 + 10 * std::cos(std::numbers::pi / 3), 5),
+         1e-12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeometryCircle circle = c.before;
+        ASSERT_TRUE(circle.Transform(*c.transformer));
+        double x = 0;
+        double y = 0;
+        double expectedX = 0;
+        double expectedY = 0;
+        circle.GetCenter(x, y);
+        c.after.GetCenter(expectedX, expectedY);
+        EXPECT_NEAR(x, expectedX, c.tolerance);
+        EXPECT_NEAR(y, expectedY, c.tolerance);
+        if (c.tolerance == 0.0) {
+            EXPECT_EQ(circle.GetRadius(), c.after.GetRadius());
+        } else {
+            EXPECT_NEAR(circle.GetRadius(), c.after.GetRadius(), c.tolerance);
+        }
+    }
 
     const struct {
         const char* name;

@@ -31,14 +31,17 @@ struct ShapeKind {
     const char* name;
     std::function<ShapePointer()> make;
     GeometryType type;
+    const char* typeName;
 };
 
 const ShapeKind Kinds[] = {
     {"Rectangle", [] { return std::make_unique<CGeometryRectangle>(10, 20, -3, 4); },
-     GeometryRectangle},
-    {"Polyline", [] { return std::make_unique<CGeometryPolyline>(Triangle, 3); }, GeometryPolyline},
-    {"Polygon", [] { return std::make_unique<CGeometryPolygon>(Triangle, 3); }, GeometryPolygon},
-    {"Circle", [] { return std::make_unique<CGeometryCircle>(2, 3, 4); }, GeometryCircle},
+     GeometryRectangle, "rectangle"},
+    {"Polyline", [] { return std::make_unique<CGeometryPolyline>(Triangle, 3); }, GeometryPolyline,
+     "polyline"},
+    {"Polygon", [] { return std::make_unique<CGeometryPolygon>(Triangle, 3); }, GeometryPolygon,
+     "polygon"},
+    {"Circle", [] { return std::make_unique<CGeometryCircle>(2, 3, 4); }, GeometryCircle, "circle"},
 };
 
 class GeometryMemberObjectTest : public testing::TestWithParam<ShapeKind> {};
@@ -120,6 +123,10 @@ TEST_P(GeometryMemberObjectTest, TypeIsTheKindsConstant) {
     CAffineTransformer transformer(-2.0, 7.0);
     ASSERT_TRUE(shape->Transform(transformer));
     EXPECT_EQ(shape->Type(), GetParam().type);
+}
+
+TEST_P(GeometryMemberObjectTest, TypeNameIsTheKindsName) {
+    EXPECT_STREQ(GeometryTypeName(GetParam().make()->Type()), GetParam().typeName);
 }
 
 TEST_P(GeometryMemberObjectTest, EqualsItselfAndNoOtherKind) {
@@ -235,6 +242,13 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, GeometryMemberObjectTest, testing::ValuesIn(
                          [](const testing::TestParamInfo<ShapeKind>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(GeometryMemberObjectTest, TypeNameOfAValueThatNamesNoKindIsEmpty) {
+    for (const int value : {0, 5, 7}) {
+        SCOPED_TRACE(value);
+        EXPECT_STREQ(GeometryTypeName(static_cast<GeometryType>(value)), "");
+    }
+}
 
 TEST(GeometryMemberObjectTest, InitBoundsGivesTheEmptyBox) {
     double minX = 0;

@@ -9,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
+#include <random>
 #include <vector>
 
 namespace zeph::test {
 namespace {
 
 constexpr double Missing = CPointStrip::MissingPointValue;
+constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
 const std::vector<double> Triangle = {0, 0, 10, 0, 10, 10};
 
 CGeometryPolygon MakeTriangle() {
@@ -173,32 +177,107 @@ TEST(GeometryPolygonTest, SetPointsKeepsAClosingVertex) {
 }
 
 TEST(GeometryPolygonTest, EqualsIgnoresTheStartingVertexOnly) {
-    const CGeometryPolygon polygon = MakeTriangle();
+    const std::vector<double> repeated = {0, 0, 5, 5, 0, 0, 7, 7};
     const struct {
         const char* name;
-        std::vector<double> xy;
+        std::vector<double> mine;
+        std::vector<double> theirs;
         bool equal;
     } cases[] = {
-        {"same ring", {0, 0, 10, 0, 10, 10}, true},
-        {"rotated", {10, 0, 10, 10, 0, 0}, true},
-        {"reversed", {0, 0, 10, 10, 10, 0}, false},
-        {"other count", {0, 0, 10, 0}, false},
-        {"first vertex absent", {1, 1, 10, 0, 10, 10}, false},
+        {"same ring", Triangle, {0, 0, 10, 0, 10, 10}, true},
+        {"rotated", Triangle, {10, 0, 10, 10, 0, 0}, true},
+        {"reversed", Triangle, {0, 0, 10, 10, 10, 0}, false},
+        {"other count", Triangle, {0, 0, 10, 0}, false},
+        {"first vertex absent", Triangle, {1, 1, 10, 0, 10, 10}, false},
+        {"negative zero", {0, 0, 1, 0, 0, 1}, {1, 0, -0.0, 1, -0.0, -0.0}, true},
+        // The first vertex comes twice in the other ring: its second occurrence aligns.
+        {"repeated first vertex, second occurrence", repeated, {0, 0, 7, 7, 0, 0, 5, 5}, true},
+        {"repeated first vertex, started one later",
+         {0, 0, 1, 0, 0, 0, 2, 0, 3, 0},
+         {1, 0, 0, 0, 2, 0, 3, 0, 0, 0},
+         true},
+        {"repeated first vertex, no occurrence aligns", repeated, {0, 0, 7, 7, 5, 5, 0, 0}, false},
+        {"same vertices, other multiplicities", {1, 1, 1, 1, 2, 2}, {1, 1, 2, 2, 2, 2}, false},
+        {"one vertex repeated throughout", {3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3}, true},
+        {"NaN vertex", {0, 0, Nan, 1, 2, 2}, {0, 0, Nan, 1, 2, 2}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CGeometryPolygon other(c.xy.data(), static_cast<int>(c.xy.size() / 2));
-        EXPECT_EQ(polygon.Equals(other), c.equal);
+        const CGeometryPolygon mine(c.mine.data(), static_cast<int>(c.mine.size() / 2));
+        const CGeometryPolygon theirs(c.theirs.data(), static_cast<int>(c.theirs.size() / 2));
+        EXPECT_EQ(mine.Equals(theirs), c.equal);
+        EXPECT_EQ(theirs.Equals(mine), c.equal);
     }
     EXPECT_TRUE(CGeometryPolygon().Equals(CGeometryPolygon()));
-    EXPECT_FALSE(polygon.Equals(CGeometryPolyline(Triangle.data(), 3)));
+    EXPECT_FALSE(MakeTriangle().Equals(CGeometryPolyline(Triangle.data(), 3)));
+    const double withNan[] = {0, 0, Nan, 1};
+    const CGeometryPolygon itself(withNan, 2);
+    EXPECT_TRUE(itself.Equals(itself));
+}
 
-    // Only the first occurrence of vertex 0 in the other ring is tried.
-    const double repeated[] = {0, 0, 5, 5, 0, 0, 7, 7};
-    const double shifted[] = {0, 0, 7, 7, 0, 0, 5, 5};
-    CGeometryPolygon first(repeated, 4);
-    CGeometryPolygon second(shifted, 4);
-    EXPECT_FALSE(first.Equals(second));
+// True when `theirs` lists the ring `mine` from some starting vertex, trying every start.
+bool IsRotation(const std::vector<double>& mine, const std::vector<double>& theirs) {
+    if (mine.size() != theirs.size()) {
+        return false;
+    }
+    const std::size_t n = mine.size() / 2;
+    if (n == 0) {
+        return true;
+    }
+    for (std::size_t start = 0; start < n; ++start) {
+        bool same = true;
+        for (std::size_t i = 0; i < n && same; ++i) {
+            const std::size_t k = (start + i) % n;
+            same = mine[2 * i] == theirs[2 * k] && mine[2 * i + 1] == theirs[2 * k + 1];
+        }
+        if (same) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(GeometryPolygonTest, EqualsIsSymmetricAndMeansRotation) {
+    // Rings over a tiny alphabet of vertices repeat vertices often; the second ring is a
+    // rotation of the first, sometimes with one vertex swapped, reversed or replaced.
+    std::mt19937 random(19);
+    const auto below = [&](int bound) {
+        return std::uniform_int_distribution<int>(0, bound - 1)(random);
+    };
+    int equalPairs = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const int n = 1 + below(9);
+        std::vector<double> mine;
+        for (int i = 0; i < n; ++i) {
+            mine.push_back(below(2));
+            mine.push_back(below(3) == 0 ? -0.0 : 0.0);
+        }
+        std::vector<double> theirs(mine);
+        std::rotate(theirs.begin(), theirs.begin() + 2 * below(n), theirs.end());
+        const int change = below(6);
+        if (change == 0 && n > 1) {
+            const int at = 2 * below(n - 1);
+            std::swap_ranges(theirs.begin() + at, theirs.begin() + at + 2, theirs.begin() + at + 2);
+        } else if (change == 1) {
+            theirs[static_cast<std::size_t>(2 * below(n))] = below(2);
+        }
+        // Drop a closing vertex equal to the first as the constructor does, so that the
+        // reference sees the stored rings.
+        const CGeometryPolygon a(mine.data(), n);
+        const CGeometryPolygon b(theirs.data(), n);
+        std::vector<double> storedA(2 * static_cast<std::size_t>(a.PointCount()));
+        std::vector<double> storedB(2 * static_cast<std::size_t>(b.PointCount()));
+        a.GetPoints(storedA.data(), a.PointCount());
+        b.GetPoints(storedB.data(), b.PointCount());
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        const bool expected = IsRotation(storedA, storedB);
+        ASSERT_EQ(a.Equals(b), expected);
+        ASSERT_EQ(b.Equals(a), expected);
+        equalPairs += expected ? 1 : 0;
+    }
+    // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(equalPairs, 1000);
+    EXPECT_LT(equalPairs, 3500);
 }
 
 TEST(GeometryPolygonTest, CloneDropsAnEditedClosingVertex) {

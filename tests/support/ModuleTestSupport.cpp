@@ -1,8 +1,8 @@
 #include "support/ModuleTestSupport.h"
 
-#include "runtime/ByteSource.h"
-#include "runtime/ElfSection.h"
-#include "runtime/EmbeddedSection.h"
+#include "runtime/system/ByteSource.h"
+#include "runtime/elf/ElfSection.h"
+#include "runtime/typelibrary/EmbeddedSection.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -45,10 +45,10 @@ TEST_F(ZephselTest, HelpListsSubcommandsAndTheDocumentEncoding) {
         << typelibHelp;
 }
 
-TEST_F(ZephselTest, VersionIsTheProjectVersion) {
+TEST_F(ZephselTest, VersionNamesTheToolAndTheLibraryLoaded) {
     const RunResult result = Run({"--version"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "zephsel 1.0.0\n");
+    EXPECT_EQ(result.out, "zephsel 1.0.0\nZephSelection library 1.0.0\n");
 }
 
 TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
@@ -62,7 +62,8 @@ TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
         const RunResult result = Run(args, {}, "/dev/full");
-        EXPECT_EQ(result.exitCode, 1);
+        // hit fails with 2, as grep does, since its 1 says that no point met a member.
+        EXPECT_EQ(result.exitCode, args.front() == "hit" ? 2 : 1);
         EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
     }
 }
@@ -136,7 +137,8 @@ TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
          "demo show hit render make combine register unregister typelib --help --version"},
         {"option", "zephsel hit --p", "--points"},
         {"operation", "zephsel combine ''", "union intersection difference xor"},
-        {"option where the operation goes", "zephsel combine -", "-o --output --help"},
+        {"option where the operation goes", "zephsel combine -",
+         "-o --output --compact --strict --help"},
         {"shape kind", "zephsel make poly", "polygon: polyline:"},
     };
     for (const auto& row : cases) {

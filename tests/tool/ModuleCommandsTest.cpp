@@ -18,7 +18,11 @@ const FailureCase kModuleFailures[] = {
     {"ModuleMissing", {"register", "%nothing.so"}, 1, {"cannot load module", "nothing.so"}},
     // A bare file name is a file in the working folder, not one of the loader's libraries.
     {"ModuleBareNameIsLocal", {"register", "libm.so.6"}, 1, {"cannot load module './libm.so.6'"}},
-    {"UnregisterWhatIsNotRegistered", {"unregister"}, 1, {"DllUnregisterServer", "failed"}},
+    {"UnregisterWhatIsNotRegistered",
+     {"unregister"},
+     1,
+     {"DllUnregisterServer", "nothing was registered, so there is nothing to unregister",
+      "TYPE_E_REGISTRYACCESS (0x8002801C)"}},
     {"TypeLibraryFromDocument",
      {"typelib", "@worked.xml"},
      1,

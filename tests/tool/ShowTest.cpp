@@ -18,6 +18,11 @@ const FailureCase kShowFailures[] = {
      1,
      {"holds an odd number of bytes (369)", "two bytes per code unit"}},
     {"BigEndianMark", {"show", "@big-endian.xml"}, 1, {"big-endian byte-order mark"}},
+    {"Utf8Document",
+     {"show", "@utf8.xml"},
+     1,
+     {"the document is UTF-8 text", "convert it with: iconv -f UTF-8 -t UTF-16LE '",
+      "utf8.xml' > '", "utf8.utf16.xml'"}},
     {"ZeroCodeUnit", {"show", "@zero-unit.xml"}, 1, {"zero code unit at code unit 13 (byte 26)"}},
     {"UnknownElement",
      {"show", "@unknown-element.xml"},
@@ -166,6 +171,40 @@ TEST_F(ZephselTest, ShowNeverPrintsTheEmptyBoxAsBounds) {
     result = Run({"show", "--json", "%nan.xml"});
     EXPECT_NE(result.out.find("\"bounds\": null}"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("e+308"), std::string::npos) << result.out;
+}
+
+TEST_F(ZephselTest, ShowAndHitLineUpTheKindColumnAtAnyMemberNumber) {
+    // Four-digit member numbers ran into the kind ("1000circle") in a column four wide.
+    std::string json = "{\"members\": [";
+    for (int i = 0; i < 1000; ++i) {
+        json += (i == 0 ? "" : ", ") + std::string("{\"kind\": \"circle\", \"x\": ") +
+                std::to_string(i) + ", \"y\": 0, \"radius\": 1}";
+    }
+    WriteFile(Here("many.json"), json + "]}");
+    ASSERT_EQ(Run({"make", "--from", "%many.json", "-o", "%many.xml"}).exitCode, 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } listings[] = {
+        {"show", {"show", "%many.xml"}},
+        {"hit", {"hit", "%many.xml", "0", "0"}},
+    };
+    for (const auto& listing : listings) {
+        SCOPED_TRACE(listing.name);
+        const RunResult result = Run(listing.args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::size_t rows = 0;
+        std::size_t start = 0;
+        for (std::size_t end = result.out.find('\n'); end != std::string::npos;
+             start = end + 1, end = result.out.find('\n', start)) {
+            const std::string line = result.out.substr(start, end - start);
+            if (line.find("circle") != std::string::npos) {
+                ++rows;
+                EXPECT_EQ(line.find("circle"), 7u) << line;
+            }
+        }
+        EXPECT_EQ(rows, 1000u);
+    }
 }
 
 TEST_F(ZephselTest, ShowSaysWhenADuplicateMemberWasDropped) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Document.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +17,22 @@ int RunDemo(const std::string& outDir);
 /// the set's bounds; as one JSON object when `json`. Returns the exit code.
 int RunShow(const std::string& file, bool json);
 
+/// Prints the document `file` as one GeoJSON FeatureCollection, a feature per member, with
+/// each circle as its ring tessellated with the chord tolerance `tolerance` when `tessellate`.
+/// Returns the exit code.
+int RunShowGeoJson(const std::string& file, bool tessellate,
+                   const std::optional<std::string>& tolerance);
+
 /// Prints the relationship of each point to each member's tessellated outline: of the point
 /// `point` (its x and y as given) when it is not empty, else of the points in the file
-/// `pointsFile`; as one JSON object when `json`.
+/// `pointsFile`; as one JSON object when `json`. `only` (comma-separated words of inside,
+/// edge, vertex, outside and undetermined) keeps just those relationships, and the points that
+/// hold one; `count` prints how many point and member pairs hold each relationship instead.
+/// Returns 0 when some point is not outside every member, kExitNoneMet when none is.
 int RunHit(const std::string& file, const std::vector<std::string>& point,
            const std::optional<std::string>& pointsFile, bool json,
-           const std::optional<std::string>& tolerance);
+           const std::optional<std::string>& tolerance, const std::optional<std::string>& only,
+           bool count);
 
 /// Writes an SVG picture of the document `file` to `out`, with the points `points` ("X,Y")
 /// and then those of the file `pointsFile` drawn in the colour of their relationship to the
@@ -30,15 +42,15 @@ int RunRender(const std::string& file, const std::string& out,
               const std::optional<std::string>& tolerance);
 
 /// Writes a document holding the shapes of the JSON file `from`, when given, then the shapes
-/// `shapes` (shape arguments) to `out`, warning of every shape whose values the document's
-/// six significant digits change.
+/// `shapes` (shape arguments) to `out`, its numbers as `save` chooses.
 int RunMake(const std::vector<std::string>& shapes, const std::optional<std::string>& from,
-            const std::string& out);
+            const std::string& out, const CSaveOptions& save);
 
 /// Combines the documents `a` and `b` with `operation` ("union", "intersection",
-/// "difference" or "xor") and writes the result, named as `a`'s set, to `out`.
+/// "difference" or "xor") and writes the result, named as `a`'s set, to `out`, its numbers as
+/// `save` chooses.
 int RunCombine(const std::string& operation, const std::string& a, const std::string& b,
-               const std::string& out);
+               const std::string& out, const CSaveOptions& save);
 
 /// Loads the module `module` (default: the one beside the tool) and calls its registration
 /// entry point, or its unregistration entry point when `unregister`, printing the status.

@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DocumentFile.h"
 #include "Members.h"
+#include "OutputFile.h"
 #include "SvgPicture.h"
 #include "Text.h"
 #include "ToolError.h"
@@ -18,8 +19,10 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace zephsel {
 
@@ -57,9 +60,31 @@ std::string Counts(const std::map<int, int>& counts) {
     return text;
 }
 
-} // namespace
+// The set's bounding box, in drawing units.
+struct Box {
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+};
 
-int RunDemo(const std::string& outDir) {
+// A member read back from the document, with its kind's name and its tessellated outline.
+struct TessellatedMember {
+    std::string kind;
+    Outline outline;
+};
+
+// The grid of test points laid over the set's box, one step beyond it on every side.
+struct Grid {
+    double left = 0.0;
+    double bottom = 0.0;
+    int columns = 0;
+    int rows = 0;
+};
+
+// Makes the folder `outDir` when it is missing. Throws a usage error for "-" or an empty name,
+// which name no folder, and a document error when the folder cannot be made.
+void MakeFolder(const std::string& outDir) {
     if (outDir == "-" || outDir.empty()) {
         throw UsageError("demo writes two files into a folder, so --out needs a folder name, "
                          "not '" +
@@ -70,12 +95,10 @@ int RunDemo(const std::string& outDir) {
     if (error) {
         throw DocumentError("cannot make the folder '" + outDir + "': " + error.message());
     }
-    const std::string documentPath = (std::filesystem::path(outDir) / "zephsel-demo.xml").string();
-    const std::string picturePath = (std::filesystem::path(outDir) / "zephsel-demo.svg").string();
-    std::ostream& out = std::cout;
-    out << "zephsel demo: the typical path through the library\n";
+}
 
-    CGeometrySet set;
+// Step 1: a circle, a rectangle and the crown go into `set`, and each is listed.
+void CreateShapes(CGeometrySet& set, std::ostream& out) {
     AddDistinct(set, std::make_unique<zeph::CGeometryCircle>(30, 30, 20));
     AddDistinct(set, std::make_unique<zeph::CGeometryRectangle>(60, 10, 110, 50));
     AddDistinct(set, std::make_unique<zeph::CGeometryPolygon>(kCrown, 5));
@@ -85,22 +108,32 @@ int RunDemo(const std::string& outDir) {
         out << "     " << KindName(members.Current()) << ", " << DescribeValues(members.Current())
             << "\n";
     }
-    double minX = 0.0;
-    double minY = 0.0;
-    double maxX = 0.0;
-    double maxY = 0.0;
+}
+
+// Step 2: the set's bounds.
+Box PrintBounds(const CGeometrySet& set, std::ostream& out) {
+    Box box;
     // Every shape of the demo has points, so the set has a box.
-    static_cast<void>(set.Bounds(minX, minY, maxX, maxY));
-    out << "2. the set's bounds: (" << NumberText(minX) << ", " << NumberText(minY) << ") to ("
-        << NumberText(maxX) << ", " << NumberText(maxY) << ")\n";
+    static_cast<void>(set.Bounds(box.minX, box.minY, box.maxX, box.maxY));
+    out << "2. the set's bounds: (" << NumberText(box.minX) << ", " << NumberText(box.minY)
+        << ") to (" << NumberText(box.maxX) << ", " << NumberText(box.maxY) << ")\n";
+    return box;
+}
 
-    SaveGeometrySet(set, u"GeometrySet", documentPath);
-    const auto bytes = std::filesystem::file_size(documentPath, error);
-    out << "3. wrote the selection document " << documentPath << " (" << (error ? 0 : bytes)
+// Step 3: the selection document, written to `path`.
+void WriteDocument(const CGeometrySet& set, const std::string& path, std::ostream& out) {
+    SaveGeometrySet(set, u"GeometrySet", path);
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    out << "3. wrote the selection document " << path << " (" << (error ? 0 : bytes)
         << " bytes of UTF-16LE)\n";
+}
 
-    CGeometrySet copy;
-    LoadGeometrySet(documentPath, copy);
+// Step 4: the document at `path` read back into `copy`, which must equal `set` member by
+// member, in order; a document error otherwise.
+void ReadBack(const std::string& path, const CGeometrySet& set, CGeometrySet& copy,
+              std::ostream& out) {
+    LoadGeometrySet(path, copy);
     CGeometrySetEnumerator original(&set);
     CGeometrySetEnumerator read(&copy);
     bool same = set.Count() == copy.Count();
@@ -112,54 +145,95 @@ int RunDemo(const std::string& outDir) {
     }
     out << "4. read it back into a new set: " << copy.Count()
         << " members, each equal to its original, in order\n";
+}
 
-    std::vector<Outline> outlines;
-    std::vector<std::string> kinds;
-    read.Reset();
+// Step 5: each member of `set` tessellated with the default chord tolerance.
+std::vector<TessellatedMember> TessellateMembers(const CGeometrySet& set, std::ostream& out) {
+    std::vector<TessellatedMember> members;
+    CGeometrySetEnumerator read(&set);
     while (read.Next()) {
-        outlines.push_back(Tessellate(read.Current(), kDefaultTolerance));
-        kinds.push_back(KindName(read.Current()));
+        members.push_back(
+            {KindName(read.Current()), Tessellate(read.Current(), kDefaultTolerance)});
     }
     out << "5. tessellated each member:";
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        out << (i == 0 ? " " : ", ") << kinds[i] << " " << outlines[i].strip.Count() << " points";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        out << (i == 0 ? " " : ", ") << members[i].kind << " " << members[i].outline.strip.Count()
+            << " points";
     }
     out << "\n";
+    return members;
+}
 
-    CSvgPicture picture;
-    read.Reset();
+// The members of `set` drawn into `picture`, numbered from 1.
+void DrawShapes(const CGeometrySet& set, CSvgPicture& picture) {
+    CGeometrySetEnumerator read(&set);
     for (long number = 1; read.Next(); ++number) {
         picture.AddShape(read.Current(), number);
     }
-    const double left = minX - kGridStep;
-    const double bottom = minY - kGridStep;
-    const int columns = static_cast<int>(std::lround((maxX - minX) / kGridStep)) + 3;
-    const int rows = static_cast<int>(std::lround((maxY - minY) / kGridStep)) + 3;
-    std::vector<std::map<int, int>> counts(outlines.size());
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const double x = left + column * kGridStep;
-            const double y = bottom + row * kGridStep;
+}
+
+// Step 6: a grid of points over `box` classified against each member's ring, and each point
+// added to `picture` in the colour of its strongest relationship.
+Grid ClassifyGrid(const std::vector<TessellatedMember>& members, const Box& box,
+                  CSvgPicture& picture, std::ostream& out) {
+    Grid grid;
+    grid.left = box.minX - kGridStep;
+    grid.bottom = box.minY - kGridStep;
+    grid.columns = static_cast<int>(std::lround((box.maxX - box.minX) / kGridStep)) + 3;
+    grid.rows = static_cast<int>(std::lround((box.maxY - box.minY) / kGridStep)) + 3;
+    std::vector<std::map<int, int>> counts(members.size());
+    for (int row = 0; row < grid.rows; ++row) {
+        for (int column = 0; column < grid.columns; ++column) {
+            const double x = grid.left + column * kGridStep;
+            const double y = grid.bottom + row * kGridStep;
             auto strongest = CPointStrip::PointOutside;
-            for (std::size_t i = 0; i < outlines.size(); ++i) {
-                const auto relationship = outlines[i].strip.RelationshipToPoint(x, y);
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                const auto relationship = members[i].outline.strip.RelationshipToPoint(x, y);
                 ++counts[i][relationship];
                 strongest = Strongest(strongest, relationship);
             }
             picture.AddPoint(x, y, strongest);
         }
     }
-    out << "6. classified a grid of " << columns << " x " << rows << " points, " << kGridStep
-        << " apart, against each ring:\n";
-    for (std::size_t i = 0; i < outlines.size(); ++i) {
-        out << "     " << kinds[i] << ": " << Counts(counts[i]) << "\n";
+    out << "6. classified a grid of " << grid.columns << " x " << grid.rows << " points, "
+        << kGridStep << " apart, against each ring:\n";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        out << "     " << members[i].kind << ": " << Counts(counts[i]) << "\n";
     }
+    return grid;
+}
 
-    const std::string svg =
-        picture.Text("zephsel demo: " + std::to_string(copy.Count()) + " shapes and " +
-                     std::to_string(columns * rows) + " classified points");
-    WriteFileBytes(picturePath, std::vector<unsigned char>(svg.begin(), svg.end()));
-    out << "7. wrote the picture " << picturePath << "\n";
+// Step 7: the picture of the `shapes` shapes and the grid's points, written to `path`.
+void WritePicture(const CSvgPicture& picture, long shapes, const Grid& grid,
+                  const std::string& path, std::ostream& out) {
+    COutputFile svg(path);
+    picture.Write("zephsel demo: " + std::to_string(shapes) + " shapes and " +
+                      std::to_string(grid.columns * grid.rows) + " classified points",
+                  svg);
+    svg.Close();
+    out << "7. wrote the picture " << path << "\n";
+}
+
+} // namespace
+
+int RunDemo(const std::string& outDir) {
+    MakeFolder(outDir);
+    const std::string documentPath = (std::filesystem::path(outDir) / "zephsel-demo.xml").string();
+    const std::string picturePath = (std::filesystem::path(outDir) / "zephsel-demo.svg").string();
+    std::ostream& out = std::cout;
+    out << "zephsel demo: the typical path through the library\n";
+
+    CGeometrySet set;
+    CreateShapes(set, out);
+    const Box box = PrintBounds(set, out);
+    WriteDocument(set, documentPath, out);
+    CGeometrySet copy;
+    ReadBack(documentPath, set, copy, out);
+    const std::vector<TessellatedMember> members = TessellateMembers(copy, out);
+    CSvgPicture picture;
+    DrawShapes(copy, picture);
+    const Grid grid = ClassifyGrid(members, box, picture, out);
+    WritePicture(picture, copy.Count(), grid, picturePath, out);
     out << "files: " << documentPath << " and " << picturePath << "\n";
     return kExitSuccess;
 }

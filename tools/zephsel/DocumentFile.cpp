@@ -1,5 +1,6 @@
 #include "DocumentFile.h"
 
+#include "OutputFile.h"
 #include "ToolError.h"
 
 #include <cerrno>
@@ -28,6 +29,15 @@ std::string DisplayName(const std::string& path) {
     return path == "-" ? std::string("standard input") : "'" + path + "'";
 }
 
+std::size_t InputSize(const std::string& path) {
+    if (path == "-") {
+        return 0;
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {
     FilePointer owned;
     std::FILE* file = stdin;
@@ -54,31 +64,9 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    const std::string name = path == "-" ? std::string("standard output") : "'" + path + "'";
-    if (path == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-            std::fflush(stdout) != 0) {
-            throw DocumentError("cannot write " + name + ": " + SystemReason());
-        }
-        return;
-    }
-    FilePointer file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw DocumentError("cannot create " + name + ": " + SystemReason());
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    // Closing flushes: a full disk can show only here.
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        const std::string reason = SystemReason();
-        // A file cut short would pass for a document; none is better than a broken one. Only
-        // a regular file goes: a device such as /dev/full stays where it is.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(path, ignored)) {
-            std::filesystem::remove(path, ignored);
-        }
-        throw DocumentError("cannot write " + name + ": " + reason);
-    }
+    COutputFile file(path);
+    file.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    file.Close();
 }
 
 } // namespace zephsel

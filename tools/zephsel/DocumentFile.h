@@ -15,6 +15,10 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path);
 /// after removing the file it began.
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
+/// The size in bytes of the file at `path`; 0 for standard input ("-") and for a file whose
+/// size the system does not tell.
+std::size_t InputSize(const std::string& path);
+
 /// The name that messages use for `path`: "standard input" for "-", else the path quoted.
 std::string DisplayName(const std::string& path);
 

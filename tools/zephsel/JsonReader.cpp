@@ -4,6 +4,7 @@
 
 #include <ZephSelection/platform/Utf8.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -174,6 +175,16 @@ std::string CJsonReader::ReadString() {
     }
 }
 
+std::string CJsonReader::ReadKey(std::vector<std::string>& seen) {
+    std::string key = ReadString();
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+        Fail("the key \"" + key + "\" appears twice");
+    }
+    seen.push_back(key);
+    Expect(':', "':' after a key");
+    return key;
+}
+
 double CJsonReader::ReadNumber() {
     SkipSpace();
     const std::size_t start = at;
@@ -212,6 +223,57 @@ double CJsonReader::ReadNumber() {
     }
     at = i;
     return value;
+}
+
+void CJsonReader::SkipValue() {
+    SkipNested(0);
+}
+
+void CJsonReader::SkipNested(int depth) {
+    // Each level is a frame of this function, so hostile nesting must end before the stack does.
+    constexpr int kDeepest = 256;
+    const char next = Peek();
+    if ((next == '{' || next == '[') && depth == kDeepest) {
+        Fail("arrays and objects nested deeper than " + std::to_string(kDeepest));
+    }
+    if (next == '{') {
+        ++at;
+        std::vector<std::string> keys;
+        if (Peek() == '}') {
+            ++at;
+            return;
+        }
+        do {
+            ReadKey(keys);
+            SkipNested(depth + 1);
+        } while (!EndOrComma('}'));
+    } else if (next == '[') {
+        ++at;
+        if (Peek() == ']') {
+            ++at;
+            return;
+        }
+        do {
+            SkipNested(depth + 1);
+        } while (!EndOrComma(']'));
+    } else if (next == '"') {
+        ReadString();
+    } else if (next == '-' || IsDigit(next)) {
+        ReadNumber();
+    } else {
+        for (const std::string_view literal : {"true", "false", "null"}) {
+            if (text.substr(at, literal.size()) == literal) {
+                at += literal.size();
+                return;
+            }
+        }
+        Fail("expected a JSON value");
+    }
+}
+
+std::size_t CJsonReader::Offset() {
+    SkipSpace();
+    return at;
 }
 
 void CJsonReader::ExpectEnd() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zephsel {
 
@@ -34,8 +35,23 @@ public:
     /// control characters are refused.
     std::string ReadString();
 
+    /// Reads an object's key and the colon after it; a key that `seen` holds already is
+    /// refused, any other is added to it.
+    std::string ReadKey(std::vector<std::string>& seen);
+
     /// Reads a number; one outside the range of a double is refused.
     double ReadNumber();
+
+    /// Reads one value of any type (objects and arrays whole, `true`, `false` and `null`
+    /// included) and keeps nothing of it, refusing what reading it would refuse: a key that
+    /// appears twice in one object, or nesting deeper than 256 arrays and objects.
+    void SkipValue();
+
+    /// Where the next token starts, for `Seek` to come back to.
+    std::size_t Offset();
+
+    /// Goes on reading at `offset`, which `Offset` returned.
+    void Seek(std::size_t offset) { at = offset; }
 
     /// Throws unless only white space is left.
     void ExpectEnd();
@@ -45,6 +61,7 @@ public:
 
 private:
     void SkipSpace();
+    void SkipNested(int depth);
 
     std::string_view text;
     std::string source;

@@ -2,6 +2,7 @@
 #include "HelpFormatter.h"
 #include "ToolError.h"
 
+#include <ZephSelection/Version.h>
 #include <ZephSelection/platform/StatusException.h>
 
 #include <CLI/CLI.hpp>
@@ -10,7 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -18,6 +23,8 @@
 #endif
 
 namespace {
+
+using namespace zephsel;
 
 constexpr const char* kDocuments =
     "Documents are UTF-16LE without byte-order mark, as the library writes them; a leading "
@@ -30,7 +37,6 @@ constexpr const char* kExitCodes =
 
 // Runs the chosen subcommand and turns what it throws into a message and an exit code.
 int RunAction(const std::function<int()>& action) {
-    using namespace zephsel;
     try {
         return action();
     } catch (const CToolError& error) {
@@ -43,6 +49,295 @@ int RunAction(const std::function<int()>& action) {
         std::fprintf(stderr, "zephsel: out of memory\n");
         return kExitDocument;
     }
+}
+
+// What the chosen subcommand runs once the command line is parsed.
+using Action = std::function<int()>;
+
+constexpr const char* kToleranceHelp =
+    "Chord tolerance for tessellating circles, in drawing units (default 0.5)";
+
+constexpr const char* kModuleHelp =
+    "The module to load (default: the ZephSelection library installed or built beside this "
+    "tool)";
+
+constexpr const char* kRegistryHelp =
+    "The registry is the folder named by the environment variable ZEPH_REGISTRY, by default "
+    "one in the user's data folder.";
+
+constexpr const char* kNumberForms =
+    "Numbers are written as C's %g writes them wherever that reads back as the same value, "
+    "and otherwise with the fewest digits that do; --compact writes six significant digits "
+    "throughout, and one line on standard error says how many values that changes.\n";
+
+// The flags of a command that writes a document, choosing how its numbers are written.
+void AddNumberFormFlags(CLI::App& command, CSaveOptions& save) {
+    command.add_flag("--compact", save.compact,
+                     "Write six significant digits (C's %g) for every number, as readers that "
+                     "expect the compact form take it");
+    command.add_flag("--strict", save.strict,
+                     "Fail, writing nothing, when the number form changes a value");
+}
+
+// Each Add...Command below declares one subcommand with options of its own, held by the
+// subcommand's callback, and sets `action` to run it when the command line names it.
+
+void AddDemoCommand(CLI::App& app, Action& action) {
+    struct DemoOptions {
+        std::string outDir = ".";
+    };
+    auto options = std::make_shared<DemoOptions>();
+    CLI::App* demo = app.add_subcommand(
+        "demo", "Walk the library's typical path on a built-in example; write a selection "
+                "document and an SVG picture");
+    demo->footer("A circle, a rectangle and a polygon go into a geometry set; the tool prints "
+                 "the set's bounds, writes the selection document, reads it back into a new "
+                 "set, tessellates each member, classifies a grid of test points against each "
+                 "ring and draws the shapes and the classified points.");
+    demo->add_option("--out", options->outDir, "Folder for zephsel-demo.xml and zephsel-demo.svg")
+        ->type_name("DIR")
+        ->capture_default_str();
+    demo->callback([options, &action] { action = [options] { return RunDemo(options->outDir); }; });
+}
+
+void AddShowCommand(CLI::App& app, Action& action) {
+    struct ShowOptions {
+        std::string file;
+        bool json = false;
+        bool geojson = false;
+        bool tessellate = false;
+        std::optional<std::string> tolerance;
+    };
+    auto options = std::make_shared<ShowOptions>();
+    CLI::App* show = app.add_subcommand(
+        "show", "Print each member with its kind and values, in document order, and the set's "
+                "bounds");
+    show->add_option("FILE", options->file, "Selection document, or - for standard input")
+        ->required();
+    CLI::Option* json = show->add_flag("--json", options->json, "Print one JSON object instead");
+    CLI::Option* geojson = show->add_flag(
+        "--geojson", options->geojson,
+        "Print one GeoJSON FeatureCollection instead, a feature per member with its number and "
+        "kind as properties");
+    json->excludes(geojson);
+    CLI::Option* tessellate =
+        show->add_flag("--tessellate", options->tessellate,
+                       "With --geojson, write each circle as its tessellated ring (a Polygon) "
+                       "rather than as a Point with a \"radius\" property")
+            ->needs(geojson);
+    show->add_option("--tolerance", options->tolerance, kToleranceHelp)
+        ->type_name("T")
+        ->needs(tessellate);
+    show->footer(std::string("GeoJSON holds polygons and rectangles as Polygons of one closed "
+                             "ring, polylines as LineStrings and circles as Points.\n") +
+                 kDocuments);
+    show->callback([options, &action] {
+        action = [options] {
+            return options->geojson
+                       ? RunShowGeoJson(options->file, options->tessellate, options->tolerance)
+                       : RunShow(options->file, options->json);
+        };
+    });
+}
+
+void AddHitCommand(CLI::App& app, Action& action) {
+    struct HitOptions {
+        std::string file;
+        std::optional<std::string> x;
+        std::optional<std::string> y;
+        std::optional<std::string> pointsFile;
+        bool json = false;
+        std::optional<std::string> tolerance;
+        std::optional<std::string> only;
+        bool count = false;
+    };
+    auto options = std::make_shared<HitOptions>();
+    CLI::App* hit = app.add_subcommand(
+        "hit", "Print the relationship of points to each member's tessellated outline");
+    hit->add_option("FILE", options->file, "Selection document, or - for standard input")
+        ->required();
+    hit->add_option("X", options->x, "x of the point");
+    hit->add_option("Y", options->y, "y of the point");
+    hit->add_option("--points", options->pointsFile,
+                    "Test the points of this file instead, one \"X Y\" a line, or - for "
+                    "standard input")
+        ->type_name("FILE");
+    hit->add_flag("--json", options->json, "Print one JSON object instead");
+    hit->add_option("--tolerance", options->tolerance, kToleranceHelp)->type_name("T");
+    hit->add_option("--only", options->only,
+                    "Print only these relationships, and only the points that hold one: "
+                    "inside, edge, vertex, outside, undetermined, separated by commas")
+        ->type_name("LIST");
+    hit->add_flag("--count", options->count,
+                  "Print how many point and member pairs hold each relationship instead");
+    hit->footer(std::string("A relationship is inside, outside, on edge, on vertex, or "
+                            "undetermined for a point inside an open outline (a polyline).\n"
+                            "Exit status, as grep gives it: 0 when some point is not outside "
+                            "every member, 1 when each point is outside all of them, 2 on an "
+                            "error of any kind.\n") +
+                kDocuments);
+    hit->callback([options, &action] {
+        action = [options] {
+            if (options->x && !options->y) {
+                throw UsageError("the point's Y is missing");
+            }
+            std::vector<std::string> point;
+            if (options->x) {
+                point = {*options->x, *options->y};
+            }
+            // Exit status 1 answers "no point met a member", so every failure ends with 2.
+            try {
+                return RunHit(options->file, point, options->pointsFile, options->json,
+                              options->tolerance, options->only, options->count);
+            } catch (const CToolError& error) {
+                throw CToolError(kExitHitFailure, error.what());
+            } catch (const zeph::CStatusException& error) {
+                throw CToolError(kExitHitFailure,
+                                 std::string("the library refused: ") + error.what());
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "zephsel: out of memory\n");
+                return kExitHitFailure;
+            }
+        };
+    });
+}
+
+void AddRenderCommand(CLI::App& app, Action& action) {
+    struct RenderOptions {
+        std::string file;
+        std::string out;
+        std::vector<std::string> points;
+        std::optional<std::string> pointsFile;
+        std::optional<std::string> tolerance;
+    };
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* render = app.add_subcommand(
+        "render", "Write an SVG picture of the selection and of classified test points");
+    render->add_option("FILE", options->file, "Selection document, or - for standard input")
+        ->required();
+    render->add_option("-o,--output", options->out, "SVG file to write, or - for standard output")
+        ->type_name("FILE")
+        ->required();
+    render->add_option("--point", options->points, "A test point X,Y (repeat for more)")
+        ->type_name("X,Y");
+    render
+        ->add_option("--points", options->pointsFile,
+                     "Test the points of this file too, one \"X Y\" a line, or - for standard "
+                     "input")
+        ->type_name("FILE");
+    render->add_option("--tolerance", options->tolerance, kToleranceHelp)->type_name("T");
+    render->footer(std::string("The picture has y pointing up and axes in drawing units; it "
+                               "draws each shape round and smooth at any scale, with its number "
+                               "and a title (kind and values) shown on hover, and each point in "
+                               "the colour of its strongest relationship to any member (on "
+                               "vertex, on edge, inside, undetermined, outside), classified "
+                               "against the tessellation with the chord tolerance. The legend "
+                               "lists at most 20 shapes, those it cannot draw first.\n") +
+                   kDocuments);
+    render->callback([options, &action] {
+        action = [options] {
+            return RunRender(options->file, options->out, options->points, options->pointsFile,
+                             options->tolerance);
+        };
+    });
+}
+
+void AddMakeCommand(CLI::App& app, Action& action) {
+    struct MakeOptions {
+        std::vector<std::string> shapes;
+        std::optional<std::string> from;
+        std::string out;
+        CSaveOptions save;
+    };
+    auto options = std::make_shared<MakeOptions>();
+    CLI::App* make =
+        app.add_subcommand("make", "Write a selection document holding the given shapes, in order");
+    make->add_option("SHAPE", options->shapes,
+                     "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
+                     "vertices, a closing one dropped) or polyline:X,Y,X,Y,... (2 or more)");
+    make->add_option("--from", options->from,
+                     "Read shapes first from this JSON file, in the form show --json prints "
+                     "or as GeoJSON, or - for standard input")
+        ->type_name("FILE");
+    make->add_option("-o,--output", options->out, "Document to write, or - for standard output")
+        ->type_name("FILE")
+        ->required();
+    AddNumberFormFlags(*make, options->save);
+    make->footer(std::string(kNumberForms) + kDocuments);
+    make->callback([options, &action] {
+        action = [options] {
+            return RunMake(options->shapes, options->from, options->out, options->save);
+        };
+    });
+}
+
+void AddCombineCommand(CLI::App& app, Action& action) {
+    struct CombineOptions {
+        std::string operation;
+        std::string first;
+        std::string second;
+        std::string out;
+        CSaveOptions save;
+    };
+    auto options = std::make_shared<CombineOptions>();
+    CLI::App* combine = app.add_subcommand(
+        "combine", "Combine two documents with a set operation and write the result");
+    combine->add_option("OPERATION", options->operation, "union, intersection, difference or xor")
+        ->required()
+        ->check(CLI::IsMember({"union", "intersection", "difference", "xor"}));
+    combine->add_option("A", options->first, "First document, or - for standard input")->required();
+    combine->add_option("B", options->second, "Second document, or - for standard input")
+        ->required();
+    combine->add_option("-o,--output", options->out, "Document to write, or - for standard output")
+        ->type_name("FILE")
+        ->required();
+    AddNumberFormFlags(*combine, options->save);
+    combine->footer(std::string("Members compare by value; the result keeps the name of A's "
+                                "set element.\n") +
+                    kNumberForms + kDocuments);
+    combine->callback([options, &action] {
+        action = [options] {
+            return RunCombine(options->operation, options->first, options->second, options->out,
+                              options->save);
+        };
+    });
+}
+
+// Declares "register", or "unregister" when `unregister`: both load a module and call one of
+// its entry points.
+void AddRegisterCommand(CLI::App& app, Action& action, bool unregister) {
+    struct RegisterOptions {
+        std::optional<std::string> module;
+    };
+    auto options = std::make_shared<RegisterOptions>();
+    CLI::App* registration =
+        unregister ? app.add_subcommand("unregister",
+                                        "Load the module and call its unregistration entry point")
+                   : app.add_subcommand("register",
+                                        "Load the module and call its registration entry point, "
+                                        "which registers its type library");
+    registration->add_option("MODULE", options->module, kModuleHelp);
+    registration->footer(kRegistryHelp);
+    registration->callback([options, unregister, &action] {
+        action = [options, unregister] { return RunRegister(options->module, unregister); };
+    });
+}
+
+void AddTypelibCommand(CLI::App& app, Action& action) {
+    struct TypelibOptions {
+        std::optional<std::string> library;
+    };
+    auto options = std::make_shared<TypelibOptions>();
+    CLI::App* typelib =
+        app.add_subcommand("typelib", "Print the interfaces that a type library describes");
+    typelib->add_option("FILE", options->library,
+                        "A type library file, or a module carrying one (default: the module "
+                        "beside this tool)");
+    // Without a footer of its own it would show the tool's, which speaks of documents and of
+    // "-" for standard input; typelib reads neither.
+    typelib->footer("FILE is a file on disk: a type library cannot come from standard input.");
+    typelib->callback(
+        [options, &action] { action = [options] { return RunTypelib(options->library); }; });
 }
 
 } // namespace
@@ -63,159 +358,23 @@ int main(int argc, char** argv) {
     app.formatter(std::make_shared<CHelpFormatter>());
     // Options are written "-x" and "--name" everywhere; on Windows "/path" stays a path.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "zephsel " ZEPHSEL_VERSION);
+    // The library is a file of its own, which may be of another release than the tool.
+    app.set_version_flag("--version",
+                         std::string("zephsel " ZEPHSEL_VERSION "\nZephSelection library ") +
+                             zeph::LibraryVersion());
     app.require_subcommand(1);
     app.footer(std::string(kDocuments) + "\n" + kExitCodes);
-    std::function<int()> action;
 
-    std::string outDir = ".";
-    CLI::App* demo = app.add_subcommand(
-        "demo", "Walk the library's typical path on a built-in example; write a selection "
-                "document and an SVG picture");
-    demo->footer("A circle, a rectangle and a polygon go into a geometry set; the tool prints "
-                 "the set's bounds, writes the selection document, reads it back into a new "
-                 "set, tessellates each member, classifies a grid of test points against each "
-                 "ring and draws the shapes and the classified points.");
-    demo->add_option("--out", outDir, "Folder for zephsel-demo.xml and zephsel-demo.svg")
-        ->type_name("DIR")
-        ->capture_default_str();
-    demo->callback([&] { action = [&] { return RunDemo(outDir); }; });
-
-    std::string file;
-    bool json = false;
-    CLI::App* show = app.add_subcommand(
-        "show", "Print each member with its kind and values, in document order, and the set's "
-                "bounds");
-    show->add_option("FILE", file, "Selection document, or - for standard input")->required();
-    show->add_flag("--json", json, "Print one JSON object instead");
-    show->footer(kDocuments);
-    show->callback([&] { action = [&] { return RunShow(file, json); }; });
-
-    std::optional<std::string> x;
-    std::optional<std::string> y;
-    std::optional<std::string> pointsFile;
-    std::optional<std::string> tolerance;
-    const char* toleranceHelp =
-        "Chord tolerance for tessellating circles, in drawing units (default 0.5)";
-    CLI::App* hit = app.add_subcommand(
-        "hit", "Print the relationship of points to each member's tessellated outline");
-    hit->add_option("FILE", file, "Selection document, or - for standard input")->required();
-    hit->add_option("X", x, "x of the point");
-    hit->add_option("Y", y, "y of the point");
-    hit->add_option("--points", pointsFile,
-                    "Test the points of this file instead, one \"X Y\" a line, or - for "
-                    "standard input")
-        ->type_name("FILE");
-    hit->add_flag("--json", json, "Print one JSON object instead");
-    hit->add_option("--tolerance", tolerance, toleranceHelp)->type_name("T");
-    hit->footer(std::string("A relationship is inside, outside, on edge, on vertex, or "
-                            "undetermined for a point inside an open outline (a polyline).\n") +
-                kDocuments);
-    hit->callback([&] {
-        action = [&] {
-            if (x && !y) {
-                throw UsageError("the point's Y is missing");
-            }
-            std::vector<std::string> point;
-            if (x) {
-                point = {*x, *y};
-            }
-            return RunHit(file, point, pointsFile, json, tolerance);
-        };
-    });
-
-    std::string out;
-    std::vector<std::string> points;
-    CLI::App* render = app.add_subcommand(
-        "render", "Write an SVG picture of the selection and of classified test points");
-    render->add_option("FILE", file, "Selection document, or - for standard input")->required();
-    render->add_option("-o,--output", out, "SVG file to write, or - for standard output")
-        ->type_name("FILE")
-        ->required();
-    render->add_option("--point", points, "A test point X,Y (repeat for more)")->type_name("X,Y");
-    render
-        ->add_option("--points", pointsFile,
-                     "Test the points of this file too, one \"X Y\" a line, or - for standard "
-                     "input")
-        ->type_name("FILE");
-    render->add_option("--tolerance", tolerance, toleranceHelp)->type_name("T");
-    render->footer(std::string("The picture has y pointing up and axes in drawing units; it "
-                               "draws each shape round and smooth at any scale, with its number "
-                               "and a title (kind and values) shown on hover, and each point in "
-                               "the colour of its strongest relationship to any member (on "
-                               "vertex, on edge, inside, undetermined, outside), classified "
-                               "against the tessellation with the chord tolerance. The legend "
-                               "lists at most 20 shapes, those it cannot draw first.\n") +
-                   kDocuments);
-    render->callback(
-        [&] { action = [&] { return RunRender(file, out, points, pointsFile, tolerance); }; });
-
-    std::vector<std::string> shapes;
-    std::optional<std::string> from;
-    CLI::App* make =
-        app.add_subcommand("make", "Write a selection document holding the given shapes, in order");
-    make->add_option("SHAPE", shapes,
-                     "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
-                     "vertices) or polyline:X,Y,X,Y,... (2 or more)");
-    make->add_option("--from", from,
-                     "Read shapes first from this JSON file, in the form show --json prints, "
-                     "or - for standard input")
-        ->type_name("FILE");
-    make->add_option("-o,--output", out, "Document to write, or - for standard output")
-        ->type_name("FILE")
-        ->required();
-    make->footer(std::string("A coordinate that six significant digits change (the "
-                             "document's number form) is reported on standard error.\n") +
-                 kDocuments);
-    make->callback([&] { action = [&] { return RunMake(shapes, from, out); }; });
-
-    std::string operation;
-    std::string first;
-    std::string second;
-    CLI::App* combine = app.add_subcommand(
-        "combine", "Combine two documents with a set operation and write the result");
-    combine->add_option("OPERATION", operation, "union, intersection, difference or xor")
-        ->required()
-        ->check(CLI::IsMember({"union", "intersection", "difference", "xor"}));
-    combine->add_option("A", first, "First document, or - for standard input")->required();
-    combine->add_option("B", second, "Second document, or - for standard input")->required();
-    combine->add_option("-o,--output", out, "Document to write, or - for standard output")
-        ->type_name("FILE")
-        ->required();
-    combine->footer(std::string("Members compare by value; the result keeps the name of A's "
-                                "set element.\n") +
-                    kDocuments);
-    combine->callback([&] { action = [&] { return RunCombine(operation, first, second, out); }; });
-
-    std::optional<std::string> module;
-    const char* moduleHelp =
-        "The module to load (default: the ZephSelection library installed or built beside "
-        "this tool)";
-    const char* registryHelp =
-        "The registry is the folder named by the environment variable ZEPH_REGISTRY, by "
-        "default one in the user's data folder.";
-    CLI::App* registration = app.add_subcommand(
-        "register", "Load the module and call its registration entry point, which registers "
-                    "its type library");
-    registration->add_option("MODULE", module, moduleHelp);
-    registration->footer(registryHelp);
-    registration->callback([&] { action = [&] { return RunRegister(module, false); }; });
-    CLI::App* unregistration =
-        app.add_subcommand("unregister", "Load the module and call its unregistration entry point");
-    unregistration->add_option("MODULE", module, moduleHelp);
-    unregistration->footer(registryHelp);
-    unregistration->callback([&] { action = [&] { return RunRegister(module, true); }; });
-
-    std::optional<std::string> library;
-    CLI::App* typelib =
-        app.add_subcommand("typelib", "Print the interfaces that a type library describes");
-    typelib->add_option("FILE", library,
-                        "A type library file, or a module carrying one (default: the module "
-                        "beside this tool)");
-    // Without a footer of its own it would show the tool's, which speaks of documents and of
-    // "-" for standard input; typelib reads neither.
-    typelib->footer("FILE is a file on disk: a type library cannot come from standard input.");
-    typelib->callback([&] { action = [&] { return RunTypelib(library); }; });
+    Action action;
+    AddDemoCommand(app, action);
+    AddShowCommand(app, action);
+    AddHitCommand(app, action);
+    AddRenderCommand(app, action);
+    AddMakeCommand(app, action);
+    AddCombineCommand(app, action);
+    AddRegisterCommand(app, action, false);
+    AddRegisterCommand(app, action, true);
+    AddTypelibCommand(app, action);
 
     try {
         app.parse(argc, argv);

@@ -38,8 +38,23 @@ std::vector<double> Vertices(const Shape& shape) {
     return xy;
 }
 
-// The numbers that define `member`, in the order its element holds them: a circle's centre
-// and radius, a rectangle's two corners, a polygon's or polyline's vertices.
+int Rank(CPointStrip::PointRelationship relationship) {
+    switch (relationship) {
+    case CPointStrip::PointOnVertex:
+        return 4;
+    case CPointStrip::PointOnEdge:
+        return 3;
+    case CPointStrip::PointInside:
+        return 2;
+    case CPointStrip::PointUndetermined:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 std::vector<double> DefiningValues(const zeph::CGeometryMemberObject& member) {
     switch (member.Type()) {
     case zeph::GeometryCircle: {
@@ -64,23 +79,6 @@ std::vector<double> DefiningValues(const zeph::CGeometryMemberObject& member) {
     }
     return {};
 }
-
-int Rank(CPointStrip::PointRelationship relationship) {
-    switch (relationship) {
-    case CPointStrip::PointOnVertex:
-        return 4;
-    case CPointStrip::PointOnEdge:
-        return 3;
-    case CPointStrip::PointInside:
-        return 2;
-    case CPointStrip::PointUndetermined:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values) {
     const std::vector<double>& n = values.numbers;
@@ -111,17 +109,7 @@ std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values
 }
 
 std::string KindName(const zeph::CGeometryMemberObject& member) {
-    switch (member.Type()) {
-    case zeph::GeometryCircle:
-        return "circle";
-    case zeph::GeometryRectangle:
-        return "rectangle";
-    case zeph::GeometryPolygon:
-        return "polygon";
-    case zeph::GeometryPolyline:
-        return "polyline";
-    }
-    return "shape";
+    return zeph::GeometryTypeName(member.Type());
 }
 
 std::string DescribeValues(const zeph::CGeometryMemberObject& member, std::size_t vertexLimit) {

@@ -16,7 +16,12 @@ namespace zephsel {
 /// the library could not store a polygon's or polyline's vertices.
 std::unique_ptr<zeph::CGeometryMemberObject> MakeShape(const ShapeValues& values);
 
-/// "circle", "rectangle", "polygon" or "polyline" for `member`'s kind.
+/// The numbers that define `member`, in the order its element holds them: a circle's x, y
+/// and radius, a rectangle's x1, y1, x2 and y2, x and y of each of a polygon's or polyline's
+/// vertices in turn.
+std::vector<double> DefiningValues(const zeph::CGeometryMemberObject& member);
+
+/// The library's name of `member`'s kind: "circle", "rectangle", "polygon" or "polyline".
 std::string KindName(const zeph::CGeometryMemberObject& member);
 
 /// `member`'s defining values for people: "centre (1.5, -2), radius 0.25",

@@ -1,12 +1,13 @@
 #include "ShapeFile.h"
 
 #include "DocumentFile.h"
+#include "GeoJson.h"
 #include "JsonReader.h"
 #include "Text.h"
 #include "ToolError.h"
 
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/sets/GeometrySet.h>
-#include <ZephSelection/sets/SelectionDocument.h>
 
 #include <algorithm>
 #include <array>
@@ -36,19 +37,6 @@ const std::array<KindSchema, 4>& Kinds() {
         {"polyline", ShapeKind::Polyline, {}, true},
     }};
     return kinds;
-}
-
-// Reads a key and its colon, refusing a key already seen in the same object.
-std::string ReadKey(CJsonReader& json, std::vector<std::string>& seen) {
-    const std::string key = json.ReadString();
-    for (const std::string& earlier : seen) {
-        if (earlier == key) {
-            json.Fail("the key \"" + key + "\" appears twice");
-        }
-    }
-    seen.push_back(key);
-    json.Expect(':', "':' after a key");
-    return key;
 }
 
 // Reads a finite number; null, which show --json prints for a value that is not finite,
@@ -92,7 +80,7 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
         json.Fail(member + " has no \"kind\"");
     }
     do {
-        const std::string key = ReadKey(json, seen);
+        const std::string key = json.ReadKey(seen);
         if (key == "kind") {
             if (json.Peek() != '"') {
                 json.Fail(member + "'s \"kind\" must be a string");
@@ -124,7 +112,7 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
         json.Fail(member + " is of the unknown kind \"" + *kind +
                   "\": use circle, rectangle, polygon or polyline");
     }
-    ShapeValues values{schema->shapeKind, {}, true};
+    ShapeValues values{schema->shapeKind, {}};
     for (std::size_t index = 0; index < kNumberKeys.size(); ++index) {
         bool wanted = false;
         for (const std::size_t key : schema->numberKeys) {
@@ -150,6 +138,10 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
     }
     if (points) {
         values.numbers = std::move(*points);
+        const std::string fault = ApplyVertexRule(values);
+        if (!fault.empty()) {
+            json.Fail(member + ": " + fault);
+        }
     }
     return values;
 }
@@ -162,7 +154,7 @@ void ReadBounds(CJsonReader& json) {
     std::vector<std::string> seen;
     if (json.Peek() != '}') {
         do {
-            const std::string key = ReadKey(json, seen);
+            const std::string key = json.ReadKey(seen);
             if (key != "minX" && key != "minY" && key != "maxX" && key != "maxY") {
                 json.Fail("\"bounds\" has the unknown key \"" + key + "\"");
             }
@@ -176,9 +168,10 @@ void ReadBounds(CJsonReader& json) {
     }
 }
 
-// Why a set cannot be saved under `name`, empty when it can: the library holds the rule for
-// names that read back as themselves, and an empty set asks it at no cost, so the refusal
-// can name the place in the file.
+} // namespace
+
+// The library holds the rule for names that read back as themselves, and an empty set asks it
+// at no cost, so that a refusal can name the place in the file.
 std::string SetNameRefusal(const std::string& name) {
     // The library takes a zero-terminated name, which a zero (from "\u0000") would cut short.
     if (name.find('\0') != std::string::npos) {
@@ -190,26 +183,34 @@ std::string SetNameRefusal(const std::string& name) {
     return result.Succeeded() ? std::string() : result.reason;
 }
 
-} // namespace
-
-ShapeFile ReadShapeFile(const std::string& path) {
+std::string
+ReadShapeFile(const std::string& path,
+              const std::function<void(ShapeValues&& values, std::size_t number)>& take) {
     const std::vector<unsigned char> bytes = ReadFileBytes(path);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (IsGeoJson(text)) {
+        ShapeFile file = ReadGeoJson(text, DisplayName(path));
+        for (std::size_t i = 0; i < file.shapes.size(); ++i) {
+            take(std::move(file.shapes[i]), i + 1);
+        }
+        return file.name;
+    }
     CJsonReader json(text, DisplayName(path));
-    ShapeFile file;
+    std::string name = "GeometrySet";
+    std::size_t read = 0;
     std::optional<double> count;
     bool members = false;
     std::vector<std::string> seen;
-    json.Expect('{', "a JSON object, as show --json prints");
+    json.Expect('{', "a JSON object, as show --json or show --geojson prints");
     if (json.Peek() != '}') {
         do {
-            const std::string key = ReadKey(json, seen);
+            const std::string key = json.ReadKey(seen);
             if (key == "name") {
                 if (json.Peek() != '"') {
                     json.Fail("\"name\" must be a string");
                 }
-                file.name = json.ReadString();
-                const std::string refusal = SetNameRefusal(file.name);
+                name = json.ReadString();
+                const std::string refusal = SetNameRefusal(name);
                 if (!refusal.empty()) {
                     json.Fail("\"name\" " + refusal);
                 }
@@ -222,7 +223,8 @@ ShapeFile ReadShapeFile(const std::string& path) {
                     json.Expect(']', "']'");
                 } else {
                     do {
-                        file.shapes.push_back(ReadMember(json, file.shapes.size() + 1));
+                        ++read;
+                        take(ReadMember(json, read), read);
                     } while (!json.EndOrComma(']'));
                 }
             } else if (key == "bounds") {
@@ -237,53 +239,12 @@ ShapeFile ReadShapeFile(const std::string& path) {
     if (!members) {
         json.Fail("the object has no \"members\"");
     }
-    if (count && *count != static_cast<double>(file.shapes.size())) {
+    if (count && *count != static_cast<double>(read)) {
         json.Fail("\"count\" says " + NumberText(*count) + " members, but \"members\" holds " +
-                  std::to_string(file.shapes.size()));
+                  std::to_string(read));
     }
     json.ExpectEnd();
-    return file;
-}
-
-std::vector<double> ReadPointsFile(const std::string& path) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::vector<double> xy;
-    std::size_t lineStart = 0;
-    for (std::size_t line = 1; lineStart < text.size(); ++line) {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) {
-            lineEnd = text.size();
-        }
-        std::string_view rest = text.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        std::vector<std::string_view> words;
-        while (!rest.empty()) {
-            const std::size_t start = rest.find_first_not_of(" \t\r");
-            if (start == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(start);
-            const std::size_t end = std::min(rest.find_first_of(" \t\r"), rest.size());
-            words.push_back(rest.substr(0, end));
-            rest.remove_prefix(end);
-        }
-        if (words.empty()) {
-            continue;
-        }
-        const std::string place = DisplayName(path) + " line " + std::to_string(line);
-        if (words.size() != 2) {
-            throw DocumentError(place + ": a point is two numbers X Y, not " +
-                                Counted(static_cast<long long>(words.size()), "word"));
-        }
-        try {
-            xy.push_back(ParseNumberArgument(words[0], "x"));
-            xy.push_back(ParseNumberArgument(words[1], "y"));
-        } catch (const CToolError& error) {
-            throw DocumentError(place + ": " + error.what());
-        }
-    }
-    return xy;
+    return name;
 }
 
 } // namespace zephsel

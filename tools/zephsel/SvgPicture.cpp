@@ -224,6 +224,22 @@ void CSvgPicture::AddPoint(double x, double y, Relationship relationship) {
     points.push_back({x, y, relationship});
 }
 
+void CSvgPicture::AddPoints(std::size_t count, std::function<void(const PointVisitor&)> walk,
+                            std::function<Relationship(double x, double y)> classify) {
+    streamedCount = count;
+    walkStreamed = std::move(walk);
+    classifyStreamed = std::move(classify);
+}
+
+void CSvgPicture::VisitPoints(const PointVisitor& visit) const {
+    for (const Point& point : points) {
+        visit(point.x, point.y);
+    }
+    if (streamedCount > 0) {
+        walkStreamed(visit);
+    }
+}
+
 // Where the drawing goes in the picture: the frame around it in drawing units, by its lower
 // left corner and half its sides, and its mapping to pixels.
 struct CSvgPicture::Frame {
@@ -265,7 +281,7 @@ CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, d
     return {minX, minY, halfWidth, halfHeight, map};
 }
 
-std::string CSvgPicture::Text(const std::string& title) const {
+void CSvgPicture::Write(const std::string& title, COutputFile& svg) const {
     double minX = DBL_MAX;
     double minY = DBL_MAX;
     double maxX = -DBL_MAX;
@@ -290,12 +306,12 @@ std::string CSvgPicture::Text(const std::string& title) const {
             }
         }
     }
-    for (const Point& point : points) {
+    VisitPoints([&](double x, double y) {
         // Non-finite coordinates cannot be placed; they would turn the whole picture into NaN.
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            widen(point.x, point.y, point.x, point.y);
+        if (std::isfinite(x) && std::isfinite(y)) {
+            widen(x, y, x, y);
         }
-    }
+    });
     const Frame frame = FrameOf(minX, minY, maxX, maxY);
 
     // The legend: every shape that is not drawn (as far as room goes), then the first
@@ -314,14 +330,13 @@ std::string CSvgPicture::Text(const std::string& title) const {
     std::sort(listed.begin(), listed.end());
     const std::size_t unlisted = shapes.size() - listed.size();
     const double legendLines = static_cast<double>(listed.size()) + (unlisted > 0 ? 1 : 0) + 1 +
-                               (points.empty() ? 0 : 1.5 + std::size(kRelationships));
+                               (HasPoints() ? 1.5 + std::size(kRelationships) : 0);
     const double legendX = kFrameLeft + frame.PixelWidth() + kLegendGap;
     const double pictureWidth = legendX + kLegendWidth + kMargin;
     const double pictureHeight = std::max(kFrameTop + frame.PixelHeight() + kFrameBottomRoom,
                                           kFrameTop + legendLines * kLegendLine) +
                                  kMargin;
 
-    std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Px(pictureWidth) +
            "\" height=\"" + Px(pictureHeight) + "\" viewBox=\"0 0 " + Px(pictureWidth) + " " +
@@ -330,15 +345,14 @@ std::string CSvgPicture::Text(const std::string& title) const {
     svg += "<text x=\"" + Px(kMargin) + "\" y=\"21\" font-size=\"15\">" + XmlEscaped(title) +
            "</text>\n";
     AppendAxes(svg, frame);
-    const std::vector<std::vector<double>> outlines = AppendShapes(svg, frame.map, notDrawn);
-    AppendNumbers(svg, frame.map, outlines, pictureWidth, pictureHeight);
+    const std::vector<Label> labels = AppendShapes(svg, frame.map, notDrawn);
+    AppendNumbers(svg, frame.map, labels, pictureWidth, pictureHeight);
     AppendPoints(svg, frame.map);
     AppendLegend(svg, legendX, listed, notDrawn);
     svg += "</svg>\n";
-    return svg;
 }
 
-void CSvgPicture::AppendAxes(std::string& svg, const Frame& frame) {
+void CSvgPicture::AppendAxes(COutputFile& svg, const Frame& frame) {
     const double step = TickStep(std::max(frame.halfWidth, frame.halfHeight));
     const std::vector<double> xTicks = TickIndices(frame.minX, frame.halfWidth, step);
     const std::vector<double> yTicks = TickIndices(frame.minY, frame.halfHeight, step);
@@ -372,11 +386,14 @@ void CSvgPicture::AppendAxes(std::string& svg, const Frame& frame) {
            "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
 }
 
-std::vector<std::vector<double>>
-CSvgPicture::AppendShapes(std::string& svg, const Mapping& map,
+std::vector<CSvgPicture::Label>
+CSvgPicture::AppendShapes(COutputFile& svg, const Mapping& map,
                           const std::vector<std::string>& notDrawn) const {
     const double tolerance = kPixelTolerance / map.scale;
-    std::vector<std::vector<double>> outlines(shapes.size());
+    // Only the place of each number outlives its shape's drawing, so the picture holds one
+    // outline at a time however many shapes there are.
+    std::vector<Label> labels(shapes.size(), Label{0.0, 0.0, false});
+    std::vector<double> px;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         if (!notDrawn[i].empty()) {
             continue;
@@ -384,14 +401,20 @@ CSvgPicture::AppendShapes(std::string& svg, const Mapping& map,
         const zeph::CGeometryMemberObject& member = *shapes[i].member;
         const Outline outline = Tessellate(member, tolerance);
         const double* xy = outline.strip.AsArray();
+        px.clear();
         std::string coordinates;
         for (int k = 0; k < outline.strip.Count(); ++k) {
-            outlines[i].push_back(map.X(xy[2 * k]));
-            outlines[i].push_back(map.Y(xy[2 * k + 1]));
-            coordinates += Px(outlines[i][2 * k]) + "," + Px(outlines[i][2 * k + 1]) + " ";
+            px.push_back(map.X(xy[2 * k]));
+            px.push_back(map.Y(xy[2 * k + 1]));
+            coordinates += Px(px[2 * k]) + "," + Px(px[2 * k + 1]) + " ";
+        }
+        const double extent = PixelExtent(px);
+        if (px.size() >= 2 && extent >= kLabelMinimumShape) {
+            labels[i].fits = true;
+            LabelPlace(px, member.Type() != zeph::GeometryPolyline, labels[i].x, labels[i].y);
         }
         // Thin lines for small shapes, so that a dense set still shows each one.
-        const std::string stroke = FixedText(std::clamp(PixelExtent(outlines[i]) / 6, 0.6, 2.0), 1);
+        const std::string stroke = FixedText(std::clamp(extent / 6, 0.6, 2.0), 1);
         const char* colour = kShapeColours[i % std::size(kShapeColours)];
         const std::string tooltip = "<title>" + std::to_string(shapes[i].number) + " " +
                                     XmlEscaped(KindName(member)) + ": " +
@@ -405,32 +428,31 @@ CSvgPicture::AppendShapes(std::string& svg, const Mapping& map,
                    "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polyline>\n";
         }
     }
-    return outlines;
+    return labels;
 }
 
-void CSvgPicture::AppendNumbers(std::string& svg, const Mapping& map,
-                                const std::vector<std::vector<double>>& outlines,
-                                double pictureWidth, double pictureHeight) const {
+void CSvgPicture::AppendNumbers(COutputFile& svg, const Mapping& map,
+                                const std::vector<Label>& labels, double pictureWidth,
+                                double pictureHeight) const {
     // Member numbers over a white halo: on each shape large enough to carry one, at its
     // middle or just beside it, wherever it covers neither a test point nor a number
     // drawn before. The title names every shape anyway.
     CLabelGrid grid(pictureWidth, pictureHeight);
-    for (const Point& point : points) {
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            const double x = map.X(point.x);
-            const double y = map.Y(point.y);
+    VisitPoints([&](double px, double py) {
+        if (std::isfinite(px) && std::isfinite(py)) {
+            const double x = map.X(px);
+            const double y = map.Y(py);
             grid.Claim(x - 5, y - 5, x + 5, y + 5);
         }
-    }
+    });
     svg += "<g font-size=\"11\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222222\" "
            "stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">\n";
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (outlines[i].size() < 2 || PixelExtent(outlines[i]) < kLabelMinimumShape) {
+        if (!labels[i].fits) {
             continue;
         }
-        double x = 0.0;
-        double y = 0.0;
-        LabelPlace(outlines[i], shapes[i].member->Type() != zeph::GeometryPolyline, x, y);
+        const double x = labels[i].x;
+        const double y = labels[i].y;
         const std::string number = std::to_string(shapes[i].number);
         const double halfWidth = 3.5 * static_cast<double>(number.size()) + 2;
         const double side = halfWidth + 8;
@@ -447,19 +469,25 @@ void CSvgPicture::AppendNumbers(std::string& svg, const Mapping& map,
     svg += "</g>\n";
 }
 
-void CSvgPicture::AppendPoints(std::string& svg, const Mapping& map) const {
+void CSvgPicture::AppendPoints(COutputFile& svg, const Mapping& map) const {
     // Drawn after everything else in the drawing, so that nothing covers them.
     svg += "<g stroke=\"#333333\" stroke-width=\"0.8\">\n";
-    for (const Point& point : points) {
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            svg += "<circle cx=\"" + Px(map.X(point.x)) + "\" cy=\"" + Px(map.Y(point.y)) +
-                   "\" r=\"4\" fill=\"" + StyleOf(point.relationship).colour + "\"/>\n";
+    const auto draw = [&](double x, double y, Relationship relationship) {
+        if (std::isfinite(x) && std::isfinite(y)) {
+            svg += "<circle cx=\"" + Px(map.X(x)) + "\" cy=\"" + Px(map.Y(y)) +
+                   "\" r=\"4\" fill=\"" + StyleOf(relationship).colour + "\"/>\n";
         }
+    };
+    for (const Point& point : points) {
+        draw(point.x, point.y, point.relationship);
+    }
+    if (streamedCount > 0) {
+        walkStreamed([&](double x, double y) { draw(x, y, classifyStreamed(x, y)); });
     }
     svg += "</g>\n";
 }
 
-void CSvgPicture::AppendLegend(std::string& svg, double x, const std::vector<std::size_t>& listed,
+void CSvgPicture::AppendLegend(COutputFile& svg, double x, const std::vector<std::size_t>& listed,
                                const std::vector<std::string>& notDrawn) const {
     double y = kFrameTop + 4;
     svg += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-weight=\"bold\">shapes</text>\n";
@@ -484,7 +512,7 @@ void CSvgPicture::AppendLegend(std::string& svg, double x, const std::vector<std
         svg += "<text x=\"" + Px(x + 26) + "\" y=\"" + Px(y) + "\">and " +
                std::to_string(shapes.size() - listed.size()) + " more</text>\n";
     }
-    if (points.empty()) {
+    if (!HasPoints()) {
         return;
     }
     y += kLegendLine * 1.5;

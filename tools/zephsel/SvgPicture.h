@@ -1,9 +1,12 @@
 #pragma once
 
+#include "OutputFile.h"
+
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,7 @@ const char* RelationshipName(zeph::CPointStrip::PointRelationship relationship);
 class CSvgPicture {
 public:
     /// Adds `member`, numbered `number` in the picture and its legend. The picture keeps a
-    /// reference: `member` must live until the last call of Text. Each shape is drawn from a
+    /// reference: `member` must live until the last call of Write. Each shape is drawn from a
     /// tessellation fine enough for the picture's pixels (so circles stay round at any
     /// scale), carries a title with its kind and values for viewers that show one on hover,
     /// and has its number drawn on it where the number does not cover another. A shape with a
@@ -31,9 +34,21 @@ public:
     /// Adds a test point at (`x`, `y`) drawn in the colour of `relationship`.
     void AddPoint(double x, double y, zeph::CPointStrip::PointRelationship relationship);
 
-    /// The whole SVG document, UTF-8. A picture without shapes or points shows an empty unit
-    /// square. Throws a document error when a tessellation runs out of memory.
-    std::string Text(const std::string& title) const;
+    /// Receives x and y of one test point.
+    using PointVisitor = std::function<void(double x, double y)>;
+
+    /// Adds `count` test points that the picture does not keep: `walk` visits them in order
+    /// each time it is called (several times while the picture is written), and each is drawn,
+    /// after those of `AddPoint`, in the colour that `classify` gives it. Both must stay
+    /// callable until the last call of `Write`.
+    void
+    AddPoints(std::size_t count, std::function<void(const PointVisitor&)> walk,
+              std::function<zeph::CPointStrip::PointRelationship(double x, double y)> classify);
+
+    /// Writes the whole SVG document, UTF-8, to `svg` piece by piece. A picture without shapes
+    /// or points shows an empty unit square. Throws a document error when a tessellation runs
+    /// out of memory or the file cannot be written.
+    void Write(const std::string& title, COutputFile& svg) const;
 
 private:
     struct Mapping;
@@ -43,18 +58,26 @@ private:
     // a little room inside; an empty or flat box still gives a frame of some size.
     static Frame FrameOf(double minX, double minY, double maxX, double maxY);
     // Grid lines and numbers at round values along the frame, and the frame itself.
-    static void AppendAxes(std::string& svg, const Frame& frame);
-    // Draws each shape that `notDrawn` leaves empty; returns each one's outline in pixels.
-    std::vector<std::vector<double>> AppendShapes(std::string& svg, const Mapping& map,
-                                                  const std::vector<std::string>& notDrawn) const;
-    // Draws the member numbers on the shapes of `outlines` (pixels) where they fit.
-    void AppendNumbers(std::string& svg, const Mapping& map,
-                       const std::vector<std::vector<double>>& outlines, double pictureWidth,
-                       double pictureHeight) const;
-    void AppendPoints(std::string& svg, const Mapping& map) const;
+    static void AppendAxes(COutputFile& svg, const Frame& frame);
+    // Where a shape's number goes, in pixels; `fits` is false for a shape too small for one.
+    struct Label {
+        double x;
+        double y;
+        bool fits;
+    };
+    // Draws each shape that `notDrawn` leaves empty; returns the place of each one's number.
+    std::vector<Label> AppendShapes(COutputFile& svg, const Mapping& map,
+                                    const std::vector<std::string>& notDrawn) const;
+    // Draws the member numbers at the places `labels` where they fit.
+    void AppendNumbers(COutputFile& svg, const Mapping& map, const std::vector<Label>& labels,
+                       double pictureWidth, double pictureHeight) const;
+    void AppendPoints(COutputFile& svg, const Mapping& map) const;
     // The legend at `x` (pixels): the shapes `listed`, "and N more", the point kinds.
-    void AppendLegend(std::string& svg, double x, const std::vector<std::size_t>& listed,
+    void AppendLegend(COutputFile& svg, double x, const std::vector<std::size_t>& listed,
                       const std::vector<std::string>& notDrawn) const;
+    // Visits every test point, those of `AddPoint` first.
+    void VisitPoints(const PointVisitor& visit) const;
+    bool HasPoints() const noexcept { return !points.empty() || streamedCount > 0; }
 
     struct Shape {
         const zeph::CGeometryMemberObject* member;
@@ -68,6 +91,9 @@ private:
 
     std::vector<Shape> shapes;
     std::vector<Point> points;
+    std::size_t streamedCount = 0;
+    std::function<void(const PointVisitor&)> walkStreamed;
+    std::function<zeph::CPointStrip::PointRelationship(double, double)> classifyStreamed;
 };
 
 } // namespace zephsel

@@ -15,10 +15,6 @@ std::u16string Utf16(std::string_view text);
 /// exponent form ("1e+30", "2.5e-08") beyond.
 std::string NumberText(double value);
 
-/// `value` as a selection document writes it: "%g", six significant digits ("3.14159",
-/// "1.23457e+06"), independent of the process locale.
-std::string DocumentNumberText(double value);
-
 /// `value` with exactly `decimals` digits after the point, independent of the process
 /// locale; used for picture coordinates.
 std::string FixedText(double value, int decimals);

@@ -24,11 +24,11 @@ _zephsel() {
     local options
     case $subcommand in
     demo) options="--out --help" ;;
-    show) options="--json --help" ;;
-    hit) options="--points --json --tolerance --help" ;;
+    show) options="--json --geojson --tessellate --tolerance --help" ;;
+    hit) options="--points --json --tolerance --only --count --help" ;;
     render) options="-o --output --point --points --tolerance --help" ;;
-    make) options="--from -o --output --help" ;;
-    combine) options="-o --output --help" ;;
+    make) options="--from -o --output --compact --strict --help" ;;
+    combine) options="-o --output --compact --strict --help" ;;
     register | unregister | typelib) options="--help" ;;
     esac
 

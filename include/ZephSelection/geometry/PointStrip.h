@@ -3,6 +3,7 @@
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/platform/Stream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 
 #include <cstddef>
 #include <iterator>
@@ -249,6 +250,11 @@ public:
     /// still owed; E_POINTER for a null `stream`. The stream's status is not examined. Raises
     /// `std::bad_alloc` when the tags of a long `name` cannot be formatted.
     [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name) const;
+
+    /// Writes the strip as `Serialize(stream, name)` does, its numbers spelt as `options` say
+    /// and counted in `options.changes`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name,
+                                    const CWriteOptions& options) const;
 
     /// Reads the element `name` (null: "points") at the parser's current node and appends its
     /// points: as many pairs of "x" and "y" number elements as its "xy" attribute announces

@@ -19,21 +19,24 @@ public:
     /// Copies nothing: a member has no data of its own.
     CMemberObject(const CMemberObject&) noexcept = default;
 
-    /// Members are always destroyed through this destructor, by whoever owns them.
-    virtual ~CMemberObject() = default;
+    /// Members are always destroyed through this destructor, by whoever owns them. Defined in
+    /// the library, so that the class's type information is emitted there once.
+    virtual ~CMemberObject();
 
     /// True when `other` is the same member in value. Every member must equal itself: the set
     /// operations rely on it.
     virtual bool Equals(const CMemberObject& other) const = 0;
 
-    /// A new heap object (made with `new`) of the same kind and value; the caller owns it and
-    /// destroys it with `delete`. Exhausted memory raises `std::bad_alloc`.
-    [[nodiscard]] virtual CMemberObject& Clone() const = 0;
-
-    /// `Clone`, with the new object owned by the returned pointer.
+    /// A new object of the same kind and value, owned by the returned pointer: `Clone`, with
+    /// nothing left for the caller to delete. Exhausted memory raises `std::bad_alloc`.
     [[nodiscard]] std::unique_ptr<CMemberObject> CloneOwned() const {
         return std::unique_ptr<CMemberObject>(&Clone());
     }
+
+    /// A new heap object (made with `new`) of the same kind and value; the caller owns it and
+    /// destroys it with `delete`. Exhausted memory raises `std::bad_alloc`. This is the form
+    /// hosts may rely on and the one a member class implements; `CloneOwned` is built on it.
+    [[nodiscard]] virtual CMemberObject& Clone() const = 0;
 
     /// Writes the member's element to `stream` (not owned) and returns its status.
     [[nodiscard]] virtual HRESULT Serialize(IStream* stream) const = 0;

@@ -31,7 +31,8 @@ using ULONG = std::uint32_t;
 /// the library never takes ownership of a stream and never deletes one.
 class ZEPH_EXPORT IStream {
 public:
-    virtual ~IStream() = default;
+    /// Defined in the library, so that the interface's type information is emitted there once.
+    virtual ~IStream();
 
     /// Writes `size` bytes from `data` at the stream's position. When `written` is not null it
     /// receives the number of bytes the stream accepted. Returns S_OK on success, a failure

@@ -15,7 +15,8 @@ namespace zeph {
 class ZEPH_EXPORT CWriteOnlyStream : public IStream {
 public:
     CWriteOnlyStream() noexcept = default;
-    virtual ~CWriteOnlyStream() = default;
+    /// Defined in the library, so that the class's type information is emitted there once.
+    virtual ~CWriteOnlyStream();
 
     CWriteOnlyStream(const CWriteOnlyStream&) = delete;
     CWriteOnlyStream& operator=(const CWriteOnlyStream&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/sets/ObjectSet.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
@@ -11,13 +12,6 @@
 namespace zeph {
 
 class CTransformer;
-class CGeometrySet;
-
-namespace detail {
-struct CSetReadReport;
-[[nodiscard]] HRESULT ReadGeometrySet(CGeometrySet& set, CXmlParser& parser, const char16_t* name,
-                                      CSetReadReport& report);
-} // namespace detail
 
 /// A set of selection shapes that together describe where to select. It owns its members;
 /// see `CObjectSet` for the ownership rules. Walk it with `CGeometrySetEnumerator`.
@@ -45,19 +39,20 @@ public:
     /// leaves it unchanged. Returns this set.
     CGeometrySet& operator=(const CGeometrySet& other);
 
-    /// Takes `member` itself (made with `new`) into the set and returns true, unless a stored
-    /// member equals it: then returns false and `member` stays the caller's. When linking
-    /// raises `std::bad_alloc`, the member also stays the caller's.
-    [[nodiscard]] bool Add(const CGeometryMemberObject& member);
-
-    /// Takes the shape `member` owns into the set as the other `Add` does. True: the set owns
-    /// it and `member` is empty. False (a stored member equals it, or `member` is null):
-    /// `member` still owns it, so a refused shape is never lost; likewise when linking raises
+    /// Takes the shape `member` owns into the set and returns true: the set owns it and
+    /// `member` is empty. False (a stored member equals it, or `member` is null): `member`
+    /// still owns it, so a refused shape is never lost; likewise when linking raises
     /// `std::bad_alloc`.
     template <std::derived_from<CGeometryMemberObject> Shape>
     [[nodiscard]] bool Add(std::unique_ptr<Shape>&& member) {
         return AddOwned(member);
     }
+
+    /// Takes `member` itself (made with `new`) into the set and returns true, unless a stored
+    /// member equals it: then returns false and `member` stays the caller's. When linking
+    /// raises `std::bad_alloc`, the member also stays the caller's. This is the form hosts may
+    /// rely on: a shape made with `*new` is handed over by reference.
+    [[nodiscard]] bool Add(const CGeometryMemberObject& member);
 
     /// A temporary cannot be added: the set would own an object that dies with the statement.
     bool Add(const CGeometryMemberObject&& member) = delete;
@@ -111,6 +106,12 @@ public:
     /// element inside; see `CObjectSet::Serialize`.
     [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name) const override;
 
+    /// Writes the set as `Serialize(stream, name)` does, the numbers of the library's own
+    /// shapes spelt as `options` say and counted in `options.changes`; a shape of a class a
+    /// host derived writes itself through its `Serialize(stream)`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name,
+                                    const CWriteOptions& options) const;
+
     /// Reads a set element named `name` ("GeometrySet" when null) at the parser's current
     /// node and adds its shapes after the members already held. Returns S_OK; E_FAIL when the
     /// current node is not that start tag (parser unmoved) or a shape is malformed;
@@ -131,12 +132,6 @@ public:
     /// Transforms each member in enumeration order through `transformer`; at the first member
     /// that refuses, returns false, leaving earlier members transformed. True otherwise.
     [[nodiscard]] virtual bool Transform(CTransformer& transformer);
-
-private:
-    // The reader behind `Deserialize`, which also reports where it stopped; it links the
-    // shapes it reads directly.
-    friend HRESULT detail::ReadGeometrySet(CGeometrySet& set, CXmlParser& parser,
-                                           const char16_t* name, detail::CSetReadReport& report);
 };
 
 } // namespace zeph

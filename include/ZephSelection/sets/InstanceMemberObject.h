@@ -1,7 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
-#include <ZephSelection/sets/MemberObject.h>
+#include <ZephSelection/persistence/MemberObject.h>
 
 namespace zeph {
 

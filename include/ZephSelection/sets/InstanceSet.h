@@ -27,18 +27,19 @@ public:
     /// leaves it unchanged. Returns this set.
     CInstanceSet& operator=(const CInstanceSet& other);
 
-    /// Takes `member` itself (made with `new`) into the set and returns true, unless a stored
-    /// member equals it: then returns false and `member` stays the caller's. When linking
-    /// raises `std::bad_alloc`, the member also stays the caller's.
-    [[nodiscard]] bool Add(const CInstanceMemberObject& member);
-
-    /// Takes the member `member` owns into the set as the other `Add` does. True: the set owns
-    /// it and `member` is empty. False (a stored member equals it, or `member` is null):
-    /// `member` still owns it; likewise when linking raises `std::bad_alloc`.
+    /// Takes the member `member` owns into the set and returns true: the set owns it and
+    /// `member` is empty. False (a stored member equals it, or `member` is null): `member`
+    /// still owns it; likewise when linking raises `std::bad_alloc`.
     template <std::derived_from<CInstanceMemberObject> Member>
     [[nodiscard]] bool Add(std::unique_ptr<Member>&& member) {
         return AddOwned(member);
     }
+
+    /// Takes `member` itself (made with `new`) into the set and returns true, unless a stored
+    /// member equals it: then returns false and `member` stays the caller's. When linking
+    /// raises `std::bad_alloc`, the member also stays the caller's. This is the form hosts may
+    /// rely on: a member made with `*new` is handed over by reference.
+    [[nodiscard]] bool Add(const CInstanceMemberObject& member);
 
     /// A temporary cannot be added: the set would own an object that dies with the statement.
     bool Add(const CInstanceMemberObject&& member) = delete;

@@ -31,7 +31,7 @@ public:
     using reference = const Member&;
 
     CMemberIterator() noexcept = default;
-    explicit CMemberIterator(CMemberObject* const* at) noexcept : at(at) {}
+    explicit CMemberIterator(const std::unique_ptr<CMemberObject>* at) noexcept : at(at) {}
 
     // The set links only members of its own kind, so the cast holds.
     reference operator*() const noexcept { return static_cast<reference>(**at); }
@@ -48,7 +48,7 @@ public:
     bool operator==(const CMemberIterator&) const noexcept = default;
 
 private:
-    CMemberObject* const* at = nullptr;
+    const std::unique_ptr<CMemberObject>* at = nullptr;
 };
 
 /// Abstract base of the sets: an owning list of members in insertion order. Membership is
@@ -73,15 +73,16 @@ public:
     /// True when some stored member `m` gives `m.Equals(member)`.
     bool Has(const CMemberObject& member) const;
 
-    /// A new enumerator over this set, before its first member, made with `new`; the caller
-    /// deletes it, before the set is destroyed.
-    [[nodiscard]] CObjectSetEnumerator* Enumerate() const;
-
-    /// As `Enumerate`, with the new enumerator owned by the returned pointer; it must still
-    /// be destroyed before the set.
+    /// A new enumerator over this set, before its first member, owned by the returned
+    /// pointer; it must be destroyed before the set.
     [[nodiscard]] std::unique_ptr<CObjectSetEnumerator> EnumerateOwned() const {
         return std::unique_ptr<CObjectSetEnumerator>(Enumerate());
     }
+
+    /// As `EnumerateOwned`, with the new enumerator made with `new` and handed out as a plain
+    /// pointer: the caller deletes it, before the set is destroyed. This is the form hosts may
+    /// rely on.
+    [[nodiscard]] CObjectSetEnumerator* Enumerate() const;
 
     /// Unlinks the first stored member equal to `probe` (asked as `Has` asks) and hands it
     /// over: the caller owns it from then on. Null, with the set unchanged, when none is
@@ -188,7 +189,8 @@ private:
     void KeepWhere(const CObjectSet& other, bool keepHeld);
     void AppendClone(const CMemberObject& source);
 
-    std::vector<CMemberObject*> members;
+    // Each member owned by its element, in enumeration order.
+    std::vector<std::unique_ptr<CMemberObject>> members;
     // Finds equal members without asking every member; kept in step with `members` by
     // every operation that links or unlinks one.
     std::unique_ptr<detail::CShapeIndex> index;

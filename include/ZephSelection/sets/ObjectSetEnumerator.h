@@ -3,6 +3,7 @@
 #include <ZephSelection/Export.h>
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace zeph {
@@ -31,7 +32,7 @@ public:
     const CMemberObject& Current() const;
 
 private:
-    const std::vector<CMemberObject*>* list;
+    const std::vector<std::unique_ptr<CMemberObject>>* list;
     std::size_t position = 0;
     const CMemberObject* current = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
 namespace zeph {
@@ -38,6 +39,10 @@ public:
     /// written but the end tags owed), E_POINTER for a null `stream`.
     [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
 
+    /// Writes the "c" element as `Serialize(stream)` does, its numbers spelt as `options`
+    /// say and counted in `options.changes`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
+
     /// Reads a "c" element at the parser's current node into this circle. Returns S_OK;
     /// E_FAIL when the current node is not "c" (parser unmoved) or its content is not
     /// "x", "y", "radius" in that order (parser moved past the element); E_POINTER for a null
@@ -56,8 +61,9 @@ public:
     [[nodiscard]] bool Bounds(double& minX, double& minY, double& maxX,
                               double& maxY) const override;
 
-    /// Maps the centre and the rightmost point; the new radius is the horizontal distance of
-    /// their images. False when the transformer refused either point.
+    /// Maps the centre and the rightmost point; the new radius is the distance between their
+    /// images, so a rotation keeps the radius and a translation or scale gives the horizontal
+    /// distance exactly. False when the transformer refused either point.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
     /// When the current start tag is "c": stores a new circle (made with `new`, owned by the

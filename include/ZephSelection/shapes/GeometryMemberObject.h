@@ -27,6 +27,11 @@ enum GeometryType {
     GeometryCircle = 4,
 };
 
+/// The lower-case English name of the kind `type`: "rectangle", "polyline", "polygon" or
+/// "circle", a static string that lives as long as the library. A value that names no kind
+/// gives the empty string, never null.
+ZEPH_EXPORT const char* GeometryTypeName(GeometryType type) noexcept;
+
 /// Abstract base of the selection shapes: a region of the drawing, in drawing coordinates,
 /// that can be stored in a geometry set. Shapes compare exactly (no tolerance) and only with
 /// shapes of their own class.
@@ -69,15 +74,9 @@ public:
 
     /// Creates the shape whose element is the parser's current start tag, asking the kinds
     /// in the order rectangle, circle, polyline, polygon, and returns the status of the
-    /// claiming kind's `CanDeserialize`: then `*member` holds a new shape (made with `new`,
-    /// owned by the caller whatever the status). E_POINTER when `parser` or `member` is null,
-    /// E_INVALIDARG when the current node is not a start tag, E_UNEXPECTED when no kind claims
-    /// it; `*member` and the parser are then unchanged.
-    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
-
-    /// As the other `CanDeserialize`, with the new shape (whatever the status) owned by
-    /// `member`, which is reset to it; on E_POINTER, E_INVALIDARG and E_UNEXPECTED `member` is
-    /// left as it was.
+    /// claiming kind's `CanDeserialize`: then `member` is reset to the new shape, whatever the
+    /// status. E_POINTER for a null `parser`, E_INVALIDARG when the current node is not a start
+    /// tag, E_UNEXPECTED when no kind claims it; `member` and the parser are then unchanged.
     [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser,
                                                 std::unique_ptr<CGeometryMemberObject>& member) {
         CGeometryMemberObject* made = nullptr;
@@ -87,6 +86,12 @@ public:
         }
         return status;
     }
+
+    /// As the owning `CanDeserialize`, with the new shape (made with `new`) stored in `*member`:
+    /// the caller deletes it, whatever the status. E_POINTER also for a null `member`; on
+    /// E_POINTER, E_INVALIDARG and E_UNEXPECTED `*member` is unchanged. This is the form hosts
+    /// may rely on.
+    [[nodiscard]] static HRESULT CanDeserialize(CXmlParser* parser, CGeometryMemberObject** member);
 
     /// `Clone`, with the new shape owned by the returned pointer. A shape's clone is a shape
     /// of the same kind.

@@ -2,6 +2,7 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
 #include <span>
@@ -86,8 +87,9 @@ public:
     [[nodiscard]] bool SetPoints(const double* xy, int start, int count) noexcept;
 
     /// True for this very object, or another polygon with the same ring in the same
-    /// direction from any starting vertex (exact comparison; the first occurrence of this
-    /// polygon's vertex 0 in the other fixes the alignment).
+    /// direction from any starting vertex: exactly when one vertex list is a rotation of the
+    /// other (exact comparison; a NaN coordinate equals nothing). Symmetric, also when a
+    /// vertex occurs more than once, and linear in the vertex count.
     bool Equals(const CMemberObject& other) const override;
 
     /// A new polygon (made with `new`, owned by the caller) built from the stored vertices,
@@ -99,6 +101,10 @@ public:
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
     [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
+
+    /// Writes the "p" element as `Serialize(stream)` does, its numbers spelt as `options`
+    /// say and counted in `options.changes`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
 
     /// Reads a "p" element at the parser's current node and appends its points to the
     /// vertices. Returns S_OK; E_FAIL when the current node is not "p" (parser unmoved) or its

@@ -2,6 +2,7 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
 #include <span>
@@ -88,6 +89,10 @@ public:
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
     [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
+
+    /// Writes the "l" element as `Serialize(stream)` does, its numbers spelt as `options`
+    /// say and counted in `options.changes`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
 
     /// Reads an "l" element at the parser's current node and appends its points to the
     /// vertices. Returns S_OK; E_FAIL when the current node is not "l" (parser unmoved) or its

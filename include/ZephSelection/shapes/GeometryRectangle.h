@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ZephSelection/Export.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
 
 namespace zeph {
@@ -38,6 +39,10 @@ public:
     /// E_OUTOFMEMORY when the stream fell short of a tag or a number (nothing further is
     /// written but the end tags owed), E_POINTER for a null `stream`.
     [[nodiscard]] HRESULT Serialize(IStream* stream) const override;
+
+    /// Writes the "r" element as `Serialize(stream)` does, its numbers spelt as `options`
+    /// say and counted in `options.changes`.
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
 
     /// Reads an "r" element at the parser's current node into this rectangle. Returns S_OK;
     /// E_FAIL when the current node is not "r" (parser unmoved) or its content is not "x1",

@@ -12,6 +12,8 @@ class ZEPH_EXPORT CXmlAttributedNode : public CXmlNode {
 public:
     /// Makes a node that covers nothing.
     CXmlAttributedNode() noexcept = default;
+    /// Defined in the library, so that the class's type information is emitted there once.
+    ~CXmlAttributedNode() override;
 
     CXmlNodeType Type() const override = 0;
 

@@ -23,7 +23,8 @@ enum CXmlNodeType : int {
 /// text lives. White space is U+0009 to U+000D and U+0020, whatever the locale.
 class ZEPH_EXPORT CXmlNode {
 public:
-    virtual ~CXmlNode() = default;
+    /// Defined in the library, so that the class's type information is emitted there once.
+    virtual ~CXmlNode();
 
     /// The node's kind; the caller casts a `CXmlNode&` to the class it names.
     virtual CXmlNodeType Type() const = 0;

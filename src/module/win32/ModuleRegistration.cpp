@@ -1,6 +1,6 @@
 #include "module/ZephSelectionModule.h"
 
-#include "runtime/win32/WideText.h"
+#include "runtime/system/win32/WideText.h"
 
 #include <oleauto.h>
 

@@ -1,0 +1,416 @@
+#include <ZephSelection/document/SelectionDocument.h>
+#include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/platform/Utf8.h>
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/xml/XmlParser.h>
+
+#include "document/GeometrySetReading.h"
+#include "platform/OpenFile.h"
+#include "xml/XmlName.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace zeph {
+
+namespace {
+
+using detail::SetReadFault;
+
+CSelectionDocumentResult Failure(HRESULT status, SelectionDocumentPart part, std::string reason,
+                                 std::size_t stoppedAt = 0) {
+    CSelectionDocumentResult result;
+    result.status = status;
+    result.part = part;
+    result.stoppedAt = stoppedAt;
+    result.reason = std::move(reason);
+    return result;
+}
+
+std::string Number(std::size_t value) {
+    return std::to_string(value);
+}
+
+// A character as a reason shows it: printable ASCII quoted beside its code, else the code.
+std::string CharacterName(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    if (c > 0x20 && c < 0x7F) {
+        return std::string("'") + static_cast<char>(c) + "' (" + code + ")";
+    }
+    return code;
+}
+
+// Why `name` cannot name the set element, or empty when it can: the element's name must be an
+// XML name for any XML reader to take the document, and a name without ':' for none of them
+// to read a namespace prefix into it.
+std::string SetNameFault(std::u16string_view name) {
+    const detail::CXmlNameCheck check = detail::CheckXmlName(name);
+    const std::string subject = "'" + Utf8FromUtf16(name) + "' cannot name the set element: ";
+    const std::string at = " at code unit " + Number(check.at);
+    switch (check.fault) {
+    case detail::XmlNameFault::None:
+        return {};
+    case detail::XmlNameFault::Empty:
+        return "an empty name cannot name the set element: an XML name has a character at least";
+    case detail::XmlNameFault::BadStart:
+        return subject + "its first character, " + CharacterName(check.character) +
+               ", cannot start an XML name";
+    case detail::XmlNameFault::BadCharacter:
+        return subject + CharacterName(check.character) + at +
+               (check.character == U':' ? " cannot stand in it: a set name takes no namespace "
+                                          "prefix"
+                                        : " cannot stand in an XML name");
+    case detail::XmlNameFault::UnpairedSurrogate:
+        return subject + CharacterName(check.character) + at +
+               " is a surrogate without its partner";
+    }
+    return {};
+}
+
+// The text of a document once its bytes are known to be UTF-16LE: `text` holds the code units
+// after any byte-order mark, `lead` the code units before them (1 with a mark).
+struct CDecodedText {
+    std::u16string text;
+    std::size_t lead = 0;
+};
+
+// Whether `bytes` are markup in UTF-8 or ASCII: the UTF-8 byte-order mark, or '<' and a
+// printable ASCII byte after ASCII white space. UTF-16LE markup has a zero byte after its '<'
+// and after each white-space character, and a first code unit whose low byte is '<' but whose
+// high byte is not zero never starts a set, so no document that would load is taken for one.
+bool IsUtf8Markup(const unsigned char* bytes, std::size_t count) noexcept {
+    if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < count &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
+        ++i;
+    }
+    return i + 1 < count && bytes[i] == '<' && bytes[i + 1] > 0x20 && bytes[i + 1] < 0x7F;
+}
+
+// Judges the code units of a whole file held in `text` (read in the machine's byte order from
+// `byteCount` bytes): passes over a byte-order mark, refuses the big-endian one and zero code
+// units. Works in place, so the file's bytes and the decoded text are one buffer.
+bool JudgeUnits(CDecodedText& decoded, std::size_t byteCount, CSelectionDocumentResult& failure) {
+    if (IsUtf8Markup(reinterpret_cast<const unsigned char*>(decoded.text.data()), byteCount)) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document is UTF-8 text: documents are UTF-16LE, two bytes per "
+                          "code unit");
+        failure.utf8 = true;
+        return false;
+    }
+    if (byteCount % 2 != 0) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document holds an odd number of bytes (" + Number(byteCount) +
+                              "): a UTF-16LE document has two bytes per code unit");
+        return false;
+    }
+    std::u16string& text = decoded.text;
+    if constexpr (std::endian::native == std::endian::big) {
+        for (char16_t& unit : text) {
+            unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+        }
+    }
+    if (!text.empty() && text.front() == 0xFFFE) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document starts with a big-endian byte-order mark: documents "
+                          "are UTF-16LE");
+        return false;
+    }
+    if (!text.empty() && text.front() == 0xFEFF) {
+        text.erase(0, 1);
+        decoded.lead = 1;
+    }
+    const std::size_t zero = text.find(u'\0');
+    if (zero != std::u16string::npos) {
+        const std::size_t unit = zero + decoded.lead;
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document holds a zero code unit at code unit " + Number(unit) +
+                              " (byte " + Number(unit * 2) + ")",
+                          unit);
+        return false;
+    }
+    return true;
+}
+
+bool EndsTag(const char16_t* start, std::size_t length) {
+    return length > 0 && start[length - 1] == u'>';
+}
+
+// What may stand around the set element: white space, and comments, declarations and
+// processing instructions that end with their ">".
+enum class Around { Ignorable, Content, Unterminated };
+
+Around Judge(const CXmlNode& node) {
+    switch (node.Type()) {
+    case XmlNodeText:
+        return static_cast<const CXmlTextElement&>(node).IsWhitespace() ? Around::Ignorable
+                                                                        : Around::Content;
+    case XmlNodeComment:
+    case XmlNodeProcessingInstruction:
+        return EndsTag(node.Start(), static_cast<std::size_t>(node.Length()))
+                   ? Around::Ignorable
+                   : Around::Unterminated;
+    default:
+        return Around::Content;
+    }
+}
+
+std::string ConstructName(const CXmlNode& node) {
+    if (node.Type() == XmlNodeProcessingInstruction) {
+        return "processing instruction";
+    }
+    const std::u16string_view text(node.Start(), static_cast<std::size_t>(node.Length()));
+    return text.starts_with(u"<!--") ? "comment" : "declaration";
+}
+
+std::string SetReason(const detail::CSetReadReport& report, HRESULT status) {
+    const std::string member = "member " + Number(report.member);
+    switch (report.fault) {
+    case SetReadFault::NotAStartTag:
+        return "where " + member +
+               " should start but the document holds text, a comment or a declaration";
+    case SetReadFault::StrayEndTag:
+        return "an end tag that does not close the set, where " + member + " should start";
+    case SetReadFault::Unclaimed:
+        return member + ": '" + Utf8FromUtf16(report.element) + "' is not a shape element";
+    case SetReadFault::Shape:
+        return "in " + member + " (a '" + Utf8FromUtf16(report.element) + "' element): " +
+               (status == E_OUTOFMEMORY ? "there is no room for its points"
+                                        : "the element is malformed");
+    case SetReadFault::EndOfText:
+    case SetReadFault::None:
+        break;
+    }
+    return "the end of the document, before the set element's end tag";
+}
+
+// Reads the set element of `decoded` into `set`; the parser takes the text itself, so the
+// document is held once.
+CSelectionDocumentResult LoadText(CDecodedText decoded, CGeometrySet& set) {
+    const std::size_t lead = decoded.lead;
+    CXmlParser parser(std::move(decoded.text));
+    const char16_t* base = parser.Text().data();
+    const std::size_t size = parser.Text().size();
+    const auto at = [&](const char16_t* p) { return lead + static_cast<std::size_t>(p - base); };
+
+    bool onNode = parser.Next();
+    while (onNode && parser.Current().Type() != XmlNodeBeginElement) {
+        if (Judge(parser.Current()) == Around::Content) {
+            const std::size_t offset = at(parser.Current().Start());
+            return Failure(E_INVALIDARG, SelectionDocumentPart::BeforeSet,
+                           "text before the set element at code unit " + Number(offset), offset);
+        }
+        onNode = parser.Next();
+    }
+    if (!onNode) {
+        return Failure(E_FAIL, SelectionDocumentPart::BeforeSet,
+                       "the document holds no set element", lead + size);
+    }
+
+    CSelectionDocumentResult result;
+    result.name = static_cast<const CXmlBeginElement&>(parser.Current()).Name();
+    detail::CSetReadReport report;
+    const HRESULT status = detail::ReadGeometrySet(set, parser, result.name.c_str(), report);
+    result.dropped = report.dropped;
+    if (FAILED(status)) {
+        result.status = status;
+        result.part = SelectionDocumentPart::Set;
+        result.member = report.member;
+        result.stoppedAt = report.node != nullptr ? at(report.node) : lead + size;
+        result.reason = SetReason(report, status);
+        return result;
+    }
+    if (!EndsTag(report.lastNode, report.lastNodeLength)) {
+        result.status = E_INVALIDARG;
+        result.part = SelectionDocumentPart::Set;
+        result.stoppedAt = at(report.lastNode);
+        result.reason = report.lastNode[1] == u'/' ? "the set element's end tag lacks its '>'"
+                                                   : "the set element's tag lacks its '>'";
+        return result;
+    }
+
+    // The set reader leaves the parser on the node just after the set, if there is one.
+    if (report.lastNode + report.lastNodeLength < base + size) {
+        do {
+            const CXmlNode& node = parser.Current();
+            const Around around = Judge(node);
+            if (around == Around::Ignorable) {
+                continue;
+            }
+            result.status = E_INVALIDARG;
+            result.part = SelectionDocumentPart::AfterSet;
+            result.stoppedAt = at(node.Start());
+            result.reason =
+                around == Around::Unterminated
+                    ? "a " + ConstructName(node) +
+                          " after the set element is cut off before its '>' at "
+                          "code unit " +
+                          Number(result.stoppedAt)
+                    : "more content after the set element at code unit " + Number(result.stoppedAt);
+            return result;
+        } while (parser.Next());
+    }
+    return result;
+}
+
+struct CFileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using CFilePointer = std::unique_ptr<std::FILE, CFileCloser>;
+
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+} // namespace
+
+CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path,
+                                               CGeometrySet& set) {
+    const CFilePointer file(detail::OpenFile(path, false));
+    if (!file) {
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot open the file: " + SystemReason(errno));
+    }
+    // The bytes go straight into the code units' storage. A regular file's size is known
+    // beforehand; anything else (a pipe) grows the buffer as it is read.
+    std::error_code error;
+    const std::uintmax_t expected = std::filesystem::file_size(path, error);
+    CDecodedText decoded;
+    std::size_t byteCount = 0;
+    // Sizes a 32-bit size_t cannot hold with room to spare are read as a stream is.
+    const std::uintmax_t presizeLimit = std::min<std::uintmax_t>(
+        std::uintmax_t{1} << 40, std::numeric_limits<std::size_t>::max() / 4);
+    std::size_t room = !error && expected < presizeLimit ? static_cast<std::size_t>(expected) + 2
+                                                         : std::size_t{65536};
+    for (;;) {
+        decoded.text.resize((room + 1) / 2);
+        auto* bytes = reinterpret_cast<unsigned char*>(decoded.text.data());
+        const std::size_t wanted = decoded.text.size() * 2 - byteCount;
+        const std::size_t got = std::fread(bytes + byteCount, 1, wanted, file.get());
+        byteCount += got;
+        if (got < wanted) {
+            break;
+        }
+        room = byteCount * 2;
+    }
+    if (std::ferror(file.get())) {
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot read the file: " + SystemReason(errno));
+    }
+    // No shrinking to fit: that would copy the document once more.
+    decoded.text.resize((byteCount + 1) / 2);
+    CSelectionDocumentResult failure;
+    if (!JudgeUnits(decoded, byteCount, failure)) {
+        return failure;
+    }
+    return LoadText(std::move(decoded), set);
+}
+
+CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> bytes,
+                                               CGeometrySet& set) {
+    CDecodedText decoded;
+    decoded.text.resize((bytes.size() + 1) / 2);
+    if (!bytes.empty()) {
+        std::memcpy(decoded.text.data(), bytes.data(), bytes.size());
+    }
+    CSelectionDocumentResult failure;
+    if (!JudgeUnits(decoded, bytes.size(), failure)) {
+        return failure;
+    }
+    return LoadText(std::move(decoded), set);
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,
+                                               const char16_t* name, const CWriteOptions& options) {
+    if (stream == nullptr) {
+        return Failure(E_POINTER, SelectionDocumentPart::File, "no stream to write to");
+    }
+    const std::string fault = SetNameFault(name != nullptr ? name : u"GeometrySet");
+    if (!fault.empty()) {
+        return Failure(E_INVALIDARG, SelectionDocumentPart::Set, fault);
+    }
+    CNumberChanges changes;
+    const HRESULT status = set.Serialize(stream, name, CWriteOptions{options.numbers, &changes});
+    if (FAILED(status)) {
+        return Failure(status, SelectionDocumentPart::Set,
+                       std::string("the set could not be written: ") + StatusName(status));
+    }
+    if (options.changes != nullptr) {
+        options.changes->changed += changes.changed;
+        options.changes->largest = std::max(options.changes->largest, changes.largest);
+    }
+    CSelectionDocumentResult result;
+    result.changes = changes;
+    return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name, const CWriteOptions& options) {
+    bytes.clear();
+    CMemoryStream stream;
+    CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name, options);
+    if (result.Succeeded()) {
+        bytes = stream.Bytes();
+    }
+    return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name) {
+    return SaveSelectionDocument(set, bytes, name, CWriteOptions{NumberForm::Compact, nullptr});
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               const std::filesystem::path& path,
+                                               const char16_t* name, const CWriteOptions& options) {
+    std::vector<unsigned char> bytes;
+    CSelectionDocumentResult result = SaveSelectionDocument(set, bytes, name, options);
+    if (!result.Succeeded()) {
+        return result;
+    }
+    CFilePointer file(detail::OpenFile(path, true));
+    if (!file) {
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot create the file: " + SystemReason(errno));
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    const int writeError = errno;
+    // Closing flushes: a full disk may show only here.
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+        const int error = written ? errno : writeError;
+        // A file cut short would pass for a document; none is better than a broken one. Only
+        // a regular file goes: a device such as /dev/full stays where it is.
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) {
+            std::filesystem::remove(path, ignored);
+        }
+        return Failure(E_FAIL, SelectionDocumentPart::File,
+                       "cannot write the file: " + SystemReason(error));
+    }
+    return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               const std::filesystem::path& path,
+                                               const char16_t* name) {
+    return SaveSelectionDocument(set, path, name, CWriteOptions{NumberForm::Compact, nullptr});
+}
+
+} // namespace zeph

@@ -1,0 +1,7 @@
+#include <ZephSelection/persistence/MemberObject.h>
+
+namespace zeph {
+
+CMemberObject::~CMemberObject() = default;
+
+} // namespace zeph

@@ -1,0 +1,11 @@
+#include <ZephSelection/platform/Stream.h>
+
+#ifndef _WIN32
+
+namespace zeph {
+
+IStream::~IStream() = default;
+
+} // namespace zeph
+
+#endif

@@ -1,0 +1,372 @@
+#include "runtime/registry/RegistryStore.h"
+
+#include "runtime/system/FileDescriptor.h"
+#include "runtime/registry/RegistryText.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zeph::detail {
+
+namespace {
+
+constexpr char kDataFile[] = "registry";
+constexpr char kLockFile[] = "registry.lock";
+constexpr std::string_view kTemporaryPrefix = "registry.tmp.";
+// A store for type-library registrations stays far below this; a larger file is not ours.
+constexpr off_t kMaxDataFileSize = 64 << 20;
+
+// A thread-local object with a destructor would keep the library from being unloaded until
+// the thread ends, so the description is kept in a plain array, cut short when it is longer.
+constexpr std::size_t kFailureCapacity = 4608;
+thread_local char lastFailure[kFailureCapacity];
+
+void SetFailure(std::string_view text) noexcept {
+    const std::size_t length = std::min(text.size(), kFailureCapacity - 1);
+    text.copy(lastFailure, length);
+    lastFailure[length] = '\0';
+}
+
+// Describes a failure of the store in `folder` concerning `file` (empty for the folder
+// itself). Describing must not turn a failure into an exception, so a description that cannot
+// be allocated is left empty.
+HRESULT Fail(HRESULT status, const std::string& folder, std::string_view file,
+             std::string_view reason) noexcept {
+    try {
+        std::string text = "registry store " + folder + ": ";
+        if (!file.empty()) {
+            text.append(file).append(": ");
+        }
+        text.append(reason);
+        SetFailure(text);
+    } catch (const std::bad_alloc&) {
+        SetFailure({});
+    }
+    return status;
+}
+
+// The same, with the system's words for `error` (an errno value) as the reason.
+HRESULT FailWithError(const std::string& folder, std::string_view file, int error) noexcept {
+    try {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, file,
+                    std::generic_category().message(error));
+    } catch (const std::bad_alloc&) {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, file, {});
+    }
+}
+
+// Owns a folder listing and closes it (and the descriptor under it) on every path out.
+class CFolderListing {
+public:
+    // Lists the folder open as `folder` through a descriptor of its own, so that the
+    // caller's descriptor stays open for what follows.
+    explicit CFolderListing(int folder) noexcept {
+        CFileDescriptor own(::dup(folder));
+        if (own.IsOpen()) {
+            listing = ::fdopendir(own.Get());
+            if (listing != nullptr) {
+                own.Release(); // the listing owns it now
+            }
+        }
+    }
+    ~CFolderListing() {
+        if (listing != nullptr) {
+            ::closedir(listing);
+        }
+    }
+    CFolderListing(const CFolderListing&) = delete;
+    CFolderListing& operator=(const CFolderListing&) = delete;
+
+    // The next entry's name, or null after the last one (or when the folder could not be
+    // listed).
+    const char* Next() noexcept {
+        const dirent* entry = listing != nullptr ? ::readdir(listing) : nullptr;
+        return entry != nullptr ? entry->d_name : nullptr;
+    }
+
+private:
+    DIR* listing = nullptr;
+};
+
+bool WriteAll(int descriptor, const std::string& text) noexcept {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(descriptor, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            if (wrote == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Creates `folder` and its missing parents; the store's own folder is private to the user.
+// A folder that exists already is used as it is, also on a read-only file system.
+HRESULT MakeFolders(const std::string& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return S_OK;
+    }
+    for (std::size_t at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/') {
+            continue;
+        }
+        const std::string prefix = folder.substr(0, at);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            return FailWithError(folder, prefix == folder ? "" : "cannot create " + prefix, errno);
+        }
+    }
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, "", "not a folder");
+    }
+    return S_OK;
+}
+
+// Any temporary file present while the lock is held was left by a writer that died.
+void RemoveStaleTemporaries(int folderDescriptor) {
+    std::vector<std::string> stale;
+    {
+        CFolderListing listing(folderDescriptor);
+        while (const char* name = listing.Next()) {
+            if (std::string_view(name).starts_with(kTemporaryPrefix)) {
+                stale.emplace_back(name);
+            }
+        }
+    }
+    for (const std::string& name : stale) {
+        ::unlinkat(folderDescriptor, name.c_str(), 0);
+    }
+}
+
+// Opens `name` in the folder for `flags` without following a link and without waiting, and
+// keeps it only when it is a regular file: a named pipe or device in its place is refused
+// rather than waited on or read. `openError` receives the system's error when the file
+// cannot be opened at all, and 0 otherwise.
+HRESULT OpenRegularFile(const std::string& folder, int folderDescriptor, const char* name,
+                        int flags, CFileDescriptor& file, int& openError) {
+    file.Reset(::openat(folderDescriptor, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    openError = file.IsOpen() ? 0 : errno;
+    if (!file.IsOpen()) {
+        return FailWithError(folder, name, openError);
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        return FailWithError(folder, name, errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        file.Reset();
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, name, "not a regular file");
+    }
+    return S_OK;
+}
+
+HRESULT ReadFrom(const std::string& folder, int folderDescriptor, CRegistryTree& tree) {
+    CFileDescriptor file;
+    int openError = 0;
+    const HRESULT opened =
+        OpenRegularFile(folder, folderDescriptor, kDataFile, O_RDONLY, file, openError);
+    if (openError == ENOENT) {
+        SetFailure({});
+        tree = CRegistryTree();
+        return S_OK;
+    }
+    if (FAILED(opened)) {
+        return opened;
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        return FailWithError(folder, kDataFile, errno);
+    }
+    if (status.st_size > kMaxDataFileSize) {
+        return Fail(HRESULT_REGISTRY_CORRUPT, folder, kDataFile, "corrupt: larger than 64 MiB");
+    }
+    std::string text;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return FailWithError(folder, kDataFile, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > static_cast<std::size_t>(kMaxDataFileSize)) {
+            return Fail(HRESULT_REGISTRY_CORRUPT, folder, kDataFile, "corrupt: larger than 64 MiB");
+        }
+    }
+    std::size_t line = 0;
+    const HRESULT read = ReadRegistryText(text, tree, &line);
+    if (FAILED(read)) {
+        return Fail(read, folder, kDataFile, "corrupt at line " + std::to_string(line));
+    }
+    return S_OK;
+}
+
+HRESULT WriteTo(const std::string& folder, int folderDescriptor, const CRegistryTree& tree) {
+    const std::string text = WriteRegistryText(tree);
+    static std::atomic<unsigned> counter{0};
+    std::string name;
+    CFileDescriptor file;
+    for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
+        name = std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "." +
+               std::to_string(++counter);
+        file.Reset(::openat(folderDescriptor, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.IsOpen() && errno != EEXIST) {
+            break;
+        }
+    }
+    if (!file.IsOpen()) {
+        return FailWithError(folder, name, errno);
+    }
+    const bool stored =
+        WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0 && file.Close() &&
+        ::renameat(folderDescriptor, name.c_str(), folderDescriptor, kDataFile) == 0;
+    if (!stored) {
+        const int error = errno;
+        ::unlinkat(folderDescriptor, name.c_str(), 0);
+        return FailWithError(folder, name, error);
+    }
+    // The rename itself is durable only once the folder is flushed too.
+    ::fsync(folderDescriptor);
+    return S_OK;
+}
+
+// True for the errors that say the store may be read but not written.
+bool IsReadOnlyError(int error) noexcept {
+    return error == EROFS || error == EACCES || error == EPERM;
+}
+
+} // namespace
+
+const char* LastRegistryStoreFailure() noexcept {
+    return lastFailure;
+}
+
+void ClearRegistryStoreFailure() noexcept {
+    SetFailure({});
+}
+
+HRESULT CRegistryStore::DefaultFolder(std::string& folder) {
+    SetFailure({});
+    const char* explicitFolder = std::getenv("ZEPH_REGISTRY");
+    if (explicitFolder != nullptr && *explicitFolder != '\0') {
+        folder = explicitFolder;
+        return S_OK;
+    }
+    std::string data;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        data = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            const passwd* user = ::getpwuid(::getuid());
+            home = user != nullptr ? user->pw_dir : nullptr;
+        }
+        if (home == nullptr || *home == '\0') {
+            SetFailure("registry store: no home folder to keep it in (set ZEPH_REGISTRY)");
+            return HRESULT_REGISTRY_IO_FAILED;
+        }
+        data = std::string(home) + "/.local/share";
+    }
+    folder = data + "/ZephSelection/registry";
+    return S_OK;
+}
+
+HRESULT CRegistryStore::Read(CRegistryTree& tree) const {
+    SetFailure({});
+    const CFileDescriptor folderDescriptor(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderDescriptor.IsOpen()) {
+        if (errno == ENOENT) {
+            tree = CRegistryTree();
+            return S_OK;
+        }
+        return FailWithError(folder, "", errno);
+    }
+    return ReadFrom(folder, folderDescriptor.Get(), tree);
+}
+
+HRESULT CRegistryStore::Update(const std::function<HRESULT(CRegistryTree&)>& change) const {
+    SetFailure({});
+    if (folder.empty()) {
+        return Fail(HRESULT_REGISTRY_IO_FAILED, folder, "", "no folder named");
+    }
+    HRESULT status = MakeFolders(folder);
+    if (FAILED(status)) {
+        return status;
+    }
+    const CFileDescriptor folderDescriptor(
+        ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderDescriptor.IsOpen()) {
+        return FailWithError(folder, "", errno);
+    }
+    // Closing the lock file's descriptor releases the lock, on every path out. A store that
+    // cannot be written is still read, without the lock (every change replaces the data file
+    // whole, so a reader never sees half of one), so that a change that changes nothing
+    // succeeds there too.
+    CFileDescriptor lock;
+    int lockError = 0;
+    status = OpenRegularFile(folder, folderDescriptor.Get(), kLockFile, O_RDWR | O_CREAT, lock,
+                             lockError);
+    const bool writable = SUCCEEDED(status);
+    if (!writable && !IsReadOnlyError(lockError)) {
+        return status;
+    }
+    const std::string lockFailure(lastFailure);
+    if (writable) {
+        int locked = -1;
+        do {
+            locked = ::flock(lock.Get(), LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            return FailWithError(folder, kLockFile, errno);
+        }
+        RemoveStaleTemporaries(folderDescriptor.Get());
+    }
+    SetFailure({});
+
+    CRegistryTree current;
+    status = ReadFrom(folder, folderDescriptor.Get(), current);
+    if (FAILED(status)) {
+        return status;
+    }
+    CRegistryTree changed = current;
+    status = change(changed);
+    if (FAILED(status)) {
+        return status;
+    }
+    if (changed == current) {
+        return S_OK;
+    }
+    if (!writable) {
+        SetFailure(lockFailure);
+        return HRESULT_REGISTRY_IO_FAILED;
+    }
+    return WriteTo(folder, folderDescriptor.Get(), changed);
+}
+
+} // namespace zeph::detail
