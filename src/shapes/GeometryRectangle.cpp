@@ -60,7 +60,7 @@ std::uint64_t CGeometryRectangle::ValueHash() const noexcept {
         return detail::CShapeHash::Identity(this);
     }
     using detail::CShapeHash;
-    std::uint64_t hash = GeometryRectangle;
+    std::uint64_t hash = CShapeHash::Basis(GeometryRectangle);
     for (const double value : {x1, y1, x2, y2}) {
         hash = CShapeHash::Combine(hash, CShapeHash::Coordinate(value));
     }

@@ -62,7 +62,8 @@ TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
         const RunResult result = Run(args, {}, "/dev/full");
-        EXPECT_EQ(result.exitCode, 1);
+        // hit fails with 2, as grep does, since its 1 says that no point met a member.
+        EXPECT_EQ(result.exitCode, args.front() == "hit" ? 2 : 1);
         EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
     }
 }

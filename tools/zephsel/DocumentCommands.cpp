@@ -18,6 +18,7 @@
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <functional>
@@ -64,6 +65,93 @@ std::size_t NumberColumn(std::size_t count) {
 
 double ToleranceOf(const std::optional<std::string>& tolerance) {
     return tolerance ? ParseToleranceArgument(*tolerance) : kDefaultTolerance;
+}
+
+using Relationship = zeph::CPointStrip::PointRelationship;
+
+// The relationships in the order the tool lists them, with the word --only takes for each.
+constexpr struct {
+    Relationship relationship;
+    const char* word;
+} kRelationships[] = {
+    {zeph::CPointStrip::PointInside, "inside"},
+    {zeph::CPointStrip::PointOnEdge, "edge"},
+    {zeph::CPointStrip::PointOnVertex, "vertex"},
+    {zeph::CPointStrip::PointOutside, "outside"},
+    {zeph::CPointStrip::PointUndetermined, "undetermined"},
+};
+
+std::size_t RelationshipIndex(Relationship relationship) {
+    std::size_t index = 0;
+    while (index + 1 < std::size(kRelationships) &&
+           kRelationships[index].relationship != relationship) {
+        ++index;
+    }
+    return index;
+}
+
+// The relationships a run of hit prints: all of them unless --only names some.
+struct RelationshipFilter {
+    bool held[std::size(kRelationships)] = {true, true, true, true, true};
+
+    bool Holds(Relationship relationship) const { return held[RelationshipIndex(relationship)]; }
+};
+
+// Reads the comma-separated words of --only; throws a usage error for any other word.
+RelationshipFilter ParseRelationshipFilter(std::string_view words) {
+    RelationshipFilter filter;
+    std::fill(std::begin(filter.held), std::end(filter.held), false);
+    while (true) {
+        const std::size_t comma = std::min(words.find(','), words.size());
+        const std::string_view word = words.substr(0, comma);
+        std::size_t index = 0;
+        while (index < std::size(kRelationships) && word != kRelationships[index].word) {
+            ++index;
+        }
+        if (index == std::size(kRelationships)) {
+            throw UsageError("--only takes inside, edge, vertex, outside and undetermined, "
+                             "separated by commas, not '" +
+                             std::string(word) + "'");
+        }
+        filter.held[index] = true;
+        if (comma == words.size()) {
+            return filter;
+        }
+        words.remove_prefix(comma + 1);
+    }
+}
+
+using RelationshipCounts = std::array<long long, std::size(kRelationships)>;
+
+// Writes the totals of hit --count: how many of the point and member pairs hold each
+// relationship that `shown` holds.
+void WriteRelationshipCounts(COutputFile& out, bool json, const RelationshipFilter& shown,
+                             const RelationshipCounts& counts, long long points,
+                             std::size_t members, double chord) {
+    if (json) {
+        out << "{\"tolerance\": " << JsonNumber(chord) << ", \"points\": " << std::to_string(points)
+            << ", \"members\": " << std::to_string(members) << ", \"counts\": {";
+    } else {
+        out << Counted(points, "point") << " against "
+            << Counted(static_cast<long long>(members), "member") << ", chord tolerance "
+            << NumberText(chord) << ":\n";
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < std::size(kRelationships); ++i) {
+        if (!shown.held[i]) {
+            continue;
+        }
+        const std::string name = RelationshipName(kRelationships[i].relationship);
+        if (json) {
+            out << (first ? "" : ", ") << JsonString(name) << ": " << std::to_string(counts[i]);
+        } else {
+            out << "  " << Padded(name, 14) << std::to_string(counts[i]) << "\n";
+        }
+        first = false;
+    }
+    if (json) {
+        out << "}}\n";
+    }
 }
 
 } // namespace
@@ -122,7 +210,8 @@ int RunShowGeoJson(const std::string& file, bool tessellate,
 
 int RunHit(const std::string& file, const std::vector<std::string>& point,
            const std::optional<std::string>& pointsFile, bool json,
-           const std::optional<std::string>& tolerance) {
+           const std::optional<std::string>& tolerance, const std::optional<std::string>& only,
+           bool count) {
     if (point.empty() == !pointsFile) {
         throw UsageError("hit needs one point as X Y or a file of points with --points, not " +
                          std::string(point.empty() ? "neither" : "both"));
@@ -136,6 +225,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
         argumentXy[1] = ParseNumberArgument(point[1], "y");
     }
     const double chord = ToleranceOf(tolerance);
+    const RelationshipFilter shown = only ? ParseRelationshipFilter(*only) : RelationshipFilter{};
     std::optional<CPointsFile> points;
     if (pointsFile) {
         points.emplace(*pointsFile);
@@ -148,22 +238,48 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
     COutputFile out("-");
     const std::size_t column = NumberColumn(outlines.Count());
     bool firstPoint = true;
+    bool met = false;
+    long long tested = 0;
+    RelationshipCounts counts{};
+    std::vector<std::pair<std::size_t, Relationship>> listed;
     const auto answer = [&](double x, double y) {
+        ++tested;
+        listed.clear();
+        for (std::size_t m = 0; m < outlines.Count(); ++m) {
+            const Relationship relationship = outlines.Get(m).strip.RelationshipToPoint(x, y);
+            met = met || relationship != zeph::CPointStrip::PointOutside;
+            if (shown.Holds(relationship)) {
+                ++counts[RelationshipIndex(relationship)];
+                listed.emplace_back(m, relationship);
+            }
+        }
+        // With --only a point that holds none of the relationships asked for is left out.
+        if (count || (only && listed.empty())) {
+            return;
+        }
         if (json) {
             out << (firstPoint ? "\n  " : ",\n  ") << "{\"x\": " << JsonNumber(x)
-                << ", \"y\": " << JsonNumber(y) << ", \"relationships\": [";
-            for (std::size_t m = 0; m < outlines.Count(); ++m) {
-                out << (m == 0 ? "\"" : ", \"")
-                    << RelationshipName(outlines.Get(m).strip.RelationshipToPoint(x, y)) << "\"";
+                << ", \"y\": " << JsonNumber(y);
+            if (only) {
+                out << ", \"hits\": [";
+                for (std::size_t i = 0; i < listed.size(); ++i) {
+                    out << (i == 0 ? "[" : ", [") << std::to_string(listed[i].first + 1) << ", \""
+                        << RelationshipName(listed[i].second) << "\"]";
+                }
+            } else {
+                out << ", \"relationships\": [";
+                for (std::size_t i = 0; i < listed.size(); ++i) {
+                    out << (i == 0 ? "\"" : ", \"") << RelationshipName(listed[i].second) << "\"";
+                }
             }
             out << "]}";
         } else {
             out << "point (" << NumberText(x) << ", " << NumberText(y) << "), chord tolerance "
                 << NumberText(chord) << ":\n";
-            for (std::size_t m = 0; m < outlines.Count(); ++m) {
+            for (const auto& [m, relationship] : listed) {
                 out << "  " << Padded(std::to_string(m + 1), column)
-                    << Padded(KindName(outlines.Member(m)), 11)
-                    << RelationshipName(outlines.Get(m).strip.RelationshipToPoint(x, y)) << "\n";
+                    << Padded(KindName(outlines.Member(m)), 11) << RelationshipName(relationship)
+                    << "\n";
             }
             if (outlines.Count() == 0) {
                 out << "  (the set has no members)\n";
@@ -171,7 +287,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
         }
         firstPoint = false;
     };
-    if (json) {
+    if (json && !count) {
         out << "{\"tolerance\": " << JsonNumber(chord) << ", \"members\": [";
         for (std::size_t m = 0; m < outlines.Count(); ++m) {
             out << (m == 0 ? "" : ", ") << JsonString(KindName(outlines.Member(m)));
@@ -183,11 +299,14 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
     } else {
         answer(argumentXy[0], argumentXy[1]);
     }
-    if (json) {
+    if (count) {
+        WriteRelationshipCounts(out, json, shown, counts, tested, outlines.Count(), chord);
+    } else if (json) {
         out << (firstPoint ? "]}\n" : "\n]}\n");
     }
     out.Close();
-    return kExitSuccess;
+    // As grep answers: 0 when some point met a member, 1 when none did.
+    return met ? kExitSuccess : kExitNoneMet;
 }
 
 int RunRender(const std::string& file, const std::string& out,

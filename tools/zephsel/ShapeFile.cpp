@@ -112,7 +112,7 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
         json.Fail(member + " is of the unknown kind \"" + *kind +
                   "\": use circle, rectangle, polygon or polyline");
     }
-    ShapeValues values{schema->shapeKind, {}, true};
+    ShapeValues values{schema->shapeKind, {}};
     for (std::size_t index = 0; index < kNumberKeys.size(); ++index) {
         bool wanted = false;
         for (const std::size_t key : schema->numberKeys) {
@@ -138,6 +138,10 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
     }
     if (points) {
         values.numbers = std::move(*points);
+        const std::string fault = ApplyVertexRule(values);
+        if (!fault.empty()) {
+            json.Fail(member + ": " + fault);
+        }
     }
     return values;
 }

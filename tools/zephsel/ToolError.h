@@ -12,6 +12,11 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitDocument = 1;
 /// Exit code of a usage error: unknown option, missing operand, malformed shape or point.
 inline constexpr int kExitUsage = 2;
+/// Exit code of a hit run in which no point met a member: each was outside all of them. A
+/// hit run that fails ends with kExitHitFailure instead, as grep does.
+inline constexpr int kExitNoneMet = 1;
+/// Exit code of a hit run that failed, whatever the failure.
+inline constexpr int kExitHitFailure = 2;
 
 /// A failure that ends the run: its message goes to standard error, its code is the exit code.
 class CToolError : public std::runtime_error {

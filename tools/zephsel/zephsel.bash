@@ -25,7 +25,7 @@ _zephsel() {
     case $subcommand in
     demo) options="--out --help" ;;
     show) options="--json --geojson --tessellate --tolerance --help" ;;
-    hit) options="--points --json --tolerance --help" ;;
+    hit) options="--points --json --tolerance --only --count --help" ;;
     render) options="-o --output --point --points --tolerance --help" ;;
     make) options="--from -o --output --compact --strict --help" ;;
     combine) options="-o --output --compact --strict --help" ;;
