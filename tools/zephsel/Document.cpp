@@ -62,7 +62,7 @@ std::string ChangeText(double difference) {
 // no file it only counts, which is all a pass that judges the numbers needs.
 class COutputStream final : public zeph::CWriteOnlyStream {
 public:
-    explicit COutputStream(COutputFile* file) : file(file) {}
+    explicit COutputStream(COutputFile* target) : file(target) {}
 
     zeph::HRESULT ZEPH_COM_CALL Write(const void* data, zeph::ULONG size,
                                       zeph::ULONG* written) override {

@@ -77,8 +77,8 @@ bool CanBeginPoints(std::span<const unsigned char> lead) {
 
 } // namespace
 
-CPointsFile::CPointsFile(const std::string& path)
-    : path(path), bytes(ReadFileBytes(path, CanBeginPoints)) {
+CPointsFile::CPointsFile(const std::string& fileName)
+    : path(fileName), bytes(ReadFileBytes(fileName, CanBeginPoints)) {
     ForEach([this](double, double) { ++count; });
 }
 
