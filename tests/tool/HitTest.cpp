@@ -76,7 +76,8 @@ TEST_F(ZephselTest, HitOnAnOpenOutlineIsUndetermined) {
 
 TEST_F(ZephselTest, HitTestsEveryPointOfAFile) {
     // Blank lines, tabs and a carriage return are passed over.
-    const std::string points = "3 1\n\n  0\t0 \r\n1.5 -2\n";
+    // A point is "X Y" or "X,Y" as on the command line.
+    const std::string points = "3 1\n\n  0\t0 \r\n1.5,-2\n";
     WriteFile(Here("points.txt"), points);
     const std::string expected =
         "point (3, 1), chord tolerance 0.5:\n"
@@ -113,9 +114,14 @@ TEST_F(ZephselTest, HitRefusesAMalformedPointsFile) {
         std::string message;
     } cases[] = {
         {"one number", "1 2\n3\n",
-         "'%points.txt' line 2: a point is two numbers X Y, not 1 word\n"},
-        {"three numbers", "1 2 3\n", "line 1: a point is two numbers X Y, not 3 words"},
-        {"comma", "1,2\n", "line 1: a point is two numbers X Y, not 1 word\n"},
+         "'%points.txt' line 2: a point is two numbers, X Y or X,Y, not 1 word\n"},
+        {"three numbers", "1 2 3\n", "line 1: a point is two numbers, X Y or X,Y, not 3 words"},
+        {"comma after one number", "1,\n",
+         "line 1: a point is two numbers, X Y or X,Y, not 1 word"},
+        {"only a comma", "1 2\n ,\n", "line 2: a point is two numbers, X Y or X,Y, not 0 words"},
+        {"two commas", "1,,2\n", "line 1: a point is X,Y with one comma between its numbers"},
+        {"comma first", ",1 2\n", "line 1: a point is X,Y with one comma between its numbers"},
+        {"comma last", "1 2,\n", "line 1: a point is X,Y with one comma between its numbers"},
         {"text", "\n\n1 abc\n", "line 3: y 'abc' is not a decimal number"},
         {"out of range", "1e999 0\n", "line 1: x '1e999' is out of range"},
     };

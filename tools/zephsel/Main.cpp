@@ -263,7 +263,7 @@ void AddMakeCommand(CLI::App& app, Action& action) {
         app.add_subcommand("make", "Write a selection document holding the given shapes, in order");
     make->add_option("SHAPE", options->shapes,
                      "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
-                     "vertices) or polyline:X,Y,X,Y,... (2 or more)");
+                     "vertices, a closing one dropped) or polyline:X,Y,X,Y,... (2 or more)");
     make->add_option("--from", options->from,
                      "Read shapes first from this JSON file, in the form show --json prints "
                      "or as GeoJSON, or - for standard input")

@@ -8,9 +8,9 @@
 namespace zephsel {
 
 /// The points of a text file: one point a line, its x and y as decimal numbers separated by
-/// spaces or tabs; blank lines are passed over. The file's bytes are kept as they were read
-/// and parsed again on every walk, so the points cost no more memory than their text,
-/// however many there are.
+/// spaces or tabs, or by a comma as on the command line ("X,Y"); blank lines are passed over. The
+/// file's bytes are kept as they were read and parsed again on every walk, so the points cost no
+/// more memory than their text, however many there are.
 class CPointsFile {
 public:
     /// Reads the file at `path` ("-" for standard input) and checks every line. Throws a

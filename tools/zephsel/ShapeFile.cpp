@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zephsel {
@@ -112,7 +113,7 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
         json.Fail(member + " is of the unknown kind \"" + *kind +
                   "\": use circle, rectangle, polygon or polyline");
     }
-    ShapeValues values{schema->shapeKind, {}, true};
+    ShapeValues values{schema->shapeKind, {}};
     for (std::size_t index = 0; index < kNumberKeys.size(); ++index) {
         bool wanted = false;
         for (const std::size_t key : schema->numberKeys) {
@@ -138,6 +139,10 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
     }
     if (points) {
         values.numbers = std::move(*points);
+        const std::string fault = ApplyVertexRule(values);
+        if (!fault.empty()) {
+            json.Fail(member + ": " + fault);
+        }
     }
     return values;
 }
@@ -164,6 +169,14 @@ void ReadBounds(CJsonReader& json) {
     }
 }
 
+// Whether a JSON object can start with `lead`: after an optional UTF-8 byte-order mark, with
+// '{' or white space. The reader says what is wrong with any other start.
+bool CanBeginJson(std::span<const unsigned char> lead) {
+    const std::size_t at = lead[0] == 0xEF && lead[1] == 0xBB && lead[2] == 0xBF ? 3 : 0;
+    const unsigned char first = lead[at];
+    return first == '{' || first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
 } // namespace
 
 // The library holds the rule for names that read back as themselves, and an empty set asks it
@@ -182,7 +195,7 @@ std::string SetNameRefusal(const std::string& name) {
 std::string
 ReadShapeFile(const std::string& path,
               const std::function<void(ShapeValues&& values, std::size_t number)>& take) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    const std::vector<unsigned char> bytes = ReadFileBytes(path, CanBeginJson);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (IsGeoJson(text)) {
         ShapeFile file = ReadGeoJson(text, DisplayName(path));

@@ -13,7 +13,7 @@ namespace zephsel {
 struct ShapeFile {
     /// The set element's name: the file's "name", else "GeometrySet".
     std::string name = "GeometrySet";
-    /// One entry per member, vertices as listed (`verbatim`).
+    /// One entry per member, vertices under `ApplyVertexRule`.
     std::vector<ShapeValues> shapes;
 };
 
