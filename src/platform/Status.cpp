@@ -46,10 +46,10 @@ const char* StatusName(HRESULT status) noexcept {
     }
 }
 
-CStatusException::CStatusException(HRESULT status) noexcept : status(status) {}
+CStatusException::CStatusException(HRESULT code) noexcept : status(code) {}
 
-CStatusException::CStatusException(HRESULT status, const char* reason) noexcept
-    : status(status), reason(reason) {}
+CStatusException::CStatusException(HRESULT code, const char* why) noexcept
+    : status(code), reason(why) {}
 
 const char* CStatusException::what() const noexcept {
     if (reason != nullptr) {

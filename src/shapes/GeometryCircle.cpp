@@ -40,8 +40,8 @@ int ChordCount(double radius, double tolerance) noexcept {
 
 } // namespace
 
-CGeometryCircle::CGeometryCircle(double x, double y, double radius) noexcept
-    : centerX(x), centerY(y), radius(Magnitude(radius)) {}
+CGeometryCircle::CGeometryCircle(double x, double y, double circleRadius) noexcept
+    : centerX(x), centerY(y), radius(Magnitude(circleRadius)) {}
 
 CGeometryCircle::~CGeometryCircle() = default;
 

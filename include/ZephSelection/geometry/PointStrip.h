@@ -112,7 +112,7 @@ public:
         using reference = CStripPoint;
 
         CPointIterator() noexcept = default;
-        explicit CPointIterator(const double* at) noexcept : at(at) {}
+        explicit CPointIterator(const double* point) noexcept : at(point) {}
 
         CStripPoint operator*() const noexcept { return {at[0], at[1]}; }
         CPointIterator& operator++() noexcept {

@@ -63,8 +63,8 @@ public:
             CVisitor(Function&& function)
         noexcept
             : target(const_cast<void*>(static_cast<const void*>(std::addressof(function)))),
-              call([](void* target, Key key) {
-                  (*static_cast<std::remove_reference_t<Function>*>(target))(key);
+              call([](void* callable, Key key) {
+                  (*static_cast<std::remove_reference_t<Function>*>(callable))(key);
               }) {}
 
         /// Hands `key` to the host's callable.

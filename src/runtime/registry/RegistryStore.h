@@ -21,7 +21,7 @@ namespace zeph::detail {
 class CRegistryStore {
 public:
     /// A store kept in `folder` (a path in the system's narrow encoding).
-    explicit CRegistryStore(std::string folder) : folder(std::move(folder)) {}
+    explicit CRegistryStore(std::string location) : folder(std::move(location)) {}
 
     /// The folder of the user's store: $ZEPH_REGISTRY when it is set and not empty, else
     /// "ZephSelection/registry" in $XDG_DATA_HOME when that is an absolute path, else in

@@ -1,7 +1,7 @@
 #include "runtime/registry/RegistryStore.h"
 
-#include "runtime/system/FileDescriptor.h"
 #include "runtime/registry/RegistryText.h"
+#include "runtime/system/FileDescriptor.h"
 
 #include <algorithm>
 #include <atomic>
