@@ -66,6 +66,10 @@ public:
     /// distance exactly. False when the transformer refused either point.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
+    /// Answered from the centre and the radius: on the outline within `tolerance` of the
+    /// circle, inside or outside it otherwise; a circle has no vertex.
+    [[nodiscard]] OutlineLocation Locate(double x, double y, double tolerance) const override;
+
     /// When the current start tag is "c": stores a new circle (made with `new`, owned by the
     /// caller) in `*member` and returns the status of its `Deserialize`. Otherwise S_FALSE,
     /// with `*member` and the parser unchanged. E_POINTER for a null argument.

@@ -66,6 +66,9 @@ public:
     /// mapped when the first was refused, and what a refusing call stored in a corner stays.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
 
+    /// Against the four corners and sides of the rectangle.
+    [[nodiscard]] OutlineLocation Locate(double x, double y, double tolerance) const override;
+
     /// When the current start tag is "r": stores a new rectangle (made with `new`, owned by
     /// the caller) in `*member` and returns the status of its `Deserialize`. Otherwise
     /// S_FALSE, with `*member` and the parser unchanged. E_POINTER for a null argument.
