@@ -147,6 +147,21 @@ TEST_F(ZephselTest, ManualPageHoldsEverySubcommandsHelp) {
             << subcommand;
     }
     EXPECT_NE(page.find("\\-\\-points"), std::string::npos);
+    for (const char* section :
+         {".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES",
+          ".SH \"JSON SCHEMA\"", ".SH \"GEOJSON SCHEMA\"", ".SH \"SEE ALSO\""}) {
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    }
+    for (const char* word : {"ZEPH_REGISTRY", "XDG_DATA_HOME", "zephsel hit \\-\\-count"}) {
+        EXPECT_NE(page.find(word), std::string::npos) << word;
+    }
+    // An example for each subcommand.
+    const std::string examples = page.substr(page.find(".SH EXAMPLES"));
+    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
+                                   "unregister", "typelib"}) {
+        EXPECT_NE(examples.find("zephsel " + std::string(subcommand)), std::string::npos)
+            << subcommand;
+    }
 #endif
 }
 
