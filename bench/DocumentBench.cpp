@@ -161,9 +161,23 @@ std::unique_ptr<CGeometrySet> CircleSet(int circles) {
     return set;
 }
 
-std::u16string Written(const CGeometrySet& set) {
+// Map coordinates in metres with millimetres, far from the origin: six digits keep none of
+// them, and the lossless form writes each with its full fraction.
+std::vector<double> MapPolygonPoints(int points) {
+    std::vector<double> xy(2 * static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        xy[2 * i] = 500000.0 + static_cast<double>((i * 7919) % 1000003) / 1000.0;
+        xy[2 * i + 1] = 5400000.0 + static_cast<double>((i * 104729) % 1000033) / 1000.0;
+    }
+    return xy;
+}
+
+// The set written with the writer that takes options when `options` is not null.
+std::u16string Written(const CGeometrySet& set, const CWriteOptions* options = nullptr) {
     CMemoryStream stream;
-    if (set.Serialize(&stream, nullptr) != S_OK) {
+    const HRESULT status = options != nullptr ? set.Serialize(&stream, nullptr, *options)
+                                              : set.Serialize(&stream, nullptr);
+    if (status != S_OK) {
         return {};
     }
     return stream.Text();
@@ -202,8 +216,8 @@ double Checksum(const CGeometrySet& set) {
 }
 
 void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_t items,
-                   const char* unit) {
-    const std::u16string expected = Written(set);
+                   const char* unit, const CWriteOptions* options = nullptr) {
+    const std::u16string expected = Written(set, options);
     CMemoryStream stream;
     if (expected.empty()) {
         state.SkipWithError("the set could not be written");
@@ -211,8 +225,9 @@ void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_
     }
     for (auto _ : state) {
         stream.Clear();
-        if (set.Serialize(&stream, nullptr) != S_OK ||
-            stream.Bytes().size() != expected.size() * sizeof(char16_t)) {
+        const HRESULT status = options != nullptr ? set.Serialize(&stream, nullptr, *options)
+                                                  : set.Serialize(&stream, nullptr);
+        if (status != S_OK || stream.Bytes().size() != expected.size() * sizeof(char16_t)) {
             state.SkipWithError("the timed write gave a different document");
             break;
         }
@@ -227,8 +242,8 @@ void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_
 }
 
 void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::int64_t items,
-                  const char* unit) {
-    const std::u16string document = Written(original);
+                  const char* unit, const CWriteOptions* options = nullptr) {
+    const std::u16string document = Written(original, options);
     const double expected = Checksum(original);
     std::int64_t peak = 0;
     {
@@ -267,6 +282,38 @@ void WritePolygon(benchmark::State& state) {
 void ReadPolygon(benchmark::State& state) {
     const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
     ReadDocument(state, *set, state.range(0), "point");
+}
+
+constexpr CWriteOptions kLossless{NumberForm::Lossless, nullptr};
+constexpr CWriteOptions kCompact{NumberForm::Compact, nullptr};
+
+// The lossless form over coordinates that six digits keep: the same document as the
+// specified writer's, each number read back once to show it.
+void WritePolygonLossless(benchmark::State& state) {
+    const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
+    if (Written(*set, &kLossless) != Written(*set)) {
+        state.SkipWithError("the lossless form changed a document that six digits keep");
+        return;
+    }
+    WriteDocument(state, *set, state.range(0), "point", &kLossless);
+}
+
+// Map coordinates in the specified form (six digits, every value changed) and in the
+// lossless form (every value kept, in longer text).
+void WriteMapPolygonCompact(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    WriteDocument(state, *set, state.range(0), "point", &kCompact);
+}
+
+void WriteMapPolygonLossless(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    WriteDocument(state, *set, state.range(0), "point", &kLossless);
+}
+
+// Reading back the lossless document of map coordinates, which must give every value.
+void ReadMapPolygon(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    ReadDocument(state, *set, state.range(0), "point", &kLossless);
 }
 
 void WriteCircles(benchmark::State& state) {
@@ -490,6 +537,16 @@ BENCHMARK(PugixmlWritePolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(bench
 
 BENCHMARK(WritePolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePolygonLossless)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteMapPolygonCompact)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteMapPolygonLossless)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadMapPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteCircles)->Apply(Sizes<100, 1000, 10000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadCircles)->Apply(Sizes<100, 1000, 10000, 40000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadNaNCircles)->Apply(Sizes<100, 40000>)->Unit(benchmark::kMillisecond);
