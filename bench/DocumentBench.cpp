@@ -1,5 +1,6 @@
 // Writing and reading whole selection documents, with the heap use of reading measured by the
 // allocation functions this binary replaces.
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/platform/MemoryStream.h>
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/sets/GeometrySet.h>
@@ -23,8 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,9 +186,17 @@ std::u16string Written(const CGeometrySet& set, const CWriteOptions* options = n
     return stream.Text();
 }
 
+// How a read reaches the document's text.
+enum class Reading {
+    Copy,    // the parser's own copy, as the constructor from a pointer makes it
+    InPlace, // the caller's text itself
+};
+
 // Reads `document` into a new set; null when the read failed.
-std::unique_ptr<CGeometrySet> Read(const std::u16string& document) {
-    CXmlParser parser(document.c_str());
+std::unique_ptr<CGeometrySet> Read(const std::u16string& document,
+                                   Reading reading = Reading::Copy) {
+    CXmlParser parser =
+        reading == Reading::Copy ? CXmlParser(document.c_str()) : CXmlParser::InPlace(document);
     parser.Next();
     auto set = std::make_unique<CGeometrySet>();
     if (set->Deserialize(&parser, nullptr) != S_OK) {
@@ -242,13 +253,14 @@ void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_
 }
 
 void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::int64_t items,
-                  const char* unit, const CWriteOptions* options = nullptr) {
+                  const char* unit, const CWriteOptions* options = nullptr,
+                  Reading reading = Reading::Copy) {
     const std::u16string document = Written(original, options);
     const double expected = Checksum(original);
     std::int64_t peak = 0;
     {
         const CPeakScope scope;
-        const std::unique_ptr<CGeometrySet> set = Read(document);
+        const std::unique_ptr<CGeometrySet> set = Read(document, reading);
         peak = scope.Peak();
         if (!set || set->Count() != original.Count() || Checksum(*set) != expected) {
             state.SkipWithError("the document did not read back as written");
@@ -256,7 +268,7 @@ void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::in
         }
     }
     for (auto _ : state) {
-        const std::unique_ptr<CGeometrySet> set = Read(document);
+        const std::unique_ptr<CGeometrySet> set = Read(document, reading);
         if (!set) {
             state.SkipWithError("the timed read failed");
             break;
@@ -314,6 +326,49 @@ void WriteMapPolygonLossless(benchmark::State& state) {
 void ReadMapPolygon(benchmark::State& state) {
     const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
     ReadDocument(state, *set, state.range(0), "point", &kLossless);
+}
+
+// The same documents read in place: the parser walks the caller's text, with no copy.
+void ReadPolygonInPlace(benchmark::State& state) {
+    const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
+    ReadDocument(state, *set, state.range(0), "point", nullptr, Reading::InPlace);
+}
+
+void ReadMapPolygonInPlace(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    ReadDocument(state, *set, state.range(0), "point", &kLossless, Reading::InPlace);
+}
+
+// Loading the lossless map document from a file, as a host opening a drawing does: the file's
+// bytes go once into the text the parser walks.
+void LoadMapPolygonFile(benchmark::State& state) {
+    const auto original = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("zeph-bench-" + std::to_string(state.range(0)) + "-" +
+                                        std::to_string(std::random_device()()) + ".xml");
+    if (!SaveSelectionDocument(*original, path, nullptr, kLossless).Succeeded()) {
+        state.SkipWithError("the document could not be saved");
+        return;
+    }
+    const double expected = Checksum(*original);
+    {
+        CGeometrySet set;
+        if (!LoadSelectionDocument(path, set).Succeeded() || Checksum(set) != expected) {
+            state.SkipWithError("the file did not load as saved");
+            std::filesystem::remove(path);
+            return;
+        }
+    }
+    for (auto _ : state) {
+        CGeometrySet set;
+        if (!LoadSelectionDocument(path, set).Succeeded()) {
+            state.SkipWithError("the timed load failed");
+            break;
+        }
+        Keep(set.Count());
+    }
+    std::filesystem::remove(path);
+    ReportRate(state, state.range(0), "point");
 }
 
 void WriteCircles(benchmark::State& state) {
@@ -547,6 +602,11 @@ BENCHMARK(WriteMapPolygonLossless)
     ->Apply(Sizes<10000, 100000, 1000000>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadMapPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPolygonInPlace)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadMapPolygonInPlace)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadMapPolygonFile)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteCircles)->Apply(Sizes<100, 1000, 10000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadCircles)->Apply(Sizes<100, 1000, 10000, 40000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadNaNCircles)->Apply(Sizes<100, 40000>)->Unit(benchmark::kMillisecond);
