@@ -5,6 +5,7 @@
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "document/GeometrySetReading.h"
+#include "platform/InvalidArgument.h"
 #include "platform/OpenFile.h"
 #include "xml/XmlName.h"
 
@@ -98,9 +99,8 @@ bool IsUtf8Markup(const unsigned char* bytes, std::size_t count) noexcept {
 // each page is touched once, by the bytes written into it; a zero code unit ends the text.
 class CDocumentUnits {
 public:
-    // Room for `capacity` code units and the zero after them.
-    explicit CDocumentUnits(std::size_t capacity)
-        : units(new char16_t[capacity + 1]), capacity(capacity) {}
+    // Room for `room` code units and the zero after them.
+    explicit CDocumentUnits(std::size_t room) : units(new char16_t[room + 1]), capacity(room) {}
 
     char16_t* Data() noexcept { return units.get(); }
     std::size_t Capacity() const noexcept { return capacity; }
@@ -140,6 +140,18 @@ bool JudgeMark(std::u16string_view text, std::size_t& lead, CSelectionDocumentRe
         return false;
     }
     return true;
+}
+
+// Whether the first `count` bytes of a file can begin a document: after an optional
+// byte-order mark, a document starts with '<' or white space. Too few bytes to tell are left
+// for the whole text's judgement.
+bool MayBeginDocument(const unsigned char* bytes, std::size_t count) noexcept {
+    std::size_t at = count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE ? 2 : 0;
+    if (count - at < 2) {
+        return true;
+    }
+    const unsigned unit = bytes[at] | (static_cast<unsigned>(bytes[at + 1]) << 8);
+    return unit == '<' || unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n';
 }
 
 // Judges the code units of a whole file held at `units` (read in the machine's byte order from
@@ -327,15 +339,37 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
                              ? static_cast<std::size_t>(expected) / 2 + 1
                              : std::size_t{32768});
     std::size_t byteCount = 0;
+    // The first code unit is judged before anything else is read, so an endless stream that
+    // cannot be a document (/dev/zero) is refused at once; and reading stops once the text is
+    // longer than the parser takes, instead of at the end of an endless one.
+    // The lead read is a little longer than one code unit, so that a refusal can still tell
+    // UTF-8 markup by its first characters.
+    constexpr std::size_t kLeadBytes = 64;
+    constexpr std::size_t kLimitBytes = 2 * (CXmlParser::MaxLength + 1);
+    bool judged = false;
     for (;;) {
         auto* bytes = reinterpret_cast<unsigned char*>(units.Data());
-        const std::size_t wanted = units.Capacity() * 2 - byteCount;
+        std::size_t wanted = units.Capacity() * 2 - byteCount;
+        if (!judged) {
+            wanted = std::min(wanted, kLeadBytes);
+        }
+        wanted = std::min(wanted, kLimitBytes + 1 - byteCount);
         const std::size_t got = std::fread(bytes + byteCount, 1, wanted, file.get());
         byteCount += got;
+        if (byteCount > kLimitBytes) {
+            detail::ThrowInvalidArgument("a document longer than CXmlParser::MaxLength code units");
+        }
         if (got < wanted) {
             break;
         }
-        units.Grow(units.Capacity() * 2, byteCount / 2);
+        if (!judged) {
+            judged = true;
+            if (!MayBeginDocument(bytes, byteCount)) {
+                break;
+            }
+            continue;
+        }
+        units.Grow(units.Capacity() * 2, (byteCount + 1) / 2);
     }
     if (std::ferror(file.get())) {
         return Failure(E_FAIL, SelectionDocumentPart::File,

@@ -60,38 +60,38 @@ CXmlTextElement MakeEmptyNode(std::u16string_view text) {
 
 } // namespace
 
-CXmlParser::CXmlParser(const char16_t* text)
-    : copy(CopyDocument(text)), text(copy), emptyNode(MakeEmptyNode(this->text)) {
+CXmlParser::CXmlParser(const char16_t* document)
+    : copy(CopyDocument(document)), text(copy), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
-CXmlParser::CXmlParser(std::u16string_view text)
-    : copy(Document(text)), text(copy), emptyNode(MakeEmptyNode(this->text)) {
+CXmlParser::CXmlParser(std::u16string_view document)
+    : copy(Document(document)), text(copy), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
-CXmlParser::CXmlParser(std::u16string&& text)
-    : copy(TakeDocument(std::move(text))), text(copy), emptyNode(MakeEmptyNode(this->text)) {
+CXmlParser::CXmlParser(std::u16string&& document)
+    : copy(TakeDocument(std::move(document))), text(copy), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
-CXmlParser::CXmlParser(std::u16string_view text, InPlaceText)
-    : text(text), emptyNode(MakeEmptyNode(this->text)) {
+CXmlParser::CXmlParser(std::u16string_view document, InPlaceText)
+    : text(document), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
-CXmlParser CXmlParser::InPlace(const char16_t* text, std::size_t length) {
-    if (text == nullptr ? length != 0 : text[length] != 0) {
+CXmlParser CXmlParser::InPlace(const char16_t* document, std::size_t length) {
+    if (document == nullptr ? length != 0 : document[length] != 0) {
         detail::ThrowInvalidArgument("a text read in place must end with a zero code unit");
     }
     // Cut at its first zero, the view ends on a zero as the parser's own copy does.
-    return CXmlParser(text == nullptr ? std::u16string_view(u"") : Document({text, length}),
+    return CXmlParser(document == nullptr ? std::u16string_view(u"") : Document({document, length}),
                       InPlaceText{});
 }
 
-CXmlParser CXmlParser::InPlace(const std::u16string& text, std::size_t offset) {
-    const std::size_t start = std::min(offset, text.size());
-    return InPlace(text.data() + start, text.size() - start);
+CXmlParser CXmlParser::InPlace(const std::u16string& document, std::size_t offset) {
+    const std::size_t start = std::min(offset, document.size());
+    return InPlace(document.data() + start, document.size() - start);
 }
 
 CXmlParser::~CXmlParser() {

@@ -481,5 +481,18 @@ TEST_F(SelectionDocumentFileTest, FilesThatCannotBeUsedAreNamedAsSuch) {
     }
 }
 
+#ifndef _WIN32
+// An endless stream whose first code unit cannot begin a document is refused at that unit,
+// without waiting for an end that never comes.
+TEST(SelectionDocumentTest, EndlessStreamIsJudgedByItsFirstCodeUnit) {
+    CGeometrySet set;
+    const CSelectionDocumentResult result = LoadSelectionDocument("/dev/zero", set);
+    EXPECT_EQ(result.status, E_INVALIDARG);
+    EXPECT_EQ(result.part, SelectionDocumentPart::Encoding);
+    EXPECT_EQ(result.stoppedAt, 0u);
+    EXPECT_NE(result.reason.find("zero code unit"), std::string::npos) << result.reason;
+}
+#endif
+
 } // namespace
 } // namespace zeph

@@ -1,5 +1,10 @@
 #pragma once
 
+// `CXmlParser`, the pull parser over a UTF-16 text: it walks the text node by node and
+// hands out each as a `CXmlNode`. For example:
+//   zeph::CXmlParser parser(u"<GeometrySet/>");
+//   while (parser.Next()) { /* parser.Current().Type() ... */ }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlBeginElement.h>
 #include <ZephSelection/xml/XmlComment.h>
@@ -51,19 +56,19 @@ public:
     /// code unit; otherwise as the constructor from a pointer. `text` is left empty.
     explicit CXmlParser(std::u16string&& text);
 
-    /// A parser that reads the `length` code units at `text` in place, up to the first zero
+    /// A parser that reads the `length` code units at `document` in place, up to the first zero
     /// among them, without a copy: the caller keeps them alive and unchanged while the parser
     /// lives. `text[length]` must be a zero code unit that ends the text (else
-    /// `CStatusException(E_INVALIDARG)`, as for a null `text` with a `length` above 0);
+    /// `CStatusException(E_INVALIDARG)`, as for a null `document` with a `length` above 0);
     /// otherwise as the constructor from a pointer. Use as
-    /// `CXmlParser parser = CXmlParser::InPlace(text, length);`.
-    static CXmlParser InPlace(const char16_t* text, std::size_t length);
+    /// `CXmlParser parser = CXmlParser::InPlace(document, length);`.
+    static CXmlParser InPlace(const char16_t* document, std::size_t length);
 
-    /// A parser that reads `text` in place from the code unit `offset` on (past the end: an
+    /// A parser that reads `document` in place from the code unit `offset` on (past the end: an
     /// empty document), as the form with a pointer and a length does.
-    static CXmlParser InPlace(const std::u16string& text, std::size_t offset = 0);
+    static CXmlParser InPlace(const std::u16string& document, std::size_t offset = 0);
     /// A temporary text would be gone before the parser reads it.
-    static CXmlParser InPlace(std::u16string&& text, std::size_t offset = 0) = delete;
+    static CXmlParser InPlace(std::u16string&& document, std::size_t offset = 0) = delete;
 
     /// Destroys the current node and releases the copy of the document, if it made one.
     ~CXmlParser();
@@ -103,8 +108,8 @@ private:
     friend class detail::CParserStep;
 
     struct InPlaceText {};
-    // Walks `text`, whose code unit after its last is zero, without copying it.
-    CXmlParser(std::u16string_view text, InPlaceText);
+    // Walks `document`, whose code unit after its last is zero, without copying it.
+    CXmlParser(std::u16string_view document, InPlaceText);
 
     static constexpr std::size_t StorageSize =
         (std::max)({sizeof(CXmlTextElement), sizeof(CXmlBeginElement), sizeof(CXmlEndElement),
