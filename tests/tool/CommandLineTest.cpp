@@ -53,11 +53,9 @@ TEST_F(ZephselTest, VersionNamesTheToolAndTheLibraryLoaded) {
 
 TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
     const std::vector<std::string> runs[] = {
-        {"show", "@worked.xml"},
-        {"hit", "@worked.xml", "1", "1"},
-        {"make", "circle:0,0,1", "-o", "-"},
-        {"demo", "--out", "%demo"},
-        {"typelib"},
+        {"show", "@worked.xml"},          {"show", "--geojson", "@worked.xml"},
+        {"hit", "@worked.xml", "1", "1"}, {"make", "circle:0,0,1", "-o", "-"},
+        {"demo", "--out", "%demo"},       {"typelib"},
     };
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
