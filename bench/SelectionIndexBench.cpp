@@ -318,8 +318,8 @@ void BandBenchmark(benchmark::State& state, SelectionMode mode, bool lasso) {
                      [&found](CSelectionIndex::Key) { ++found; });
     }
     Keep(found);
-    state.counters["items"] =
-        static_cast<double>(found) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["items"] = static_cast<double>(found) /
+                              static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     ReportRate(state, 1, "query");
 }
 
@@ -611,8 +611,8 @@ std::size_t GeosPick(const CGeosScene& scene, double x, double y) {
         [](void* item, void* data) {
             auto* q = static_cast<CGeosQuery*>(data);
             const auto i = reinterpret_cast<std::size_t>(item);
-            q->found += GEOSPreparedIntersects_r(q->scene->context, q->scene->prepared[i],
-                                                 q->probe) == 1;
+            q->found +=
+                GEOSPreparedIntersects_r(q->scene->context, q->scene->prepared[i], q->probe) == 1;
         },
         &query);
     GEOSGeom_destroy_r(scene.context, point);
@@ -683,13 +683,14 @@ void BM_Build_GeosStrtree(benchmark::State& state) {
     for (auto _ : state) {
         GEOSSTRtree* tree = GEOSSTRtree_create_r(geos.context, 10);
         for (std::size_t i = 0; i < scene.items.size(); ++i) {
-            GEOSSTRtree_insert_r(geos.context, tree, geos.geometries[i], reinterpret_cast<void*>(i));
+            GEOSSTRtree_insert_r(geos.context, tree, geos.geometries[i],
+                                 reinterpret_cast<void*>(i));
         }
         // The tree is built on its first query.
         GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos.context, 0, 0);
         GEOSSTRtree_query_r(
-            geos.context, tree, point, [](void*, void* data) { ++*static_cast<std::int64_t*>(data); },
-            &count);
+            geos.context, tree, point,
+            [](void*, void* data) { ++*static_cast<std::int64_t*>(data); }, &count);
         GEOSGeom_destroy_r(geos.context, point);
         GEOSSTRtree_destroy_r(geos.context, tree);
         count += static_cast<std::int64_t>(scene.items.size());
@@ -714,7 +715,8 @@ QApplication& Application() {
     return *application;
 }
 
-std::unique_ptr<QGraphicsScene> MakeQtScene(const CScene& scene, std::vector<QGraphicsItem*>* items) {
+std::unique_ptr<QGraphicsScene> MakeQtScene(const CScene& scene,
+                                            std::vector<QGraphicsItem*>* items) {
     auto qtScene = std::make_unique<QGraphicsScene>(0, 0, kPlane, kPlane);
     for (const CItem& item : scene.items) {
         QAbstractGraphicsShapeItem* made = nullptr;
@@ -750,10 +752,10 @@ QGraphicsScene& QtScene(std::int64_t size) {
             counts.picks += made->items(QPointF(scene.cursors[q].first, scene.cursors[q].second),
                                         Qt::IntersectsItemShape, Qt::DescendingOrder)
                                 .size();
-            counts.bands += made->items(QRectF(scene.bands[q].first, scene.bands[q].second, kBand,
-                                               kBand),
-                                        Qt::IntersectsItemShape, Qt::DescendingOrder)
-                                .size();
+            counts.bands +=
+                made->items(QRectF(scene.bands[q].first, scene.bands[q].second, kBand, kBand),
+                            Qt::IntersectsItemShape, Qt::DescendingOrder)
+                    .size();
         }
         CheckPeerCounts(size, counts);
     }
@@ -780,9 +782,9 @@ void BM_Band_QtGraphicsScene(benchmark::State& state) {
     std::int64_t found = 0;
     for (auto _ : state) {
         const auto [x, y] = scene.bands[q++ % 256];
-        found += qtScene.items(QRectF(x, y, kBand, kBand), Qt::IntersectsItemShape,
-                               Qt::DescendingOrder)
-                     .size();
+        found +=
+            qtScene.items(QRectF(x, y, kBand, kBand), Qt::IntersectsItemShape, Qt::DescendingOrder)
+                .size();
     }
     Keep(found);
     ReportRate(state, 1, "query");
