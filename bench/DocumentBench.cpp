@@ -437,7 +437,7 @@ void PugixmlReadPolygon(benchmark::State& state) {
 
 class CPugiStreamWriter : public pugi::xml_writer {
 public:
-    explicit CPugiStreamWriter(CMemoryStream& stream) : stream(stream) {}
+    explicit CPugiStreamWriter(CMemoryStream& target) : stream(target) {}
     void write(const void* data, std::size_t size) override {
         ULONG written = 0;
         // A memory stream refuses only when memory runs out, which the benchmark would show.

@@ -7,6 +7,7 @@
 
 #include <ZephSelection/Version.h>
 #include <ZephSelection/document/SelectionDocument.h>
+#include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>

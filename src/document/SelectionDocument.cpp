@@ -5,6 +5,7 @@
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "document/GeometrySetReading.h"
+#include "platform/InvalidArgument.h"
 #include "platform/OpenFile.h"
 #include "xml/XmlName.h"
 
@@ -99,6 +100,18 @@ bool IsUtf8Markup(const unsigned char* bytes, std::size_t count) noexcept {
         ++i;
     }
     return i + 1 < count && bytes[i] == '<' && bytes[i + 1] > 0x20 && bytes[i + 1] < 0x7F;
+}
+
+// Whether the first `count` bytes of a file can begin a document: after an optional
+// byte-order mark, a document starts with '<' or white space. Too few bytes to tell are left
+// for the whole text's judgement.
+bool MayBeginDocument(const unsigned char* bytes, std::size_t count) noexcept {
+    std::size_t at = count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE ? 2 : 0;
+    if (count - at < 2) {
+        return true;
+    }
+    const unsigned unit = bytes[at] | (static_cast<unsigned>(bytes[at + 1]) << 8);
+    return unit == '<' || unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n';
 }
 
 // Judges the code units of a whole file held in `text` (read in the machine's byte order from
@@ -296,14 +309,36 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
         std::uintmax_t{1} << 40, std::numeric_limits<std::size_t>::max() / 4);
     std::size_t room = !error && expected < presizeLimit ? static_cast<std::size_t>(expected) + 2
                                                          : std::size_t{65536};
+    // The first code unit is judged before anything else is read, so an endless stream that
+    // cannot be a document (/dev/zero) is refused at once; and reading stops once the text is
+    // longer than the parser takes, instead of at the end of an endless one.
+    // The lead read is a little longer than one code unit, so that a refusal can still tell
+    // UTF-8 markup by its first characters.
+    constexpr std::size_t kLeadBytes = 64;
+    constexpr std::size_t kLimitBytes = 2 * (CXmlParser::MaxLength + 1);
+    bool judged = false;
     for (;;) {
         decoded.text.resize((room + 1) / 2);
         auto* bytes = reinterpret_cast<unsigned char*>(decoded.text.data());
-        const std::size_t wanted = decoded.text.size() * 2 - byteCount;
+        std::size_t wanted = decoded.text.size() * 2 - byteCount;
+        if (!judged) {
+            wanted = std::min(wanted, kLeadBytes);
+        }
+        wanted = std::min(wanted, kLimitBytes + 1 - byteCount);
         const std::size_t got = std::fread(bytes + byteCount, 1, wanted, file.get());
         byteCount += got;
+        if (byteCount > kLimitBytes) {
+            detail::ThrowInvalidArgument("a document longer than CXmlParser::MaxLength code units");
+        }
         if (got < wanted) {
             break;
+        }
+        if (!judged) {
+            judged = true;
+            if (!MayBeginDocument(bytes, byteCount)) {
+                break;
+            }
+            continue;
         }
         room = byteCount * 2;
     }

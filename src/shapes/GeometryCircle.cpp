@@ -40,8 +40,8 @@ int ChordCount(double radius, double tolerance) noexcept {
 
 } // namespace
 
-CGeometryCircle::CGeometryCircle(double x, double y, double radius) noexcept
-    : centerX(x), centerY(y), radius(Magnitude(radius)) {}
+CGeometryCircle::CGeometryCircle(double x, double y, double circleRadius) noexcept
+    : centerX(x), centerY(y), radius(Magnitude(circleRadius)) {}
 
 CGeometryCircle::~CGeometryCircle() = default;
 
@@ -133,6 +133,16 @@ bool CGeometryCircle::Transform(CTransformer& transformer) {
     centerY = newY;
     radius = std::hypot(edgeX - newX, edgeY - newY);
     return true;
+}
+
+OutlineLocation CGeometryCircle::Locate(double x, double y, double tolerance) const {
+    const double distance = std::hypot(x - centerX, y - centerY);
+    const double reach = tolerance > 0 ? tolerance : 0.0;
+    // NaN in the query or the circle fails every comparison and comes out outside.
+    if (std::fabs(distance - std::fabs(radius)) <= reach) {
+        return OutlineLocation::OnOutline;
+    }
+    return distance < std::fabs(radius) ? OutlineLocation::Inside : OutlineLocation::Outside;
 }
 
 } // namespace zeph

@@ -13,8 +13,9 @@ namespace zeph {
 
 using detail::WidenBox;
 
-CGeometryRectangle::CGeometryRectangle(double x1, double y1, double x2, double y2) noexcept
-    : x1(x1), y1(y1), x2(x2), y2(y2) {}
+CGeometryRectangle::CGeometryRectangle(double firstX, double firstY, double secondX,
+                                       double secondY) noexcept
+    : x1(firstX), y1(firstY), x2(secondX), y2(secondY) {}
 
 CGeometryRectangle::~CGeometryRectangle() = default;
 
@@ -97,6 +98,11 @@ bool CGeometryRectangle::Transform(CTransformer& transformer) {
         return false;
     }
     return transformer.TransformPoint(x2, y2, x2, y2);
+}
+
+OutlineLocation CGeometryRectangle::Locate(double x, double y, double tolerance) const {
+    const CStripPoint ring[] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
+    return zeph::Locate(ring, x, y, tolerance);
 }
 
 } // namespace zeph

@@ -79,10 +79,21 @@ std::vector<LoadCase> LoadCases() {
         {"UTF-8 markup", std::vector<unsigned char>(kWorked.begin(), kWorked.end()), E_INVALIDARG,
          P::Encoding, "", 0, "the document is UTF-8 text", 0},
         {"UTF-8 markup after its mark and white space",
-         {0xEF, 0xBB, 0xBF, '\n', ' ', '<', 'G', 'S', '/', '>'}, E_INVALIDARG, P::Encoding, "", 0,
-         "the document is UTF-8 text", 0},
-        {"UTF-8 markup after white space", {' ', '\t', '<', 'S', '/', '>'}, E_INVALIDARG,
-         P::Encoding, "", 0, "the document is UTF-8 text", 0},
+         {0xEF, 0xBB, 0xBF, '\n', ' ', '<', 'G', 'S', '/', '>'},
+         E_INVALIDARG,
+         P::Encoding,
+         "",
+         0,
+         "the document is UTF-8 text",
+         0},
+        {"UTF-8 markup after white space",
+         {' ', '\t', '<', 'S', '/', '>'},
+         E_INVALIDARG,
+         P::Encoding,
+         "",
+         0,
+         "the document is UTF-8 text",
+         0},
         {"odd byte count",
          {'<', 0, 'a'},
          E_INVALIDARG,
@@ -444,6 +455,19 @@ TEST_F(SelectionDocumentFileTest, FilesThatCannotBeUsedAreNamedAsSuch) {
         EXPECT_EQ(c.result.reason.rfind(c.reason, 0), 0u) << c.result.reason;
     }
 }
+
+#ifndef _WIN32
+// An endless stream whose first code unit cannot begin a document is refused at that unit,
+// without waiting for an end that never comes.
+TEST(SelectionDocumentTest, EndlessStreamIsJudgedByItsFirstCodeUnit) {
+    CGeometrySet set;
+    const CSelectionDocumentResult result = LoadSelectionDocument("/dev/zero", set);
+    EXPECT_EQ(result.status, E_INVALIDARG);
+    EXPECT_EQ(result.part, SelectionDocumentPart::Encoding);
+    EXPECT_EQ(result.stoppedAt, 0u);
+    EXPECT_NE(result.reason.find("zero code unit"), std::string::npos) << result.reason;
+}
+#endif
 
 } // namespace
 } // namespace zeph

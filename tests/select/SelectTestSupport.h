@@ -51,7 +51,7 @@ inline CGeometrySet MakeSet(const std::vector<ShapeMaker>& makers) {
 /// rings and NaN coordinates.
 class CSceneMaker {
 public:
-    explicit CSceneMaker(std::uint64_t seed, double plane = 1000.0) : random(seed), plane(plane) {}
+    explicit CSceneMaker(std::uint64_t seed, double side = 1000.0) : random(seed), plane(side) {}
 
     /// A coordinate on the plane, often on a coarse grid so that shapes share edges.
     double Coordinate() {

@@ -74,7 +74,7 @@ private:
 // circles, fences, regions of several overlapping shapes, a region holding a NaN shape.
 class CQueryMaker {
 public:
-    explicit CQueryMaker(CSceneMaker& scene) : scene(scene) {}
+    explicit CQueryMaker(CSceneMaker& maker) : scene(maker) {}
 
     CGeometrySet Region() {
         CGeometrySet region;

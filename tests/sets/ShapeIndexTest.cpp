@@ -54,8 +54,8 @@ std::string Describe(const CMemberObject& member);
 // A host member: equal to another host member with its key, or, when greedy, to every one.
 class CLoggedMember : public CMemberObject {
 public:
-    CLoggedMember(CWorld& world, int key, bool greedy)
-        : world(world), name(world.nextName++), key(key), greedy(greedy) {}
+    CLoggedMember(CWorld& owner, int identity, bool equalsAll)
+        : world(owner), name(owner.nextName++), key(identity), greedy(equalsAll) {}
     CLoggedMember(const CLoggedMember&) = delete;
     CLoggedMember& operator=(const CLoggedMember&) = delete;
     ~CLoggedMember() override { world.events += "D" + std::to_string(name) + ";"; }
@@ -85,8 +85,8 @@ private:
 // A host's subclass of a shape kind: compared as a circle, but logging every question.
 class CHostCircle : public CGeometryCircle {
 public:
-    CHostCircle(CWorld& world, double x, double y, double radius)
-        : CGeometryCircle(x, y, radius), world(world), name(world.nextName++) {}
+    CHostCircle(CWorld& owner, double x, double y, double circleRadius)
+        : CGeometryCircle(x, y, circleRadius), world(owner), name(owner.nextName++) {}
     ~CHostCircle() override { world.events += "D" + std::to_string(name) + ";"; }
 
     bool Equals(const CMemberObject& other) const override {
@@ -369,7 +369,7 @@ public:
 // Moves a shape's values through the host's transformer.
 class CShift : public CTransformer {
 public:
-    explicit CShift(double by) : by(by) {}
+    explicit CShift(double distance) : by(distance) {}
     bool TransformPoint(double x, double y, double& outX, double& outY) override {
         outX = x + by;
         outY = y * by;

@@ -53,11 +53,9 @@ TEST_F(ZephselTest, VersionNamesTheToolAndTheLibraryLoaded) {
 
 TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
     const std::vector<std::string> runs[] = {
-        {"show", "@worked.xml"},
-        {"hit", "@worked.xml", "1", "1"},
-        {"make", "circle:0,0,1", "-o", "-"},
-        {"demo", "--out", "%demo"},
-        {"typelib"},
+        {"show", "@worked.xml"},          {"show", "--geojson", "@worked.xml"},
+        {"hit", "@worked.xml", "1", "1"}, {"make", "circle:0,0,1", "-o", "-"},
+        {"demo", "--out", "%demo"},       {"typelib"},
     };
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
@@ -65,6 +63,30 @@ TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
         // hit fails with 2, as grep does, since its 1 says that no point met a member.
         EXPECT_EQ(result.exitCode, args.front() == "hit" ? 2 : 1);
         EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    }
+}
+
+// Inputs that cannot begin what a command reads are refused at their first bytes, also when
+// they never end: as a named file, and on standard input.
+TEST_F(ZephselTest, EndlessInputIsRefusedAtItsFirstBytes) {
+    const struct {
+        const char* name;
+        std::string command;
+        const char* message;
+    } cases[] = {
+        {"show", "show /dev/zero", "zero code unit at code unit 0"},
+        {"show -", "show - < /dev/zero", "zero code unit at code unit 0"},
+        {"make --from", "make --from /dev/zero -o out.xml", "line 1, column 1"},
+        {"make --from -", "make --from - -o out.xml < /dev/zero", "line 1, column 1"},
+        {"hit --points", "hit " + Data("worked.xml") + " --points - < /dev/zero", "line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result =
+            RunProgram({"/bin/sh", "-c", std::string("exec \"$0\" ") + c.command, ZEPHSEL_BINARY});
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(folder / "out.xml"));
     }
 }
 
@@ -123,6 +145,21 @@ TEST_F(ZephselTest, ManualPageHoldsEverySubcommandsHelp) {
             << subcommand;
     }
     EXPECT_NE(page.find("\\-\\-points"), std::string::npos);
+    for (const char* section :
+         {".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES",
+          ".SH \"JSON SCHEMA\"", ".SH \"GEOJSON SCHEMA\"", ".SH \"SEE ALSO\""}) {
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    }
+    for (const char* word : {"ZEPH_REGISTRY", "XDG_DATA_HOME", "zephsel hit \\-\\-count"}) {
+        EXPECT_NE(page.find(word), std::string::npos) << word;
+    }
+    // An example for each subcommand.
+    const std::string examples = page.substr(page.find(".SH EXAMPLES"));
+    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
+                                   "unregister", "typelib"}) {
+        EXPECT_NE(examples.find("zephsel " + std::string(subcommand)), std::string::npos)
+            << subcommand;
+    }
 #endif
 }
 

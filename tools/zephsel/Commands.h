@@ -36,10 +36,10 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
 
 /// Writes an SVG picture of the document `file` to `out`, with the points `points` ("X,Y")
 /// and then those of the file `pointsFile` drawn in the colour of their relationship to the
-/// members.
+/// members; only the part from (X1, Y1) to (X2, Y2) when `window` holds those four numbers.
 int RunRender(const std::string& file, const std::string& out,
               const std::vector<std::string>& points, const std::optional<std::string>& pointsFile,
-              const std::optional<std::string>& tolerance);
+              const std::optional<std::string>& tolerance, const std::vector<std::string>& window);
 
 /// Writes a document holding the shapes of the JSON file `from`, when given, then the shapes
 /// `shapes` (shape arguments) to `out`, its numbers as `save` chooses.

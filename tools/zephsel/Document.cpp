@@ -11,6 +11,7 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string_view>
 
 namespace zephsel {
@@ -61,7 +62,7 @@ std::string ChangeText(double difference) {
 // no file it only counts, which is all a pass that judges the numbers needs.
 class COutputStream final : public zeph::CWriteOnlyStream {
 public:
-    explicit COutputStream(COutputFile* file) : file(file) {}
+    explicit COutputStream(COutputFile* target) : file(target) {}
 
     zeph::HRESULT ZEPH_COM_CALL Write(const void* data, zeph::ULONG size,
                                       zeph::ULONG* written) override {
@@ -83,6 +84,14 @@ private:
     COutputFile* file;
 };
 
+// Whether a document can start with `lead`: after an optional byte-order mark, with '<' or
+// white space as a UTF-16LE code unit. The library says what is wrong with any other start.
+bool CanBeginDocument(std::span<const unsigned char> lead) {
+    const std::size_t at = lead[0] == 0xFF && lead[1] == 0xFE ? 2 : 0;
+    const unsigned unit = lead[at] | (static_cast<unsigned>(lead[at + 1]) << 8);
+    return unit == '<' || unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n';
+}
+
 // The name that messages use for the document written to `path`.
 std::string OutputName(const std::string& path) {
     return path == "-" ? "standard output" : DisplayName(path);
@@ -95,7 +104,7 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
     // A file is read straight into the text the parser walks; standard input has no size to
     // read into, so its bytes are gathered first.
     const zeph::CSelectionDocumentResult result =
-        path == "-" ? zeph::LoadSelectionDocument(ReadFileBytes(path), set)
+        path == "-" ? zeph::LoadSelectionDocument(ReadFileBytes(path, CanBeginDocument), set)
                     : zeph::LoadSelectionDocument(std::filesystem::path(path), set);
     if (!result.Succeeded()) {
         throw DocumentError(RefusalMessage(path, result));

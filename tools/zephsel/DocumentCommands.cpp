@@ -204,7 +204,9 @@ int RunShowGeoJson(const std::string& file, bool tessellate,
     const double chord = ToleranceOf(tolerance);
     CGeometrySet set;
     const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set));
-    WriteGeoJson(set, name, tessellate, chord, std::cout);
+    COutputFile out("-");
+    WriteGeoJson(set, name, tessellate, chord, out);
+    out.Close();
     return kExitSuccess;
 }
 
@@ -311,9 +313,20 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
 
 int RunRender(const std::string& file, const std::string& out,
               const std::vector<std::string>& points, const std::optional<std::string>& pointsFile,
-              const std::optional<std::string>& tolerance) {
+              const std::optional<std::string>& tolerance, const std::vector<std::string>& window) {
     if (pointsFile && *pointsFile == "-" && file == "-") {
         throw UsageError("only one of the document and the points can come from standard input");
+    }
+    double corners[4] = {0.0, 0.0, 0.0, 0.0};
+    if (!window.empty()) {
+        static constexpr const char* kCorners[] = {"window X1", "window Y1", "window X2",
+                                                   "window Y2"};
+        for (std::size_t i = 0; i < 4; ++i) {
+            corners[i] = ParseNumberArgument(window[i], kCorners[i]);
+        }
+        if (!(corners[0] < corners[2]) || !(corners[1] < corners[3])) {
+            throw UsageError("the window needs X1 < X2 and Y1 < Y2");
+        }
     }
     const double chord = ToleranceOf(tolerance);
     std::vector<double> argumentXy;
@@ -334,6 +347,9 @@ int RunRender(const std::string& file, const std::string& out,
     // the picture draws each shape from a finer tessellation of its own.
     COutlineCache outlines(set, chord, OutlineBudget(InputSize(file)));
     CSvgPicture picture;
+    if (!window.empty()) {
+        picture.SetWindow(corners[0], corners[1], corners[2], corners[3]);
+    }
     CGeometrySetEnumerator members(&set);
     for (long index = 1; members.Next(); ++index) {
         picture.AddShape(members.Current(), index);
@@ -360,7 +376,12 @@ int RunRender(const std::string& file, const std::string& out,
             return relationship;
         });
     COutputFile svg(out);
-    picture.Write(name + ": " + Counted(set.Count(), "member"), svg);
+    std::string title = name + ": " + Counted(set.Count(), "member");
+    if (!window.empty()) {
+        title += ", window (" + NumberText(corners[0]) + ", " + NumberText(corners[1]) + ") to (" +
+                 NumberText(corners[2]) + ", " + NumberText(corners[3]) + ")";
+    }
+    picture.Write(title, svg);
     svg.Close();
     if (out != "-") {
         std::cout << "wrote a picture of " << Counted(set.Count(), "member") << " and "

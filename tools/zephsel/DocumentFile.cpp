@@ -38,7 +38,7 @@ std::size_t InputSize(const std::string& path) {
     return error ? 0 : static_cast<std::size_t>(size);
 }
 
-std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+std::vector<unsigned char> ReadFileBytes(const std::string& path, LeadJudge judge) {
     FilePointer owned;
     std::FILE* file = stdin;
     if (path != "-") {
@@ -50,12 +50,22 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path) {
     }
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
+    // The lead is read and judged on its own before anything else.
+    std::size_t wanted = judge != nullptr ? kLeadBytes : sizeof chunk;
     while (true) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        const std::size_t got = std::fread(chunk, 1, wanted, file);
         bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
+        if (bytes.size() > kInputLimit) {
+            throw DocumentError(DisplayName(path) + " is longer than the " +
+                                std::to_string(kInputLimit >> 30) + " GiB an input may hold");
+        }
+        if (got < wanted) {
             break;
         }
+        if (judge != nullptr && bytes.size() == kLeadBytes && !judge(bytes)) {
+            return bytes;
+        }
+        wanted = sizeof chunk;
     }
     if (std::ferror(file)) {
         throw DocumentError("cannot read " + DisplayName(path) + ": " + SystemReason());

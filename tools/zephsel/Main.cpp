@@ -33,7 +33,8 @@ constexpr const char* kDocuments =
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 success, 1 a document or file error, 2 a usage error (an unknown option, a "
-    "missing operand, a malformed shape or point argument).";
+    "missing operand, a malformed shape or point argument); hit answers as grep does (see "
+    "zephsel hit --help).";
 
 // Runs the chosen subcommand and turns what it throws into a message and an exit code.
 int RunAction(const std::function<int()>& action) {
@@ -209,6 +210,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
         std::vector<std::string> points;
         std::optional<std::string> pointsFile;
         std::optional<std::string> tolerance;
+        std::vector<std::string> window;
     };
     auto options = std::make_shared<RenderOptions>();
     CLI::App* render = app.add_subcommand(
@@ -226,18 +228,26 @@ void AddRenderCommand(CLI::App& app, Action& action) {
                      "input")
         ->type_name("FILE");
     render->add_option("--tolerance", options->tolerance, kToleranceHelp)->type_name("T");
+    render
+        ->add_option("--window", options->window,
+                     "Draw only the part of the drawing from (X1, Y1) to (X2, Y2), drawing units")
+        ->expected(4)
+        ->type_name("X1 Y1 X2 Y2");
     render->footer(std::string("The picture has y pointing up and axes in drawing units; it "
                                "draws each shape round and smooth at any scale, with its number "
                                "and a title (kind and values) shown on hover, and each point in "
                                "the colour of its strongest relationship to any member (on "
                                "vertex, on edge, inside, undetermined, outside), classified "
-                               "against the tessellation with the chord tolerance. The legend "
-                               "lists at most 20 shapes, those it cannot draw first.\n") +
+                               "against the tessellation with the chord tolerance. Shapes whose "
+                               "boxes overlap or touch differ in colour; markers shrink as points "
+                               "grow many, and more than 1000 are drawn below the outlines. The "
+                               "legend names at most 20 shapes by number, kind and size, those "
+                               "it cannot draw first.\n") +
                    kDocuments);
     render->callback([options, &action] {
         action = [options] {
             return RunRender(options->file, options->out, options->points, options->pointsFile,
-                             options->tolerance);
+                             options->tolerance, options->window);
         };
     });
 }

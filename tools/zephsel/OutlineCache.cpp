@@ -6,9 +6,9 @@
 
 namespace zephsel {
 
-COutlineCache::COutlineCache(const zeph::CGeometrySet& set, double tolerance,
+COutlineCache::COutlineCache(const zeph::CGeometrySet& set, double chordTolerance,
                              std::size_t budgetBytes)
-    : tolerance(tolerance), budget(budgetBytes) {
+    : tolerance(chordTolerance), budget(budgetBytes) {
     zeph::CGeometrySetEnumerator enumerator(&set);
     while (enumerator.Next()) {
         members.push_back(&enumerator.Current());

@@ -22,12 +22,12 @@ void RemoveRegularFile(const std::string& path) {
 
 } // namespace
 
-COutputFile::COutputFile(const std::string& path)
-    : path(path), name(path == "-" ? std::string("standard output") : "'" + path + "'") {
-    if (path == "-") {
+COutputFile::COutputFile(const std::string& target)
+    : path(target), name(target == "-" ? std::string("standard output") : "'" + target + "'") {
+    if (target == "-") {
         file = stdout;
     } else {
-        file = std::fopen(path.c_str(), "wb");
+        file = std::fopen(target.c_str(), "wb");
         if (file == nullptr) {
             throw DocumentError("cannot create " + name + ": " + std::strerror(errno));
         }

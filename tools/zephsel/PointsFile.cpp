@@ -6,6 +6,7 @@
 #include "ToolError.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 namespace zephsel {
@@ -67,9 +68,17 @@ void ParsePoints(std::string_view text, const std::string& path,
     }
 }
 
+// Whether a points file can start with `lead`: with anything but a control character other
+// than white space. The first line's message says what is wrong otherwise.
+bool CanBeginPoints(std::span<const unsigned char> lead) {
+    const unsigned char first = lead[0];
+    return first >= 0x20 || first == '\t' || first == '\r' || first == '\n';
+}
+
 } // namespace
 
-CPointsFile::CPointsFile(const std::string& path) : path(path), bytes(ReadFileBytes(path)) {
+CPointsFile::CPointsFile(const std::string& fileName)
+    : path(fileName), bytes(ReadFileBytes(fileName, CanBeginPoints)) {
     ForEach([this](double, double) { ++count; });
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zephsel {
@@ -168,6 +169,14 @@ void ReadBounds(CJsonReader& json) {
     }
 }
 
+// Whether a JSON object can start with `lead`: after an optional UTF-8 byte-order mark, with
+// '{' or white space. The reader says what is wrong with any other start.
+bool CanBeginJson(std::span<const unsigned char> lead) {
+    const std::size_t at = lead[0] == 0xEF && lead[1] == 0xBB && lead[2] == 0xBF ? 3 : 0;
+    const unsigned char first = lead[at];
+    return first == '{' || first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
 } // namespace
 
 // The library holds the rule for names that read back as themselves, and an empty set asks it
@@ -186,7 +195,7 @@ std::string SetNameRefusal(const std::string& name) {
 std::string
 ReadShapeFile(const std::string& path,
               const std::function<void(ShapeValues&& values, std::size_t number)>& take) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    const std::vector<unsigned char> bytes = ReadFileBytes(path, CanBeginJson);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (IsGeoJson(text)) {
         ShapeFile file = ReadGeoJson(text, DisplayName(path));

@@ -23,8 +23,8 @@ class CToolError : public std::runtime_error {
 public:
     /// Makes an error with the text `message` (one line, no trailing newline) that ends the run
     /// with `exitCode`.
-    CToolError(int exitCode, const std::string& message)
-        : std::runtime_error(message), exitCode(exitCode) {}
+    CToolError(int code, const std::string& message)
+        : std::runtime_error(message), exitCode(code) {}
 
     /// The exit code the run ends with.
     int ExitCode() const noexcept { return exitCode; }

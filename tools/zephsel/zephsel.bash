@@ -26,7 +26,7 @@ _zephsel() {
     demo) options="--out --help" ;;
     show) options="--json --geojson --tessellate --tolerance --help" ;;
     hit) options="--points --json --tolerance --only --count --help" ;;
-    render) options="-o --output --point --points --tolerance --help" ;;
+    render) options="-o --output --point --points --tolerance --window --help" ;;
     make) options="--from -o --output --compact --strict --help" ;;
     combine) options="-o --output --compact --strict --help" ;;
     register | unregister | typelib) options="--help" ;;

@@ -1,5 +1,10 @@
 #pragma once
 
+// Loading and saving whole selection documents (a geometry set as UTF-16LE XML in a file or
+// a byte buffer), with a result that names what was refused and where. For example:
+//   zeph::CGeometrySet set;
+//   if (!zeph::LoadSelectionDocument("selection.xml", set).Succeeded()) { /* report it */ }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
@@ -67,8 +72,11 @@ struct CSelectionDocumentResult {
 /// whatever its name; anything else there, and a set end tag, comment or instruction cut off
 /// before its ">", is refused. Shapes read before a failure stay in `set`. The file's bytes
 /// are read once into the text the parser walks, so loading holds one copy of the document.
-/// Exhausted memory raises `std::bad_alloc`; a document longer than `CXmlParser::MaxLength`
-/// code units raises `CStatusException(E_INVALIDARG)`, as the parser does.
+/// The file is judged as it arrives: one whose first code unit (after the mark) is neither '<'
+/// nor white space is refused without reading the rest, so an endless stream such as
+/// /dev/zero ends at once. Exhausted memory raises `std::bad_alloc`; a document longer than
+/// `CXmlParser::MaxLength` code units (the loader's limit, about 4 GiB) raises
+/// `CStatusException(E_INVALIDARG)` once reading passes that length, as the parser does.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 LoadSelectionDocument(const std::filesystem::path& path, CGeometrySet& set);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CSelectionIndex`, the scene index of a drawing: the host's items by key, answering picks
+// at a point and window or crossing selections over a region, topmost first.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/select/SelectionPredicates.h>
 
@@ -63,8 +66,8 @@ public:
             CVisitor(Function&& function)
         noexcept
             : target(const_cast<void*>(static_cast<const void*>(std::addressof(function)))),
-              call([](void* target, Key key) {
-                  (*static_cast<std::remove_reference_t<Function>*>(target))(key);
+              call([](void* callable, Key key) {
+                  (*static_cast<std::remove_reference_t<Function>*>(callable))(key);
               }) {}
 
         /// Hands `key` to the host's callable.

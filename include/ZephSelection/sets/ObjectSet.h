@@ -1,5 +1,9 @@
 #pragma once
 
+// `CObjectSet`, the base of every set: an ordered collection of distinct members that it
+// owns, with the set algebra (union, intersection, difference, exclusive or) and member
+// access by position.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/platform/Status.h>
@@ -31,7 +35,7 @@ public:
     using reference = const Member&;
 
     CMemberIterator() noexcept = default;
-    explicit CMemberIterator(const std::unique_ptr<CMemberObject>* at) noexcept : at(at) {}
+    explicit CMemberIterator(const std::unique_ptr<CMemberObject>* slot) noexcept : at(slot) {}
 
     // The set links only members of its own kind, so the cast holds.
     reference operator*() const noexcept { return static_cast<reference>(**at); }

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CSelectionCriteria`, what a host asks to select: a geometry set, the selection variant
+// (whose bit 4 is the topmost-only flag) and data of the host's own.
+
 #include <ZephSelection/Export.h>
 
 #include <cstdint>
@@ -51,7 +54,7 @@ public:
     SelectionVariantType SelectionVariant() const noexcept { return variant; }
 
     /// Replaces the whole variant word, so the topmost-only flag becomes bit 4 of `variant`.
-    void SetSelectionVariant(SelectionVariantType variant) noexcept { this->variant = variant; }
+    void SetSelectionVariant(SelectionVariantType value) noexcept { variant = value; }
 
     /// Bit 4 of the variant word.
     bool TopmostOnly() const noexcept;

@@ -60,8 +60,8 @@ std::uint32_t LittleEndian(const unsigned char* bytes, std::size_t width) noexce
 class CImageReader {
 public:
     /// Reads the `size` bytes at `bytes`, at least a header's worth.
-    CImageReader(const unsigned char* bytes, std::size_t size)
-        : bytes(bytes), size(size), claimed(size) {
+    CImageReader(const unsigned char* image, std::size_t imageSize)
+        : bytes(image), size(imageSize), claimed(imageSize) {
         Claim(0, kTypeLibraryHeaderSize);
     }
 
