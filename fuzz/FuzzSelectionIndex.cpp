@@ -34,7 +34,7 @@ void Require(bool condition) {
 
 class CInput {
 public:
-    CInput(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    CInput(const std::uint8_t* bytes, std::size_t count) : data(bytes), size(count) {}
 
     bool Empty() const { return at >= size; }
     std::uint8_t Byte() { return at < size ? data[at++] : 0; }
