@@ -1,5 +1,10 @@
 #pragma once
 
+// Loading and saving whole selection documents (a geometry set as UTF-16LE XML in a file or
+// a byte buffer), with a result that names what was refused and where. For example:
+//   zeph::CGeometrySet set;
+//   if (!zeph::LoadSelectionDocument("selection.xml", set).Succeeded()) { /* report it */ }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>

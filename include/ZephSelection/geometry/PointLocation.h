@@ -1,5 +1,9 @@
 #pragma once
 
+// Point location over a run of points, without a strip object: the ray walk that classifies a
+// point, segment intersection, the nearest segment and the location of a point against an
+// outline read as a ring or as a line.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointStrip.h>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CSelectionIndex`, the scene index of a drawing: the host's items by key, answering picks
+// at a point and window or crossing selections over a region, topmost first.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/select/SelectionPredicates.h>
 

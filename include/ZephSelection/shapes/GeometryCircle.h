@@ -1,5 +1,7 @@
 #pragma once
 
+// `CGeometryCircle`, a circular selection shape: a centre and a radius in drawing units.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>

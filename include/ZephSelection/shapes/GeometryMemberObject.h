@@ -1,5 +1,8 @@
 #pragma once
 
+// `CGeometryMemberObject`, the base of the four shape kinds: kind, value equality, bounds,
+// tessellation into a point strip and transformation, and the shape's document element.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/persistence/MemberObject.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// `CGeometryPolygon`, a closed selection outline given by its vertices.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/platform/WriteOptions.h>

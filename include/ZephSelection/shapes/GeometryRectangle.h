@@ -1,5 +1,8 @@
 #pragma once
 
+// `CGeometryRectangle`, an axis-aligned rectangular selection shape given by two opposite
+// corners.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>

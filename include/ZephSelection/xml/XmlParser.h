@@ -1,5 +1,10 @@
 #pragma once
 
+// `CXmlParser`, the pull parser over a UTF-16 text: it walks the text node by node and
+// hands out each as a `CXmlNode`. For example:
+//   zeph::CXmlParser parser(u"<GeometrySet/>");
+//   while (parser.Next()) { /* parser.Current().Type() ... */ }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlBeginElement.h>
 #include <ZephSelection/xml/XmlComment.h>
