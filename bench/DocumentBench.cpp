@@ -1,6 +1,7 @@
 // Writing and reading whole selection documents, with the heap use of reading measured by the
 // allocation functions this binary replaces.
 #include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
@@ -9,11 +10,13 @@
 
 #include "BenchSupport.h"
 #include "platform/Allocation.h"
+#include "support/CollidingCircles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -287,6 +290,67 @@ void ReadNaNCircles(benchmark::State& state) {
     ReadDocument(state, *set, state.range(0), "member");
 }
 
+// A document of `count` circles centred at (i, 0), written with every digit so that it reads
+// back exactly. With `colliding`, the radii are solved so that a hash without a secret seed
+// gives every circle one value, as a hostile document would; otherwise they are random finite
+// positive doubles, which the solved ones look like, so both documents have about one size.
+std::u16string CircleDocument(std::int64_t count, bool colliding) {
+    std::vector<test::CCircleValues> circles;
+    if (colliding) {
+        circles = test::CollidingCircles(static_cast<std::size_t>(count));
+    } else {
+        std::uint64_t state = 0x9E3779B97F4A7C15ull;
+        for (std::int64_t i = 0; static_cast<std::int64_t>(circles.size()) < count; ++i) {
+            state = test::CUnseededCircleHash::Mix(state + 1);
+            const double radius = std::bit_cast<double>(state);
+            if (std::isfinite(radius) && radius > 0.0) {
+                circles.push_back({static_cast<double>(i), 0.0, radius});
+            }
+        }
+    }
+    CGeometrySet set;
+    for (const test::CCircleValues& c : circles) {
+        static_cast<void>(set.Add(std::make_unique<CGeometryCircle>(c.x, c.y, c.radius)));
+    }
+    CMemoryStream stream;
+    if (set.Count() != count ||
+        set.Serialize(&stream, nullptr, CWriteOptions{NumberForm::Lossless, nullptr}) != S_OK) {
+        return {};
+    }
+    return stream.Text();
+}
+
+// Loads a document of circles whose radii were solved to share one unseeded hash, or an
+// ordinary one of the same size: the index's seeded hash keeps both at one cost per member.
+template <bool kColliding>
+void LoadCircles(benchmark::State& state) {
+    const std::u16string document = CircleDocument(state.range(0), kColliding);
+    const std::unique_ptr<CGeometrySet> check = Read(document);
+    if (document.empty() || !check || check->Count() != state.range(0)) {
+        state.SkipWithError("the document did not read back as written");
+        return;
+    }
+    for (auto _ : state) {
+        const std::unique_ptr<CGeometrySet> set = Read(document);
+        if (!set) {
+            state.SkipWithError("the timed read failed");
+            break;
+        }
+        Keep(set->Count());
+    }
+    ReportRate(state, state.range(0), "member");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(document.size() * sizeof(char16_t)));
+}
+
+void LoadCollidingCircles(benchmark::State& state) {
+    LoadCircles<true>(state);
+}
+
+void LoadOrdinaryCircles(benchmark::State& state) {
+    LoadCircles<false>(state);
+}
+
 constexpr int kPolygonVertices = 8;
 
 // Polygon `i` of `count`: eight vertices of one octagon, listed in the `i`-th of a run of
@@ -373,7 +437,7 @@ void PugixmlReadPolygon(benchmark::State& state) {
 
 class CPugiStreamWriter : public pugi::xml_writer {
 public:
-    explicit CPugiStreamWriter(CMemoryStream& stream) : stream(stream) {}
+    explicit CPugiStreamWriter(CMemoryStream& target) : stream(target) {}
     void write(const void* data, std::size_t size) override {
         ULONG written = 0;
         // A memory stream refuses only when memory runs out, which the benchmark would show.
@@ -429,6 +493,8 @@ BENCHMARK(ReadPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kM
 BENCHMARK(WriteCircles)->Apply(Sizes<100, 1000, 10000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadCircles)->Apply(Sizes<100, 1000, 10000, 40000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadNaNCircles)->Apply(Sizes<100, 40000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadCollidingCircles)->Apply(Sizes<1000, 128000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadOrdinaryCircles)->Apply(Sizes<1000, 128000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadPolygons)->Apply(Sizes<100, 5000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadPermutedPolygons)->Apply(Sizes<100, 5000>)->Unit(benchmark::kMillisecond);
 

@@ -3,10 +3,10 @@
 // records behind them), and as a module file whose type-library section is then loaded.
 #include <ZephSelection/runtime/TypeLibrary.h>
 
+#include "runtime/elf/ElfSection.h"
 #include "runtime/system/ByteFields.h"
 #include "runtime/system/ByteSource.h"
 #include "runtime/system/Crc32.h"
-#include "runtime/elf/ElfSection.h"
 #include "runtime/typelibrary/EmbeddedSection.h"
 #include "runtime/typelibrary/TypeLibraryFormat.h"
 

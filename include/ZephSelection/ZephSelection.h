@@ -7,6 +7,7 @@
 
 #include <ZephSelection/Version.h>
 #include <ZephSelection/document/SelectionDocument.h>
+#include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>
@@ -21,6 +22,8 @@
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/runtime/Guid.h>
 #include <ZephSelection/runtime/TypeLibrary.h>
+#include <ZephSelection/select/SelectionIndex.h>
+#include <ZephSelection/select/SelectionPredicates.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/sets/InstanceMemberObject.h>

@@ -5,6 +5,7 @@
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "document/GeometrySetReading.h"
+#include "platform/InvalidArgument.h"
 #include "platform/OpenFile.h"
 #include "xml/XmlName.h"
 
@@ -85,10 +86,45 @@ struct CDecodedText {
     std::size_t lead = 0;
 };
 
+// Whether `bytes` are markup in UTF-8 or ASCII: the UTF-8 byte-order mark, or '<' and a
+// printable ASCII byte after ASCII white space. UTF-16LE markup has a zero byte after its '<'
+// and after each white-space character, and a first code unit whose low byte is '<' but whose
+// high byte is not zero never starts a set, so no document that would load is taken for one.
+bool IsUtf8Markup(const unsigned char* bytes, std::size_t count) noexcept {
+    if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < count &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) {
+        ++i;
+    }
+    return i + 1 < count && bytes[i] == '<' && bytes[i + 1] > 0x20 && bytes[i + 1] < 0x7F;
+}
+
+// Whether the first `count` bytes of a file can begin a document: after an optional
+// byte-order mark, a document starts with '<' or white space. Too few bytes to tell are left
+// for the whole text's judgement.
+bool MayBeginDocument(const unsigned char* bytes, std::size_t count) noexcept {
+    std::size_t at = count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE ? 2 : 0;
+    if (count - at < 2) {
+        return true;
+    }
+    const unsigned unit = bytes[at] | (static_cast<unsigned>(bytes[at + 1]) << 8);
+    return unit == '<' || unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n';
+}
+
 // Judges the code units of a whole file held in `text` (read in the machine's byte order from
 // `byteCount` bytes): passes over a byte-order mark, refuses the big-endian one and zero code
 // units. Works in place, so the file's bytes and the decoded text are one buffer.
 bool JudgeUnits(CDecodedText& decoded, std::size_t byteCount, CSelectionDocumentResult& failure) {
+    if (IsUtf8Markup(reinterpret_cast<const unsigned char*>(decoded.text.data()), byteCount)) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document is UTF-8 text: documents are UTF-16LE, two bytes per "
+                          "code unit");
+        failure.utf8 = true;
+        return false;
+    }
     if (byteCount % 2 != 0) {
         failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
                           "the document holds an odd number of bytes (" + Number(byteCount) +
@@ -273,14 +309,36 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
         std::uintmax_t{1} << 40, std::numeric_limits<std::size_t>::max() / 4);
     std::size_t room = !error && expected < presizeLimit ? static_cast<std::size_t>(expected) + 2
                                                          : std::size_t{65536};
+    // The first code unit is judged before anything else is read, so an endless stream that
+    // cannot be a document (/dev/zero) is refused at once; and reading stops once the text is
+    // longer than the parser takes, instead of at the end of an endless one.
+    // The lead read is a little longer than one code unit, so that a refusal can still tell
+    // UTF-8 markup by its first characters.
+    constexpr std::size_t kLeadBytes = 64;
+    constexpr std::size_t kLimitBytes = 2 * (CXmlParser::MaxLength + 1);
+    bool judged = false;
     for (;;) {
         decoded.text.resize((room + 1) / 2);
         auto* bytes = reinterpret_cast<unsigned char*>(decoded.text.data());
-        const std::size_t wanted = decoded.text.size() * 2 - byteCount;
+        std::size_t wanted = decoded.text.size() * 2 - byteCount;
+        if (!judged) {
+            wanted = std::min(wanted, kLeadBytes);
+        }
+        wanted = std::min(wanted, kLimitBytes + 1 - byteCount);
         const std::size_t got = std::fread(bytes + byteCount, 1, wanted, file.get());
         byteCount += got;
+        if (byteCount > kLimitBytes) {
+            detail::ThrowInvalidArgument("a document longer than CXmlParser::MaxLength code units");
+        }
         if (got < wanted) {
             break;
+        }
+        if (!judged) {
+            judged = true;
+            if (!MayBeginDocument(bytes, byteCount)) {
+                break;
+            }
+            continue;
         }
         room = byteCount * 2;
     }
@@ -311,28 +369,39 @@ CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> by
     return LoadText(std::move(decoded), set);
 }
 
-CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
-                                               std::vector<unsigned char>& bytes,
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,
                                                const char16_t* name, const CWriteOptions& options) {
-    bytes.clear();
+    if (stream == nullptr) {
+        return Failure(E_POINTER, SelectionDocumentPart::File, "no stream to write to");
+    }
     const std::string fault = SetNameFault(name != nullptr ? name : u"GeometrySet");
     if (!fault.empty()) {
         return Failure(E_INVALIDARG, SelectionDocumentPart::Set, fault);
     }
     CNumberChanges changes;
-    CMemoryStream stream;
-    const HRESULT status = set.Serialize(&stream, name, CWriteOptions{options.numbers, &changes});
+    const HRESULT status = set.Serialize(stream, name, CWriteOptions{options.numbers, &changes});
     if (FAILED(status)) {
         return Failure(status, SelectionDocumentPart::Set,
                        std::string("the set could not be written: ") + StatusName(status));
     }
-    bytes = stream.Bytes();
     if (options.changes != nullptr) {
         options.changes->changed += changes.changed;
         options.changes->largest = std::max(options.changes->largest, changes.largest);
     }
     CSelectionDocumentResult result;
     result.changes = changes;
+    return result;
+}
+
+CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
+                                               std::vector<unsigned char>& bytes,
+                                               const char16_t* name, const CWriteOptions& options) {
+    bytes.clear();
+    CMemoryStream stream;
+    CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name, options);
+    if (result.Succeeded()) {
+        bytes = stream.Bytes();
+    }
     return result;
 }
 

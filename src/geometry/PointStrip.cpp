@@ -32,16 +32,16 @@ void Clear(double* buffer, int first, int last) noexcept {
 
 CPointStrip::CPointStrip() noexcept : CPointStrip(DefaultCapacity) {}
 
-CPointStrip::CPointStrip(int capacity) noexcept {
-    if (capacity > 0 && Resize(capacity)) {
-        Clear(buffer, 0, capacity);
+CPointStrip::CPointStrip(int initialCapacity) noexcept {
+    if (initialCapacity > 0 && Resize(initialCapacity)) {
+        Clear(buffer, 0, initialCapacity);
     }
 }
 
-CPointStrip::CPointStrip(const double* xy, int count) noexcept {
-    if (xy != nullptr && count > 0 && Resize(count)) {
-        std::memcpy(buffer, xy, static_cast<std::size_t>(count) * kPointBytes);
-        this->count = count;
+CPointStrip::CPointStrip(const double* xy, int points) noexcept {
+    if (xy != nullptr && points > 0 && Resize(points)) {
+        std::memcpy(buffer, xy, static_cast<std::size_t>(points) * kPointBytes);
+        count = points;
     }
 }
 
@@ -77,15 +77,15 @@ bool CPointStrip::Resize(int points) noexcept {
     return true;
 }
 
-bool CPointStrip::Reserve(int count) noexcept {
-    if (count <= capacity - this->count) {
+bool CPointStrip::Reserve(int points) noexcept {
+    if (points <= capacity - count) {
         return true;
     }
-    if (count > std::numeric_limits<int>::max() - this->count) {
+    if (points > std::numeric_limits<int>::max() - count) {
         return false;
     }
     const int oldCapacity = capacity;
-    if (!Resize(this->count + count)) {
+    if (!Resize(count + points)) {
         return false;
     }
     Clear(buffer, oldCapacity, capacity);
@@ -164,48 +164,48 @@ int CPointStrip::FindPoint(double x, double y, int start) const noexcept {
     return -1;
 }
 
-bool CPointStrip::GetPoints(double* xy, int count) const noexcept {
+bool CPointStrip::GetPoints(double* xy, int points) const noexcept {
     if (xy == nullptr) {
         return false;
     }
-    const int copied = count < this->count ? count : this->count;
+    const int copied = points < count ? points : count;
     if (copied > 0) {
         std::memcpy(xy, buffer, static_cast<std::size_t>(copied) * kPointBytes);
     }
-    return count == this->count;
+    return points == count;
 }
 
-bool CPointStrip::GetPoints(double* xy, int start, int count) const noexcept {
-    if (xy == nullptr || start < 0 || start >= this->count || count < 0 ||
-        count > this->count - start) {
+bool CPointStrip::GetPoints(double* xy, int start, int points) const noexcept {
+    if (xy == nullptr || start < 0 || start >= count || points < 0 || points > count - start) {
         return false;
     }
-    if (count > 0) {
-        std::memcpy(xy, buffer + PointOffset(start), static_cast<std::size_t>(count) * kPointBytes);
+    if (points > 0) {
+        std::memcpy(xy, buffer + PointOffset(start),
+                    static_cast<std::size_t>(points) * kPointBytes);
     }
     return true;
 }
 
-bool CPointStrip::SetPoints(const double* xy, int count) noexcept {
-    if (xy == nullptr || count < 0) {
+bool CPointStrip::SetPoints(const double* xy, int points) noexcept {
+    if (xy == nullptr || points < 0) {
         return false;
     }
-    if (count > capacity && !Resize(count)) {
+    if (points > capacity && !Resize(points)) {
         return false;
     }
-    if (count > 0) {
-        std::memmove(buffer, xy, static_cast<std::size_t>(count) * kPointBytes);
+    if (points > 0) {
+        std::memmove(buffer, xy, static_cast<std::size_t>(points) * kPointBytes);
     }
-    this->count = count;
+    count = points;
     return true;
 }
 
-bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
-    if (xy == nullptr || start < 0 || count < 0 ||
-        count > std::numeric_limits<int>::max() - start) {
+bool CPointStrip::SetPoints(const double* xy, int start, int points) noexcept {
+    if (xy == nullptr || start < 0 || points < 0 ||
+        points > std::numeric_limits<int>::max() - start) {
         return false;
     }
-    const int end = start + count;
+    const int end = start + points;
     const double* source = xy;
     if (end > capacity) {
         // Points taken from this strip itself move with the buffer when it is resized.
@@ -222,12 +222,12 @@ bool CPointStrip::SetPoints(const double* xy, int start, int count) noexcept {
             source = buffer + offset;
         }
     }
-    if (count > 0) {
+    if (points > 0) {
         std::memmove(buffer + PointOffset(start), source,
-                     static_cast<std::size_t>(count) * kPointBytes);
+                     static_cast<std::size_t>(points) * kPointBytes);
     }
-    if (end > this->count) {
-        this->count = end;
+    if (end > count) {
+        count = end;
     }
     return true;
 }

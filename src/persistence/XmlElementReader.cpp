@@ -15,8 +15,8 @@ CXmlBeginElement* CurrentStartTag(CXmlParser& parser, std::u16string_view name) 
     return tag.NameView() == name ? &tag : nullptr;
 }
 
-CXmlElementReader::CXmlElementReader(CXmlParser* parser, const char16_t* name) noexcept
-    : parser(parser), name(name) {}
+CXmlElementReader::CXmlElementReader(CXmlParser* source, const char16_t* elementName) noexcept
+    : parser(source), name(elementName) {}
 
 CXmlElementReader::~CXmlElementReader() {
     if (!hasContent) {

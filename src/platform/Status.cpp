@@ -31,6 +31,8 @@ const char* StatusName(HRESULT status) noexcept {
         return "HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT)";
     case HRESULT_REGISTRY_IO_FAILED:
         return "HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED)";
+    case HRESULT_REGISTRY_LOCK_TIMEOUT:
+        return "HRESULT_FROM_WIN32(ERROR_TIMEOUT)";
     case TYPE_E_INVDATAREAD:
         return "TYPE_E_INVDATAREAD";
     case TYPE_E_UNSUPFORMAT:
@@ -46,10 +48,10 @@ const char* StatusName(HRESULT status) noexcept {
     }
 }
 
-CStatusException::CStatusException(HRESULT status) noexcept : status(status) {}
+CStatusException::CStatusException(HRESULT code) noexcept : status(code) {}
 
-CStatusException::CStatusException(HRESULT status, const char* reason) noexcept
-    : status(status), reason(reason) {}
+CStatusException::CStatusException(HRESULT code, const char* why) noexcept
+    : status(code), reason(why) {}
 
 const char* CStatusException::what() const noexcept {
     if (reason != nullptr) {

@@ -52,11 +52,11 @@ CObjectSetEnumerator* CObjectSet::Enumerate() const {
     return new CObjectSetEnumerator(this);
 }
 
-CMemberObject& CObjectSet::Member(long index) const {
-    if (index < 0 || index >= Count()) {
+CMemberObject& CObjectSet::Member(long position) const {
+    if (position < 0 || position >= Count()) {
         throw std::out_of_range("CObjectSet: member index out of range");
     }
-    return *members[static_cast<std::size_t>(index)];
+    return *members[static_cast<std::size_t>(position)];
 }
 
 void CObjectSet::Copy(const CObjectSet& other) {
@@ -160,7 +160,7 @@ namespace {
 // the operation, an exception from a clone or a host's `Equals` included.
 class CCompaction {
 public:
-    explicit CCompaction(detail::CShapeIndex* index) noexcept : index(index) {}
+    explicit CCompaction(detail::CShapeIndex* shapeIndex) noexcept : index(shapeIndex) {}
     CCompaction(const CCompaction&) = delete;
     CCompaction& operator=(const CCompaction&) = delete;
     ~CCompaction() {

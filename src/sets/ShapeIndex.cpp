@@ -32,7 +32,7 @@ CShapeIndex::CKey CShapeIndex::KeyOf(const CMemberObject& member) noexcept {
     return key;
 }
 
-CShapeIndex::CShapeIndex(CMemberList& members) noexcept : members(members) {}
+CShapeIndex::CShapeIndex(CMemberList& memberList) noexcept : members(memberList) {}
 
 CShapeIndex::~CShapeIndex() {
     Clear();
@@ -178,9 +178,10 @@ void CShapeIndex::Prefetch(const CKey& key) const noexcept {
     }
 }
 
-CShapeIndex::CLookahead::CLookahead(const CMemberList& list, const CShapeIndex& index) noexcept
-    : list(list), index(index) {
-    for (std::size_t i = 0; i < kAhead && i < list.size(); ++i) {
+CShapeIndex::CLookahead::CLookahead(const CMemberList& memberList,
+                                    const CShapeIndex& shapeIndex) noexcept
+    : list(memberList), index(shapeIndex) {
+    for (std::size_t i = 0; i < kAhead && i < memberList.size(); ++i) {
         Prepare(i);
     }
 }

@@ -40,8 +40,8 @@ int ChordCount(double radius, double tolerance) noexcept {
 
 } // namespace
 
-CGeometryCircle::CGeometryCircle(double x, double y, double radius) noexcept
-    : centerX(x), centerY(y), radius(Magnitude(radius)) {}
+CGeometryCircle::CGeometryCircle(double x, double y, double circleRadius) noexcept
+    : centerX(x), centerY(y), radius(Magnitude(circleRadius)) {}
 
 CGeometryCircle::~CGeometryCircle() = default;
 
@@ -75,10 +75,11 @@ std::uint64_t CGeometryCircle::ValueHash() const noexcept {
         return detail::CShapeHash::Identity(this);
     }
     using detail::CShapeHash;
-    return CShapeHash::Combine(
-        CShapeHash::Combine(CShapeHash::Combine(GeometryCircle, CShapeHash::Coordinate(centerX)),
-                            CShapeHash::Coordinate(centerY)),
-        CShapeHash::Coordinate(radius));
+    std::uint64_t hash = CShapeHash::Basis(GeometryCircle);
+    for (const double value : {centerX, centerY, radius}) {
+        hash = CShapeHash::Combine(hash, CShapeHash::Coordinate(value));
+    }
+    return hash;
 }
 
 CMemberObject& CGeometryCircle::Clone() const {

@@ -7,6 +7,10 @@
 #include "shapes/ShapeHash.h"
 #include "shapes/ShapeWatcher.h"
 
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <random>
 #include <typeinfo>
 
 #include <cfloat>
@@ -42,6 +46,28 @@ void CGeometryMemberObject::InitBounds(double& minX, double& minY, double& maxX,
 }
 
 namespace detail {
+
+namespace {
+
+std::uint64_t DrawSeed() noexcept {
+    std::uint64_t seed = 0;
+    try {
+        std::random_device entropy;
+        seed = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+    } catch (const std::exception&) {
+        // No entropy source: the clock and an address of this run still differ per process.
+    }
+    const auto now = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    return CShapeHash::Mix(seed ^ CShapeHash::Mix(now ^ reinterpret_cast<std::uintptr_t>(&seed)));
+}
+
+} // namespace
+
+std::uint64_t CShapeHash::Seed() noexcept {
+    static const std::uint64_t seed = DrawSeed();
+    return seed;
+}
 
 bool CShapeHash::Of(const CMemberObject& member, std::uint64_t& hash) noexcept {
     // Only the exact classes: a host's subclass may compare otherwise than its base.

@@ -185,6 +185,7 @@ std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
     // Equal polygons list one ring from possibly different starting vertices, so the hash
     // sums one term per pair of neighbours around the ring: a rotation keeps every pair,
     // while reversing or reordering the ring changes them.
+    const std::uint64_t basis = CShapeHash::Basis(GeometryPolygon);
     std::uint64_t sum = 0;
     std::uint64_t previous = 0;
     std::uint64_t first = 0;
@@ -194,8 +195,8 @@ std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
         if (std::isnan(x) || std::isnan(y)) {
             return CShapeHash::Identity(this);
         }
-        const std::uint64_t vertex =
-            CShapeHash::Combine(CShapeHash::Coordinate(x), CShapeHash::Coordinate(y));
+        const std::uint64_t vertex = CShapeHash::Combine(
+            CShapeHash::Combine(basis, CShapeHash::Coordinate(x)), CShapeHash::Coordinate(y));
         if (i == 0) {
             first = vertex;
         } else {
@@ -206,8 +207,7 @@ std::uint64_t CGeometryPolygon::ValueHash() const noexcept {
     if (count > 0) {
         sum += CShapeHash::Combine(previous, first);
     }
-    return CShapeHash::Combine(
-        CShapeHash::Combine(GeometryPolygon, static_cast<std::uint64_t>(count)), sum);
+    return CShapeHash::Combine(CShapeHash::Combine(basis, static_cast<std::uint64_t>(count)), sum);
 }
 
 CMemberObject& CGeometryPolygon::Clone() const {

@@ -93,7 +93,7 @@ std::uint64_t CGeometryPolyline::ValueHash() const noexcept {
     using detail::CShapeHash;
     const std::size_t values = 2 * static_cast<std::size_t>(vertices.Count());
     const double* xy = vertices.AsArray();
-    std::uint64_t hash = CShapeHash::Combine(GeometryPolyline, values);
+    std::uint64_t hash = CShapeHash::Combine(CShapeHash::Basis(GeometryPolyline), values);
     for (std::size_t i = 0; i < values; ++i) {
         if (std::isnan(xy[i])) {
             return CShapeHash::Identity(this);

@@ -13,8 +13,9 @@ namespace zeph {
 
 using detail::WidenBox;
 
-CGeometryRectangle::CGeometryRectangle(double x1, double y1, double x2, double y2) noexcept
-    : x1(x1), y1(y1), x2(x2), y2(y2) {}
+CGeometryRectangle::CGeometryRectangle(double firstX, double firstY, double secondX,
+                                       double secondY) noexcept
+    : x1(firstX), y1(firstY), x2(secondX), y2(secondY) {}
 
 CGeometryRectangle::~CGeometryRectangle() = default;
 
@@ -59,7 +60,7 @@ std::uint64_t CGeometryRectangle::ValueHash() const noexcept {
         return detail::CShapeHash::Identity(this);
     }
     using detail::CShapeHash;
-    std::uint64_t hash = GeometryRectangle;
+    std::uint64_t hash = CShapeHash::Basis(GeometryRectangle);
     for (const double value : {x1, y1, x2, y2}) {
         hash = CShapeHash::Combine(hash, CShapeHash::Coordinate(value));
     }

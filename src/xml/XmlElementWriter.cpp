@@ -31,13 +31,13 @@ bool WriteText(IStream* stream, const char16_t* units, std::size_t count) {
     return reported == bytes;
 }
 
-CXmlElementWriter::CXmlElementWriter(IStream* stream, const char16_t* name,
+CXmlElementWriter::CXmlElementWriter(IStream* target, const char16_t* name,
                                      const char16_t* attributes)
-    : stream(stream), endTag(u"</%s>", name) {
+    : stream(target), endTag(u"</%s>", name) {
     if (attributes != nullptr && attributes[0] != 0) {
-        opened = WriteText(stream, CFormatter(u"<%s %s>", name, attributes));
+        opened = WriteText(target, CFormatter(u"<%s %s>", name, attributes));
     } else {
-        opened = WriteText(stream, CFormatter(u"<%s>", name));
+        opened = WriteText(target, CFormatter(u"<%s>", name));
     }
 }
 

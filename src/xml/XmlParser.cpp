@@ -61,18 +61,18 @@ CXmlTextElement MakeEmptyNode(const std::u16string& text) {
 
 } // namespace
 
-CXmlParser::CXmlParser(const char16_t* text)
-    : text(CopyDocument(text)), emptyNode(MakeEmptyNode(this->text)) {
+CXmlParser::CXmlParser(const char16_t* document)
+    : text(CopyDocument(document)), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
-CXmlParser::CXmlParser(std::u16string_view text)
-    : text(Document(text)), emptyNode(MakeEmptyNode(this->text)) {
+CXmlParser::CXmlParser(std::u16string_view document)
+    : text(Document(document)), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
-CXmlParser::CXmlParser(std::u16string&& text)
-    : text(TakeDocument(std::move(text))), emptyNode(MakeEmptyNode(this->text)) {
+CXmlParser::CXmlParser(std::u16string&& document)
+    : text(TakeDocument(std::move(document))), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 

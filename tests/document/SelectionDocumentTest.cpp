@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #endif
 #include "support/HeapCounter.h"
+#include "support/RecordingStream.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,24 @@ std::vector<LoadCase> LoadCases() {
          "",
          0,
          "big-endian byte-order mark",
+         0},
+        {"UTF-8 markup", std::vector<unsigned char>(kWorked.begin(), kWorked.end()), E_INVALIDARG,
+         P::Encoding, "", 0, "the document is UTF-8 text", 0},
+        {"UTF-8 markup after its mark and white space",
+         {0xEF, 0xBB, 0xBF, '\n', ' ', '<', 'G', 'S', '/', '>'},
+         E_INVALIDARG,
+         P::Encoding,
+         "",
+         0,
+         "the document is UTF-8 text",
+         0},
+        {"UTF-8 markup after white space",
+         {' ', '\t', '<', 'S', '/', '>'},
+         E_INVALIDARG,
+         P::Encoding,
+         "",
+         0,
+         "the document is UTF-8 text",
          0},
         {"odd byte count",
          {'<', 0, 'a'},
@@ -143,6 +162,7 @@ TEST_P(SelectionDocumentLoadTest, GivesStatusPlaceAndReason) {
     EXPECT_EQ(result.member, c.member);
     EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
     EXPECT_EQ(result.reason.find('\n'), std::string::npos);
+    EXPECT_EQ(result.utf8, c.reason.find("UTF-8") != std::string::npos);
     if (c.part == SelectionDocumentPart::Encoding) {
         return;
     }
@@ -308,6 +328,35 @@ TEST(SelectionDocumentTest, SaveReportsWhatTheNumberFormChanged) {
     EXPECT_EQ(total.changed, 7u);
 }
 
+TEST(SelectionDocumentTest, SaveToAStreamWritesAsItGoes) {
+    CGeometrySet set;
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
+    ASSERT_TRUE(set.Add(std::make_unique<CGeometryRectangle>(0, 0, 10, 5)));
+    const CWriteOptions compact{NumberForm::Compact, nullptr};
+    std::vector<unsigned char> whole;
+    ASSERT_TRUE(SaveSelectionDocument(set, whole).Succeeded());
+
+    // The same document, in many pieces: no copy of it is gathered first.
+    test::CRecordingStream stream;
+    const CSelectionDocumentResult saved = SaveSelectionDocument(set, &stream, nullptr, compact);
+    ASSERT_TRUE(saved.Succeeded()) << saved.reason;
+    EXPECT_GT(stream.WriteCount(), 2u);
+    EXPECT_EQ(stream.Bytes(), whole);
+
+    test::CRecordingStream refusing;
+    refusing.SetBehaviour(3, test::WriteBehaviour::Refuse);
+    const CSelectionDocumentResult refused =
+        SaveSelectionDocument(set, &refusing, nullptr, compact);
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_EQ(refused.part, SelectionDocumentPart::Set);
+
+    test::CRecordingStream named;
+    const CSelectionDocumentResult badName = SaveSelectionDocument(set, &named, u"a b", compact);
+    EXPECT_EQ(badName.status, E_INVALIDARG);
+    EXPECT_EQ(named.WriteCount(), 0u) << "a refused name writes nothing";
+    EXPECT_EQ(SaveSelectionDocument(set, nullptr, nullptr, compact).status, E_POINTER);
+}
+
 // Each test works in a folder of its own, made afresh, so tests running side by side in
 // separate processes never share one.
 class SelectionDocumentFileTest : public testing::Test {
@@ -406,6 +455,19 @@ TEST_F(SelectionDocumentFileTest, FilesThatCannotBeUsedAreNamedAsSuch) {
         EXPECT_EQ(c.result.reason.rfind(c.reason, 0), 0u) << c.result.reason;
     }
 }
+
+#ifndef _WIN32
+// An endless stream whose first code unit cannot begin a document is refused at that unit,
+// without waiting for an end that never comes.
+TEST(SelectionDocumentTest, EndlessStreamIsJudgedByItsFirstCodeUnit) {
+    CGeometrySet set;
+    const CSelectionDocumentResult result = LoadSelectionDocument("/dev/zero", set);
+    EXPECT_EQ(result.status, E_INVALIDARG);
+    EXPECT_EQ(result.part, SelectionDocumentPart::Encoding);
+    EXPECT_EQ(result.stoppedAt, 0u);
+    EXPECT_NE(result.reason.find("zero code unit"), std::string::npos) << result.reason;
+}
+#endif
 
 } // namespace
 } // namespace zeph

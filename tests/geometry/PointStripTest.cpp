@@ -464,7 +464,7 @@ TEST(PointStripTest, BoundsOnlyWidenTheBox) {
 // records what the outputs held before each call.
 class CRecordingTransformer : public CTransformer {
 public:
-    explicit CRecordingTransformer(int refuse = -1) : refuse(refuse) {}
+    explicit CRecordingTransformer(int refusedCall = -1) : refuse(refusedCall) {}
 
     bool TransformPoint(double x, double y, double& outX, double& outY) override {
         preloaded.push_back(outX);
@@ -629,7 +629,7 @@ TEST(PointStripTest, IntersectsSegmentWalksThroughEveryHit) {
 // those of its segments taken one at a time.
 class CSegmentwise {
 public:
-    explicit CSegmentwise(const std::vector<double>& xy) : xy(xy) {}
+    explicit CSegmentwise(const std::vector<double>& points) : xy(points) {}
 
     CPointStrip Segment(int i) const { return CPointStrip(xy.data() + 2 * i, 2); }
     int Segments() const { return static_cast<int>(xy.size() / 2) - 1; }

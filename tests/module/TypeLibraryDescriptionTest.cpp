@@ -60,7 +60,7 @@ struct CIdlLibrary {
 
 class CIdlParser {
 public:
-    explicit CIdlParser(std::string text) : text(std::move(text)) {}
+    explicit CIdlParser(std::string idl) : text(std::move(idl)) {}
 
     CIdlLibrary Parse() {
         CIdlLibrary library;

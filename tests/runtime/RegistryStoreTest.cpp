@@ -15,10 +15,14 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zeph::detail {
@@ -181,6 +185,57 @@ TEST_F(RegistryStoreFolderTest, NamedPipesInTheStoreAreRefusedWithoutWaiting) {
         EXPECT_EQ(failure, "registry store " + folder + ": " + c.file + ": not a regular file");
         std::filesystem::remove(pipe);
     }
+}
+
+// A process that holds the store's lock and never lets go stalls a change only as long as
+// the wait allows; then the change fails, naming the lock file, and the data stay as they were.
+// Once the holder is gone the next change goes through.
+TEST_F(RegistryStoreFolderTest, WaitForAHeldLockIsBounded) {
+    ASSERT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"A", u"1"); }), S_OK);
+    const std::string lockPath = folder + "/registry.lock";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int lock = ::open(lockPath.c_str(), O_RDWR);
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::write(ready[1], "L", 1) != 1) {
+            ::_exit(1);
+        }
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    ::close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "the holder could not take the lock";
+    ::close(ready[0]);
+
+    EXPECT_EQ(CRegistryStore::LockWait(), std::chrono::seconds(30)) << "the default wait";
+    ASSERT_EQ(::setenv("ZEPH_REGISTRY_LOCK_TIMEOUT", "0.2", 1), 0);
+    EXPECT_EQ(CRegistryStore::LockWait(), std::chrono::milliseconds(200));
+    const HRESULT status = store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); });
+    const std::string failure = LastRegistryStoreFailure();
+
+    ::kill(holder, SIGKILL);
+    int exit = 0;
+    ::waitpid(holder, &exit, 0);
+    EXPECT_EQ(status, HRESULT_REGISTRY_LOCK_TIMEOUT);
+    EXPECT_EQ(failure.rfind("registry store " + folder +
+                                ": registry.lock: another process has "
+                                "held this lock for more than 0.2 s",
+                            0),
+              0u)
+        << failure;
+    CRegistryTree tree;
+    ASSERT_EQ(store.Read(tree), S_OK);
+    EXPECT_EQ(tree.FindValue(u"B", u""), nullptr);
+
+    EXPECT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); }), S_OK);
+    for (const char* unusable : {"", "-1", "soon", "1e9"}) {
+        ASSERT_EQ(::setenv("ZEPH_REGISTRY_LOCK_TIMEOUT", unusable, 1), 0);
+        EXPECT_EQ(CRegistryStore::LockWait(), std::chrono::seconds(30)) << unusable;
+    }
+    ::unsetenv("ZEPH_REGISTRY_LOCK_TIMEOUT");
 }
 
 TEST_F(RegistryStoreFolderTest, UnwritableStoreStillAcceptsAChangeThatChangesNothing) {

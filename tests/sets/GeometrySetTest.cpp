@@ -30,8 +30,8 @@ namespace {
 // Adds `shift` to both coordinates of every point, refusing the call numbered `refuseCall`.
 class CShiftTransformer : public CTransformer {
 public:
-    explicit CShiftTransformer(double shift, int refuseCall = -1)
-        : shift(shift), refuseCall(refuseCall) {}
+    explicit CShiftTransformer(double distance, int refusedCall = -1)
+        : shift(distance), refuseCall(refusedCall) {}
 
     bool TransformPoint(double x, double y, double& outX, double& outY) override {
         if (calls++ == refuseCall) {

@@ -2,11 +2,16 @@
 // of shapes and host members, compared after every step for members, order, object identity
 // and every Equals call, clone and destruction of the host members.
 #include <ZephSelection/geometry/Transformer.h>
+#include <ZephSelection/sets/GeometrySet.h>
+#include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/sets/ObjectSet.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryPolyline.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
+
+#include "shapes/ShapeHash.h"
+#include "support/CollidingCircles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +21,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +54,8 @@ std::string Describe(const CMemberObject& member);
 // A host member: equal to another host member with its key, or, when greedy, to every one.
 class CLoggedMember : public CMemberObject {
 public:
-    CLoggedMember(CWorld& world, int key, bool greedy)
-        : world(world), name(world.nextName++), key(key), greedy(greedy) {}
+    CLoggedMember(CWorld& owner, int identity, bool equalsAll)
+        : world(owner), name(owner.nextName++), key(identity), greedy(equalsAll) {}
     CLoggedMember(const CLoggedMember&) = delete;
     CLoggedMember& operator=(const CLoggedMember&) = delete;
     ~CLoggedMember() override { world.events += "D" + std::to_string(name) + ";"; }
@@ -78,8 +85,8 @@ private:
 // A host's subclass of a shape kind: compared as a circle, but logging every question.
 class CHostCircle : public CGeometryCircle {
 public:
-    CHostCircle(CWorld& world, double x, double y, double radius)
-        : CGeometryCircle(x, y, radius), world(world), name(world.nextName++) {}
+    CHostCircle(CWorld& owner, double x, double y, double circleRadius)
+        : CGeometryCircle(x, y, circleRadius), world(owner), name(owner.nextName++) {}
     ~CHostCircle() override { world.events += "D" + std::to_string(name) + ";"; }
 
     bool Equals(const CMemberObject& other) const override {
@@ -362,7 +369,7 @@ public:
 // Moves a shape's values through the host's transformer.
 class CShift : public CTransformer {
 public:
-    explicit CShift(double by) : by(by) {}
+    explicit CShift(double distance) : by(distance) {}
     bool TransformPoint(double x, double y, double& outX, double& outY) override {
         outX = x + by;
         outY = y * by;
@@ -637,6 +644,38 @@ TEST(ShapeIndexTest, RandomOperationsMatchALinearSet) {
         const std::string divergence = differential.FirstDivergence(30);
         ASSERT_TRUE(divergence.empty())
             << "the indexed set differs from the linear one after " << divergence;
+    }
+}
+
+TEST(ShapeIndexTest, CirclesSolvedForOneFixedHashSpreadOverTheTable) {
+    constexpr std::size_t kCount = 2000;
+    const std::vector<CCircleValues> circles = CollidingCircles(kCount);
+    const std::uint64_t target = CUnseededCircleHash::Of(circles[0]);
+    std::set<std::uint64_t> hashes;
+    std::set<std::uint64_t> homes;
+    for (const CCircleValues& c : circles) {
+        ASSERT_EQ(CUnseededCircleHash::Of(c), target) << "the generator must collide";
+        std::uint64_t hash = 0;
+        ASSERT_TRUE(detail::CShapeHash::Of(CGeometryCircle(c.x, c.y, c.radius), hash));
+        hashes.insert(hash);
+        homes.insert(hash & 4095);
+    }
+    // A seed the document's author cannot know spreads them as any other circles.
+    EXPECT_EQ(hashes.size(), kCount);
+    EXPECT_GT(homes.size(), kCount / 2);
+
+    // The answers are those of any set: every circle enters, in order, and is found again.
+    CGeometrySet set;
+    for (const CCircleValues& c : circles) {
+        ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(c.x, c.y, c.radius)));
+    }
+    ASSERT_EQ(set.Count(), static_cast<long>(kCount));
+    CGeometrySetEnumerator members(&set);
+    for (const CCircleValues& c : circles) {
+        ASSERT_TRUE(members.Next());
+        EXPECT_TRUE(members.Current().Equals(CGeometryCircle(c.x, c.y, c.radius)));
+        EXPECT_TRUE(set.Has(CGeometryCircle(c.x, c.y, c.radius)));
+        EXPECT_FALSE(set.Has(CGeometryCircle(c.x, c.y, std::nextafter(c.radius, 0.0))));
     }
 }
 

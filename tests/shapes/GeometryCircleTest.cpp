@@ -128,8 +128,8 @@ TEST(GeometryCircleTest, EqualsComparesExactly) {
 // Turns (x, y) by `angle` radians about (`aboutX`, `aboutY`).
 class CTurn : public CTransformer {
 public:
-    CTurn(double angle, double aboutX, double aboutY)
-        : cosine(std::cos(angle)), sine(std::sin(angle)), aboutX(aboutX), aboutY(aboutY) {}
+    CTurn(double angle, double centreX, double centreY)
+        : cosine(std::cos(angle)), sine(std::sin(angle)), aboutX(centreX), aboutY(centreY) {}
 
     bool TransformPoint(double x, double y, double& outX, double& outY) override {
         outX = aboutX + cosine * (x - aboutX) - sine * (y - aboutY);

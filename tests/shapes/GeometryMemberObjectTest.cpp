@@ -239,8 +239,8 @@ TEST_P(GeometryMemberObjectTest, BoundsOnlyWiden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, GeometryMemberObjectTest, testing::ValuesIn(Kinds),
-                         [](const testing::TestParamInfo<ShapeKind>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ShapeKind>& kind) {
+                             return std::string(kind.param.name);
                          });
 
 TEST(GeometryMemberObjectTest, TypeNameOfAValueThatNamesNoKindIsEmpty) {

@@ -18,7 +18,7 @@ namespace zeph::test {
 /// (0-based) and, when `refuseAll`, every call.
 class CAffineTransformer : public CTransformer {
 public:
-    CAffineTransformer(double scale, double shift) : scale(scale), shift(shift) {}
+    CAffineTransformer(double factor, double offset) : scale(factor), shift(offset) {}
 
     bool TransformPoint(double x, double y, double& outX, double& outY) override {
         if (refuseAll || calls++ == refuseCall) {

@@ -7,10 +7,10 @@
 
 namespace zeph::test {
 
-CCountingMember::CCountingMember(CMemberLog& log, int key)
-    : log(&log), serial(log.nextSerial++), key(key) {
-    ++log.constructions;
-    log.alive.insert(this);
+CCountingMember::CCountingMember(CMemberLog& record, int identity)
+    : log(&record), serial(record.nextSerial++), key(identity) {
+    ++record.constructions;
+    record.alive.insert(this);
 }
 
 CCountingMember::CCountingMember(const CCountingMember& original)

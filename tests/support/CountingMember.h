@@ -50,7 +50,7 @@ public:
     bool IsClone() const noexcept { return isClone; }
 
     /// Makes this member equal every counting member (true) or only those with its key.
-    void SetGreedy(bool greedy) noexcept { this->greedy = greedy; }
+    void SetGreedy(bool value) noexcept { greedy = value; }
 
     /// The status `Serialize` returns; a failure makes it write nothing.
     void SetSerializeStatus(HRESULT status) noexcept { serializeStatus = status; }

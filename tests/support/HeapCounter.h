@@ -38,7 +38,7 @@ public:
 /// operation asked for that allocation and whether `std::bad_alloc` came out of it.
 class CRefusal {
 public:
-    explicit CRefusal(std::size_t index) noexcept : index(index) {}
+    explicit CRefusal(std::size_t refusedIndex) noexcept : index(refusedIndex) {}
 
     /// Runs `operation` once, with allocation `Index()` refused and every other let through.
     /// Checks belong after `Run`, where allocations are not counted.

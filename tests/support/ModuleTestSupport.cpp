@@ -1,7 +1,7 @@
 #include "support/ModuleTestSupport.h"
 
-#include "runtime/system/ByteSource.h"
 #include "runtime/elf/ElfSection.h"
+#include "runtime/system/ByteSource.h"
 #include "runtime/typelibrary/EmbeddedSection.h"
 
 #include <algorithm>

@@ -62,12 +62,13 @@ CTemporaryFolder::~CTemporaryFolder() {
     std::filesystem::remove_all(path, ignored);
 }
 
-CScopedEnvironment::CScopedEnvironment(const char* name, const std::optional<std::string>& value)
-    : name(name) {
-    if (const char* current = std::getenv(name)) {
+CScopedEnvironment::CScopedEnvironment(const char* variable,
+                                       const std::optional<std::string>& value)
+    : name(variable) {
+    if (const char* current = std::getenv(variable)) {
         previous = current;
     }
-    SetVariable(name, value);
+    SetVariable(variable, value);
 }
 
 CScopedEnvironment::~CScopedEnvironment() {

@@ -62,8 +62,33 @@ TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
         const RunResult result = Run(args, {}, "/dev/full");
-        EXPECT_EQ(result.exitCode, 1);
+        // hit fails with 2, as grep does, since its 1 says that no point met a member.
+        EXPECT_EQ(result.exitCode, args.front() == "hit" ? 2 : 1);
         EXPECT_NE(result.err.find("cannot write standard output"), std::string::npos) << result.err;
+    }
+}
+
+// Inputs that cannot begin what a command reads are refused at their first bytes, also when
+// they never end: as a named file, and on standard input.
+TEST_F(ZephselTest, EndlessInputIsRefusedAtItsFirstBytes) {
+    const struct {
+        const char* name;
+        std::string command;
+        const char* message;
+    } cases[] = {
+        {"show", "show /dev/zero", "zero code unit at code unit 0"},
+        {"show -", "show - < /dev/zero", "zero code unit at code unit 0"},
+        {"make --from", "make --from /dev/zero -o out.xml", "line 1, column 1"},
+        {"make --from -", "make --from - -o out.xml < /dev/zero", "line 1, column 1"},
+        {"hit --points", "hit " + Data("worked.xml") + " --points - < /dev/zero", "line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult result =
+            RunProgram({"/bin/sh", "-c", std::string("exec \"$0\" ") + c.command, ZEPHSEL_BINARY});
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(folder / "out.xml"));
     }
 }
 

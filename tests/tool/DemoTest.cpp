@@ -32,9 +32,10 @@ TEST_F(ZephselTest, DemoWritesTheDocumentAndThePicture) {
               "GeometrySet: 3 members\n");
     const std::string svg = ReadFile(Here("result/zephsel-demo.svg"));
     EXPECT_EQ(CountOf(svg, "<polygon "), 3u);
-    // The grid finds points of every kind but undetermined, which needs an open outline.
+    // The grid finds points of every kind but undetermined, which needs an open outline; the
+    // legend has a marker of each kind too.
     for (const char* colour : {"#2ca02c", "#9e9e9e", "#ff7f0e", "#d62728"}) {
-        EXPECT_GT(CountOf(svg, std::string("r=\"4\" fill=\"") + colour), 1u) << colour;
+        EXPECT_GT(CountOf(svg, std::string("\" fill=\"") + colour + "\"/>"), 1u) << colour;
     }
 }
 

@@ -78,8 +78,9 @@ TEST_F(GdalTest, OgrinfoReadsWhatShowGeoJsonWrites) {
 }
 
 TEST_F(GdalTest, ShapefilesComeBackThroughGeoJsonAsMembers) {
-    // Rings run clockwise, as a shapefile keeps outer rings, so GDAL keeps their order; the
-    // coordinates need more digits than a float holds.
+    // Rings run clockwise, as a shapefile keeps outer rings, so GDAL keeps their order. The
+    // coordinates need up to seventeen significant digits (GDAL's GeoJSON keeps fifteen
+    // decimals), and come back exactly.
     const struct {
         const char* name;
         std::string json;
@@ -88,19 +89,26 @@ TEST_F(GdalTest, ShapefilesComeBackThroughGeoJsonAsMembers) {
         {"polygons with a hole and a multipolygon",
          "{\"type\": \"FeatureCollection\", \"features\": [{\"type\": \"Feature\", "
          "\"properties\": {\"id\": 1}, \"geometry\": {\"type\": \"Polygon\", \"coordinates\": "
-         "[[[-73.25, 40.5], [-73.25, 41.125], [-72.5, 41.125], [-72.5, 40.5], [-73.25, 40.5]], "
+         "[[[-73.98765432109876, 40.5], [-73.98765432109876, 41.125], [-72.5, 41.125], [-72.5, "
+         "40.5], [-73.98765432109876, 40.5]], "
          "[[-73, 40.75], [-72.75, 40.75], [-72.75, 41], [-73, 41], [-73, 40.75]]]}}, "
          "{\"type\": \"Feature\", \"properties\": {\"id\": 2}, \"geometry\": {\"type\": "
-         "\"MultiPolygon\", \"coordinates\": [[[[1000.5, 20.25], [1000.5, 30.75], [1010.25, "
-         "30.75], [1000.5, 20.25]]], [[[0.001, 0], [0.001, 0.002], [0.003, 0], [0.001, "
+         "\"MultiPolygon\", \"coordinates\": [[[[123456789.12345679, 20.25], [1000.5, 30.75], "
+         "[1010.25, "
+         "30.75], [123456789.12345679, 20.25]]], [[[0.001, 0], [0.001, 0.123456789012345], [0.003, "
+         "0], "
+         "[0.001, "
          "0]]]]}}]}",
-         "  {\"kind\": \"polygon\", \"points\": [[-73.25, 40.5], [-73.25, 41.125], [-72.5, "
+         "  {\"kind\": \"polygon\", \"points\": [[-73.98765432109876, 40.5], [-73.98765432109876, "
+         "41.125], [-72.5, "
          "41.125], [-72.5, 40.5]]},\n"
          "  {\"kind\": \"polygon\", \"points\": [[-73, 40.75], [-72.75, 40.75], [-72.75, 41], "
          "[-73, 41]]},\n"
-         "  {\"kind\": \"polygon\", \"points\": [[1000.5, 20.25], [1000.5, 30.75], [1010.25, "
+         "  {\"kind\": \"polygon\", \"points\": [[123456789.12345679, 20.25], [1000.5, 30.75], "
+         "[1010.25, "
          "30.75]]},\n"
-         "  {\"kind\": \"polygon\", \"points\": [[0.001, 0], [0.001, 0.002], [0.003, 0]]}\n"},
+         "  {\"kind\": \"polygon\", \"points\": [[0.001, 0], [0.001, 0.123456789012345], [0.003, "
+         "0]]}\n"},
         {"lines",
          "{\"type\": \"FeatureCollection\", \"features\": [{\"type\": \"Feature\", "
          "\"properties\": {\"id\": 1}, \"geometry\": {\"type\": \"LineString\", "
@@ -113,10 +121,10 @@ TEST_F(GdalTest, ShapefilesComeBackThroughGeoJsonAsMembers) {
         {"points with a radius field",
          "{\"type\": \"FeatureCollection\", \"features\": [{\"type\": \"Feature\", "
          "\"properties\": {\"radius\": 2.5}, \"geometry\": {\"type\": \"Point\", "
-         "\"coordinates\": [-3.5, 7.25]}}, {\"type\": \"Feature\", \"properties\": "
+         "\"coordinates\": [-3.141592653589793, 7.25]}}, {\"type\": \"Feature\", \"properties\": "
          "{\"radius\": 0.125}, \"geometry\": {\"type\": \"Point\", \"coordinates\": [100, "
          "-200]}}]}",
-         "  {\"kind\": \"circle\", \"x\": -3.5, \"y\": 7.25, \"radius\": 2.5},\n"
+         "  {\"kind\": \"circle\", \"x\": -3.141592653589793, \"y\": 7.25, \"radius\": 2.5},\n"
          "  {\"kind\": \"circle\", \"x\": 100, \"y\": -200, \"radius\": 0.125}\n"},
     };
     for (const auto& layer : layers) {

@@ -15,14 +15,19 @@ const FailureCase kHitFailures[] = {
      {"hit", "-", "--points", "-"},
      2,
      {"only one of the document and the points can come from standard input"}},
-    {"MissingPointsFile", {"hit", "@worked.xml", "--points", "%p.txt"}, 1, {"cannot open"}},
+    {"MissingPointsFile", {"hit", "@worked.xml", "--points", "%p.txt"}, 2, {"cannot open"}},
     {"MissingY", {"hit", "@worked.xml", "1"}, 2, {"Y"}},
     {"MalformedX", {"hit", "@worked.xml", "abc", "1"}, 2, {"x 'abc' is not a decimal number"}},
     {"ZeroTolerance",
      {"hit", "@worked.xml", "1", "1", "--tolerance", "0"},
      2,
      {"tolerance '0' must be greater than zero"}},
-    {"HitOnBadDocument", {"hit", "@odd-bytes.xml", "0", "0"}, 1, {"odd number of bytes"}},
+    {"HitOnBadDocument", {"hit", "@odd-bytes.xml", "0", "0"}, 2, {"odd number of bytes"}},
+    {"UnknownRelationshipInOnly",
+     {"hit", "@worked.xml", "1", "1", "--only", "inside,on edge"},
+     2,
+     {"--only takes inside, edge, vertex, outside and undetermined", "not 'on edge'"}},
+    {"EmptyOnly", {"hit", "@worked.xml", "1", "1", "--only", "inside,"}, 2, {"not ''"}},
 };
 INSTANTIATE_TEST_SUITE_P(Hit, ZephselFailureTest, ::testing::ValuesIn(kHitFailures), FailureName);
 
@@ -71,7 +76,8 @@ TEST_F(ZephselTest, HitOnAnOpenOutlineIsUndetermined) {
 
 TEST_F(ZephselTest, HitTestsEveryPointOfAFile) {
     // Blank lines, tabs and a carriage return are passed over.
-    const std::string points = "3 1\n\n  0\t0 \r\n1.5 -2\n";
+    // A point is "X Y" or "X,Y" as on the command line.
+    const std::string points = "3 1\n\n  0\t0 \r\n1.5,-2\n";
     WriteFile(Here("points.txt"), points);
     const std::string expected =
         "point (3, 1), chord tolerance 0.5:\n"
@@ -108,9 +114,14 @@ TEST_F(ZephselTest, HitRefusesAMalformedPointsFile) {
         std::string message;
     } cases[] = {
         {"one number", "1 2\n3\n",
-         "'%points.txt' line 2: a point is two numbers X Y, not 1 word\n"},
-        {"three numbers", "1 2 3\n", "line 1: a point is two numbers X Y, not 3 words"},
-        {"comma", "1,2\n", "line 1: a point is two numbers X Y, not 1 word\n"},
+         "'%points.txt' line 2: a point is two numbers, X Y or X,Y, not 1 word\n"},
+        {"three numbers", "1 2 3\n", "line 1: a point is two numbers, X Y or X,Y, not 3 words"},
+        {"comma after one number", "1,\n",
+         "line 1: a point is two numbers, X Y or X,Y, not 1 word"},
+        {"only a comma", "1 2\n ,\n", "line 2: a point is two numbers, X Y or X,Y, not 0 words"},
+        {"two commas", "1,,2\n", "line 1: a point is X,Y with one comma between its numbers"},
+        {"comma first", ",1 2\n", "line 1: a point is X,Y with one comma between its numbers"},
+        {"comma last", "1 2,\n", "line 1: a point is X,Y with one comma between its numbers"},
         {"text", "\n\n1 abc\n", "line 3: y 'abc' is not a decimal number"},
         {"out of range", "1e999 0\n", "line 1: x '1e999' is out of range"},
     };
@@ -118,7 +129,7 @@ TEST_F(ZephselTest, HitRefusesAMalformedPointsFile) {
         SCOPED_TRACE(row.name);
         WriteFile(Here("points.txt"), row.points);
         const RunResult result = Run({"hit", "@worked.xml", "--points", "%points.txt"});
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 2);
         std::string message = row.message;
         const std::size_t at = message.find("%points.txt");
         if (at != std::string::npos) {
@@ -127,6 +138,66 @@ TEST_F(ZephselTest, HitRefusesAMalformedPointsFile) {
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST_F(ZephselTest, HitExitsAsGrepDoes) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+    } runs[] = {
+        {"inside a member", {"hit", "@worked.xml", "3", "1"}, "", 0},
+        {"on a vertex only", {"hit", "@worked.xml", "10", "5"}, "", 0},
+        {"outside every member", {"hit", "@worked.xml", "50", "50"}, "", 1},
+        {"one point of many met", {"hit", "@worked.xml", "--points", "-"}, "50 50\n3 1\n", 0},
+        {"no point of many met", {"hit", "@worked.xml", "--points", "-"}, "50 50\n-9 9\n", 1},
+        {"no points at all", {"hit", "@worked.xml", "--points", "-"}, "\n", 1},
+        {"whatever --only prints", {"hit", "--only", "outside", "@worked.xml", "3", "1"}, "", 0},
+        {"counted", {"hit", "--count", "@worked.xml", "50", "50"}, "", 1},
+        {"a usage error", {"hit", "@worked.xml", "x", "1"}, "", 2},
+        {"a document error", {"hit", "@truncated.xml", "1", "1"}, "", 2},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        EXPECT_EQ(Run(run.args, run.input).exitCode, run.exitCode);
+    }
+}
+
+TEST_F(ZephselTest, HitOnlyPrintsTheRelationshipsAskedFor) {
+    const std::string points = "3 1\n0 0\n50 50\n7 5\n";
+    RunResult result =
+        Run({"hit", "@worked.xml", "--points", "-", "--only", "vertex,edge"}, points);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "point (0, 0), chord tolerance 0.5:\n"
+                          "  2   rectangle  on vertex\n  3   polygon    on vertex\n"
+                          "point (7, 5), chord tolerance 0.5:\n"
+                          "  2   rectangle  on edge\n");
+    result = Run({"hit", "--json", "@worked.xml", "--points", "-", "--only", "inside"}, points);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "{\"tolerance\": 0.5, \"members\": [\"circle\", \"rectangle\", "
+                          "\"polygon\"], \"points\": [\n"
+                          "  {\"x\": 3, \"y\": 1, \"hits\": [[2, \"inside\"], [3, \"inside\"]]}\n"
+                          "]}\n");
+    result =
+        Run({"hit", "--json", "@worked.xml", "--points", "-", "--only", "undetermined"}, points);
+    EXPECT_EQ(result.out, "{\"tolerance\": 0.5, \"members\": [\"circle\", \"rectangle\", "
+                          "\"polygon\"], \"points\": []}\n");
+}
+
+TEST_F(ZephselTest, HitCountsEachRelationship) {
+    const std::string points = "3 1\n0 0\n50 50\n7 5\n";
+    RunResult result = Run({"hit", "--count", "@worked.xml", "--points", "-"}, points);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "4 points against 3 members, chord tolerance 0.5:\n"
+                          "  inside        2\n  on edge       1\n  on vertex     2\n"
+                          "  outside       7\n  undetermined  0\n");
+    result = Run(
+        {"hit", "--count", "--json", "--only", "inside,outside", "@worked.xml", "--points", "-"},
+        points);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "{\"tolerance\": 0.5, \"points\": 4, \"members\": 3, \"counts\": "
+                          "{\"inside\": 2, \"outside\": 7}}\n");
 }
 
 } // namespace

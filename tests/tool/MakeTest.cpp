@@ -122,19 +122,52 @@ TEST_F(ZephselTest, MakeFromAFileThenArgumentsUnderTheFilesName) {
     WriteFile(Here("shapes.json"),
               "\xEF\xBB\xBF{ \"name\" : \"S\\u00e9lection\\ud83d\\ude00\",\r\n \"members\": [\n"
               "  {\"points\": [[0, 0], [4, 0], [4, 3], [0, 0]], \"kind\": \"polygon\"},\n"
-              "  {\"kind\": \"polyline\", \"points\": []}], \"bounds\": null}\n");
+              "  {\"kind\": \"polyline\", \"points\": [[0, 0], [0, 0]]}], \"bounds\": null}\n");
     const RunResult made = Run({"make", "circle:1,2,3", "--from", "%shapes.json",
-                                "polygon:0,0,4,0,4,3,0,0", "-o", "%made.xml"});
+                                "polygon:0,0,4,0,4,3", "polyline:0,0,0,0", "-o", "%made.xml"});
     EXPECT_EQ(made.exitCode, 0) << made.err;
-    // A polygon from a file keeps its vertices as listed, as a document does; one from an
-    // argument drops the closing vertex, as the library's constructor does.
-    EXPECT_EQ(Run({"show", "%made.xml"}).out,
-              "S\xC3\xA9lection\xF0\x9F\x98\x80: 4 members\n"
-              "  1   polygon    4 vertices: (0, 0) (4, 0) (4, 3) (0, 0)\n"
-              "  2   polyline   0 vertices\n"
-              "  3   circle     centre (1, 2), radius 3\n"
-              "  4   polygon    3 vertices: (0, 0) (4, 0) (4, 3)\n"
-              "bounds: (-2, -1) to (4, 5)\n");
+    // A ring is one member however it is given: the closing vertex goes in the file as on the
+    // command line, so the argument's polygon and polyline equal the file's.
+    EXPECT_EQ(made.err, "zephsel: shape argument 2 ('polygon:0,0,4,0,4,3') equals an earlier "
+                        "shape; a set holds it once\n"
+                        "zephsel: shape argument 3 ('polyline:0,0,0,0') equals an earlier shape; "
+                        "a set holds it once\n");
+    EXPECT_EQ(Run({"show", "%made.xml"}).out, "S\xC3\xA9lection\xF0\x9F\x98\x80: 3 members\n"
+                                              "  1   polygon    3 vertices: (0, 0) (4, 0) (4, 3)\n"
+                                              "  2   polyline   2 vertices: (0, 0) (0, 0)\n"
+                                              "  3   circle     centre (1, 2), radius 3\n"
+                                              "bounds: (-2, -1) to (4, 5)\n");
+}
+
+TEST_F(ZephselTest, MakeHoldsRingsToOneRuleOnTheCommandLineAndInAFile) {
+    const struct {
+        const char* name;
+        const char* argument;
+        const char* points; ///< the same vertices as JSON
+        const char* message;
+    } cases[] = {
+        {"polygon of two vertices", "polygon:0,0,4,0", "[[0, 0], [4, 0]]",
+         "a polygon needs at least 3 vertices, not 2"},
+        {"closed polygon of two vertices", "polygon:0,0,4,0,0,0", "[[0, 0], [4, 0], [0, 0]]",
+         "a polygon needs at least 3 vertices besides a closing one, not 2"},
+        {"polyline of one vertex", "polyline:1,2", "[[1, 2]]",
+         "a polyline needs at least 2 vertices, not 1"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const RunResult argument = Run({"make", row.argument, "-o", "%made.xml"});
+        EXPECT_EQ(argument.exitCode, 2);
+        EXPECT_NE(argument.err.find(row.message), std::string::npos) << argument.err;
+        const std::string kind =
+            std::string(row.argument).substr(0, 7) == "polygon" ? "polygon" : "polyline";
+        const RunResult file =
+            Run({"make", "--from", "-", "-o", "%made.xml"},
+                "{\"members\": [{\"kind\": \"" + kind + "\", \"points\": " + row.points + "}]}");
+        EXPECT_EQ(file.exitCode, 1);
+        EXPECT_NE(file.err.find("member 1: " + std::string(row.message)), std::string::npos)
+            << file.err;
+        EXPECT_FALSE(fs::exists(Here("made.xml")));
+    }
 }
 
 TEST_F(ZephselTest, MakeFromRefusesJsonOutsideTheSchema) {

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -18,7 +24,11 @@ const FailureCase kModuleFailures[] = {
     {"ModuleMissing", {"register", "%nothing.so"}, 1, {"cannot load module", "nothing.so"}},
     // A bare file name is a file in the working folder, not one of the loader's libraries.
     {"ModuleBareNameIsLocal", {"register", "libm.so.6"}, 1, {"cannot load module './libm.so.6'"}},
-    {"UnregisterWhatIsNotRegistered", {"unregister"}, 1, {"DllUnregisterServer", "failed"}},
+    {"UnregisterWhatIsNotRegistered",
+     {"unregister"},
+     1,
+     {"DllUnregisterServer", "nothing was registered, so there is nothing to unregister",
+      "TYPE_E_REGISTRYACCESS (0x8002801C)"}},
     {"TypeLibraryFromDocument",
      {"typelib", "@worked.xml"},
      1,
@@ -38,6 +48,41 @@ TEST_F(ZephselTest, RegisterLoadsABareNameFromTheWorkingFolder) {
     EXPECT_NE(result.err.find("module './libm.so.6' does not export DllRegisterServer"),
               std::string::npos)
         << result.err;
+}
+
+// Another process holding the store's lock stalls registration only as long as the wait set
+// in the environment; then the tool fails and names the lock file that is held.
+TEST_F(ZephselTest, RegisterGivesUpOnALockHeldTooLong) {
+    fs::create_directories(Here("registry"));
+    const std::string lockPath = Here("registry") + "/registry.lock";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::write(ready[1], "L", 1) != 1) {
+            ::_exit(1);
+        }
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    ::close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "the holder could not take the lock";
+    ::close(ready[0]);
+    ASSERT_EQ(::setenv("ZEPH_REGISTRY_LOCK_TIMEOUT", "0.1", 1), 0);
+    const RunResult result = Run({"register"});
+    ::unsetenv("ZEPH_REGISTRY_LOCK_TIMEOUT");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(result.exitCode, 1);
+    for (const std::string& piece :
+         {std::string("HRESULT_FROM_WIN32(ERROR_TIMEOUT)"),
+          "registry store " + Here("registry") + ": registry.lock",
+          std::string("another process has held this lock for more than 0.1 s")}) {
+        EXPECT_NE(result.err.find(piece), std::string::npos) << piece << " in " << result.err;
+    }
 }
 
 TEST_F(ZephselTest, RegisterAndUnregisterTheModuleBesideTheTool) {

@@ -28,6 +28,18 @@ const FailureCase kRenderFailures[] = {
      2,
      {"point y '2y' is not a decimal number"}},
     {"RenderOnMissingFile", {"render", "%missing.xml", "-o", "%p.svg"}, 1, {"cannot open"}},
+    {"WindowOfThreeNumbers",
+     {"render", "@worked.xml", "-o", "%p.svg", "--window", "0", "0", "1"},
+     2,
+     {"--window"}},
+    {"WindowWithText",
+     {"render", "@worked.xml", "-o", "%p.svg", "--window", "0", "0", "1", "y"},
+     2,
+     {"window Y2 'y' is not a decimal number"}},
+    {"EmptyWindow",
+     {"render", "@worked.xml", "-o", "%p.svg", "--window", "0", "5", "1", "5"},
+     2,
+     {"the window needs X1 < X2 and Y1 < Y2"}},
     {"RenderIntoMissingFolder",
      {"render", "@worked.xml", "-o", "%no/such/folder/p.svg"},
      1,
@@ -164,9 +176,10 @@ TEST_F(ZephselTest, RenderListsAShapeThatCannotBeDrawn) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(CountOf(result.out, "<polygon "), 1u);
     EXPECT_EQ(CountOf(result.out, "<polyline "), 0u);
-    for (const char* entry : {">1 rectangle</text>", ">2 circle (not drawn: NaN)</text>",
-                              ">3 polygon (not drawn: no points)</text>",
-                              ">4 polyline (not drawn: infinite value)</text>"}) {
+    for (const char* entry :
+         {">#1 rectangle, 10 \u00D7 5</text>", ">#2 circle (not drawn: NaN)</text>",
+          ">#3 polygon (not drawn: no points)</text>",
+          ">#4 polyline (not drawn: infinite value)</text>"}) {
         EXPECT_NE(result.out.find(entry), std::string::npos) << entry;
     }
     EXPECT_EQ(result.out.find("nan"), std::string::npos);
@@ -216,8 +229,8 @@ TEST_F(ZephselTest, RenderKeepsThePictureOfALargeSetToItsUsualHeight) {
     EXPECT_LT(Attribute(result.out, "height"), 800.0);
     EXPECT_LT(Attribute(result.out, "width"), 1100.0);
     EXPECT_EQ(CountOf(result.out, "<title>"), 30000u);
-    EXPECT_NE(result.out.find(">20 circle</text>"), std::string::npos);
-    EXPECT_EQ(result.out.find(">21 circle</text>"), std::string::npos);
+    EXPECT_NE(result.out.find(">#20 circle, radius 4</text>"), std::string::npos);
+    EXPECT_EQ(result.out.find(">#21 circle"), std::string::npos);
     EXPECT_NE(result.out.find(">and 29980 more</text>"), std::string::npos);
 }
 
@@ -246,6 +259,143 @@ TEST_F(ZephselTest, RenderTakesPointsFromAFileToo) {
     EXPECT_EQ(CountOf(svg, "r=\"4\" fill=\"#2ca02c\"/>"), 2u); // (3, 1) and the legend
     EXPECT_EQ(CountOf(svg, "r=\"4\" fill=\"#d62728\"/>"), 2u); // (0, 0) and the legend
     EXPECT_EQ(CountOf(svg, "r=\"4\" fill=\"#9e9e9e\"/>"), 2u); // (-5, -5) and the legend
+}
+
+// The stroke colours of the shapes of `svg`, in drawing order.
+std::vector<std::string> ShapeColours(const std::string& svg) {
+    std::vector<std::string> colours;
+    for (const char* tag : {"<polygon ", "<polyline "}) {
+        for (std::size_t at = svg.find(tag); at != std::string::npos; at = svg.find(tag, at + 1)) {
+            const std::size_t hex = svg.find("stroke=\"#", at) + 8;
+            colours.push_back(svg.substr(hex, 7));
+        }
+    }
+    return colours;
+}
+
+TEST_F(ZephselTest, RenderColoursShapesThatOverlapOrTouchApart) {
+    // Twelve rectangles apart, then a thirteenth over the first, whose turn would give it the
+    // first one's colour, and one that only touches the thirteenth's corner.
+    std::vector<std::string> args = {"make"};
+    for (int i = 0; i < 12; ++i) {
+        args.push_back("rect:" + std::to_string(i * 10) + ",0," + std::to_string(i * 10 + 5) +
+                       ",5");
+    }
+    args.insert(args.end(), {"rect:1,1,3,3", "rect:3,3,4,-20", "-o", "%r.xml"});
+    ASSERT_EQ(Run(args).exitCode, 0);
+    const RunResult result = Run({"render", "%r.xml", "-o", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> colours = ShapeColours(result.out);
+    ASSERT_EQ(colours.size(), 14u);
+    EXPECT_NE(colours[12], colours[0]);
+    EXPECT_NE(colours[13], colours[12]);
+    EXPECT_NE(colours[13], colours[0]);
+}
+
+TEST_F(ZephselTest, RenderGivesOverlappingBoxesDifferentColoursAsABruteForceCheckSays) {
+    // Random boxes, few enough neighbours each for the palette: every pair that overlaps or
+    // touches, found by trying all pairs, must differ.
+    unsigned state = 12345;
+    const auto next = [&state](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<unsigned>(range));
+    };
+    std::vector<std::array<int, 4>> boxes;
+    std::string json = "{\"members\": [";
+    for (int i = 0; i < 300; ++i) {
+        const int x = next(400);
+        const int y = next(400);
+        const std::array<int, 4> box = {x, y, x + 1 + next(12), y + 1 + next(12)};
+        boxes.push_back(box);
+        json += (i == 0 ? "" : ", ") + std::string("{\"kind\": \"rectangle\", \"x1\": ") +
+                std::to_string(box[0]) + ", \"y1\": " + std::to_string(box[1]) +
+                ", \"x2\": " + std::to_string(box[2]) + ", \"y2\": " + std::to_string(box[3]) + "}";
+    }
+    WriteFile(Here("boxes.json"), json + "]}");
+    ASSERT_EQ(Run({"make", "--from", "%boxes.json", "-o", "%boxes.xml"}).exitCode, 0);
+    const RunResult result = Run({"render", "%boxes.xml", "-o", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> colours = ShapeColours(result.out);
+    ASSERT_EQ(colours.size(), boxes.size());
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t k = i + 1; k < boxes.size(); ++k) {
+            const auto& a = boxes[i];
+            const auto& b = boxes[k];
+            if (a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3]) {
+                ++pairs;
+                EXPECT_NE(colours[i], colours[k]) << "shapes " << i + 1 << " and " << k + 1;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 50u); // the check has something to check
+}
+
+TEST_F(ZephselTest, RenderLegendNamesEachShapeByNumberKindAndSize) {
+    std::string points;
+    for (int i = 0; i < 1203; ++i) {
+        const double angle = i * 6.283185307179586 / 1203;
+        points += (i == 0 ? "" : ", ") + std::string("[") + std::to_string(std::cos(angle)) + ", " +
+                  std::to_string(std::sin(angle)) + "]";
+    }
+    WriteFile(Here("shapes.json"),
+              "{\"members\": [{\"kind\": \"circle\", \"x\": 0, \"y\": 0, \"radius\": 2.5}, "
+              "{\"kind\": \"rectangle\", \"x1\": 4, \"y1\": 1, \"x2\": -6, \"y2\": 0.5}, "
+              "{\"kind\": \"polyline\", \"points\": [[0, 0], [1, 1]]}, "
+              "{\"kind\": \"polygon\", \"points\": [" +
+                  points + "]}]}");
+    ASSERT_EQ(Run({"make", "--from", "%shapes.json", "-o", "%shapes.xml"}).exitCode, 0);
+    const RunResult result = Run({"render", "%shapes.xml", "-o", "-"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char* entry :
+         {">#1 circle, radius 2.5</text>", ">#2 rectangle, 10 \u00D7 0.5</text>",
+          ">#3 polyline, 2 vertices</text>", ">#4 polygon, 1 203 vertices</text>"}) {
+        EXPECT_NE(result.out.find(entry), std::string::npos) << entry;
+    }
+}
+
+TEST_F(ZephselTest, RenderShrinksManyMarkersAndDrawsOutlinesAboveThem) {
+    std::string points;
+    for (int i = 0; i < 10000; ++i) {
+        points += std::to_string(i % 100) + " " + std::to_string(i / 100) + "\n";
+    }
+    WriteFile(Here("points.txt"), points);
+    RunResult result = Run({"render", "@worked.xml", "-o", "-", "--points", "%points.txt"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(CountOf(result.out, "r=\"0.75\""), 10000u);
+    // The markers come first, so the outlines and the numbers stand above them.
+    EXPECT_LT(result.out.find("r=\"0.75\""), result.out.find("<polygon "));
+    EXPECT_NE(result.out.find("\">2</text>"), std::string::npos);
+    // A few points keep their size and stay above the outlines.
+    result = Run({"render", "@worked.xml", "-o", "-", "--point", "3,1"});
+    EXPECT_GT(result.out.find("r=\"4\" fill=\"#2ca02c\""), result.out.find("<polygon "));
+    // A thousand points cover about as much as a hundred would: 4 * sqrt(100 / 1000).
+    result = Run({"render", "@worked.xml", "-o", "-", "--points", "-"},
+                 points.substr(0, points.find("0 10\n")));
+    EXPECT_EQ(CountOf(result.out, "r=\"1.265\""), 1000u);
+}
+
+TEST_F(ZephselTest, RenderWindowDrawsOnlyThatPart) {
+    const RunResult result = Run({"render", "@worked.xml", "-o", "-", "--window", "-1", "-1", "2",
+                                  "2", "--point", "1,1", "--point", "5,4"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string& svg = result.out;
+    EXPECT_NE(svg.find(">GeometrySet: 3 members, window (-1, -1) to (2, 2)</text>"),
+              std::string::npos);
+    // The circle at (1.5, -2) with radius 0.25 lies below the window.
+    EXPECT_EQ(CountOf(svg, "<polygon "), 2u);
+    EXPECT_NE(svg.find(">1 shape outside the window</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">#1 circle"), std::string::npos);
+    // The point (5, 4) lies beyond the window; only (1, 1) is drawn, besides the legend's.
+    EXPECT_EQ(CountOf(svg, "<circle "), 1u + 5u);
+    // The frame is the window itself: -1 and 2 on both axes, the outlines clipped to it.
+    EXPECT_NE(svg.find("<clipPath id=\"window\">"), std::string::npos);
+    EXPECT_EQ(Attribute(svg.substr(svg.find("<clipPath")), "width"), 640.0);
+    for (const char* tick :
+         {"text-anchor=\"middle\">-1.0</text>", "text-anchor=\"middle\">2.0</text>",
+          "text-anchor=\"end\">-1.0</text>", "text-anchor=\"end\">2.0</text>"}) {
+        EXPECT_NE(svg.find(tick), std::string::npos) << tick;
+    }
 }
 
 } // namespace

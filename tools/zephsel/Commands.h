@@ -25,17 +25,21 @@ int RunShowGeoJson(const std::string& file, bool tessellate,
 
 /// Prints the relationship of each point to each member's tessellated outline: of the point
 /// `point` (its x and y as given) when it is not empty, else of the points in the file
-/// `pointsFile`; as one JSON object when `json`.
+/// `pointsFile`; as one JSON object when `json`. `only` (comma-separated words of inside,
+/// edge, vertex, outside and undetermined) keeps just those relationships, and the points that
+/// hold one; `count` prints how many point and member pairs hold each relationship instead.
+/// Returns 0 when some point is not outside every member, kExitNoneMet when none is.
 int RunHit(const std::string& file, const std::vector<std::string>& point,
            const std::optional<std::string>& pointsFile, bool json,
-           const std::optional<std::string>& tolerance);
+           const std::optional<std::string>& tolerance, const std::optional<std::string>& only,
+           bool count);
 
 /// Writes an SVG picture of the document `file` to `out`, with the points `points` ("X,Y")
 /// and then those of the file `pointsFile` drawn in the colour of their relationship to the
-/// members.
+/// members; only the part from (X1, Y1) to (X2, Y2) when `window` holds those four numbers.
 int RunRender(const std::string& file, const std::string& out,
               const std::vector<std::string>& points, const std::optional<std::string>& pointsFile,
-              const std::optional<std::string>& tolerance);
+              const std::optional<std::string>& tolerance, const std::vector<std::string>& window);
 
 /// Writes a document holding the shapes of the JSON file `from`, when given, then the shapes
 /// `shapes` (shape arguments) to `out`, its numbers as `save` chooses.

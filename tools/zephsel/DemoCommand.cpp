@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "DocumentFile.h"
 #include "Members.h"
+#include "OutputFile.h"
 #include "SvgPicture.h"
 #include "Text.h"
 #include "ToolError.h"
@@ -205,10 +206,11 @@ Grid ClassifyGrid(const std::vector<TessellatedMember>& members, const Box& box,
 // Step 7: the picture of the `shapes` shapes and the grid's points, written to `path`.
 void WritePicture(const CSvgPicture& picture, long shapes, const Grid& grid,
                   const std::string& path, std::ostream& out) {
-    const std::string svg =
-        picture.Text("zephsel demo: " + std::to_string(shapes) + " shapes and " +
-                     std::to_string(grid.columns * grid.rows) + " classified points");
-    WriteFileBytes(path, std::vector<unsigned char>(svg.begin(), svg.end()));
+    COutputFile svg(path);
+    picture.Write("zephsel demo: " + std::to_string(shapes) + " shapes and " +
+                      std::to_string(grid.columns * grid.rows) + " classified points",
+                  svg);
+    svg.Close();
     out << "7. wrote the picture " << path << "\n";
 }
 

@@ -1,5 +1,6 @@
 #include "DocumentFile.h"
 
+#include "OutputFile.h"
 #include "ToolError.h"
 
 #include <cerrno>
@@ -28,7 +29,16 @@ std::string DisplayName(const std::string& path) {
     return path == "-" ? std::string("standard input") : "'" + path + "'";
 }
 
-std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+std::size_t InputSize(const std::string& path) {
+    if (path == "-") {
+        return 0;
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::size_t>(size);
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path, LeadJudge judge) {
     FilePointer owned;
     std::FILE* file = stdin;
     if (path != "-") {
@@ -40,12 +50,22 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path) {
     }
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
+    // The lead is read and judged on its own before anything else.
+    std::size_t wanted = judge != nullptr ? kLeadBytes : sizeof chunk;
     while (true) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        const std::size_t got = std::fread(chunk, 1, wanted, file);
         bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
+        if (bytes.size() > kInputLimit) {
+            throw DocumentError(DisplayName(path) + " is longer than the " +
+                                std::to_string(kInputLimit >> 30) + " GiB an input may hold");
+        }
+        if (got < wanted) {
             break;
         }
+        if (judge != nullptr && bytes.size() == kLeadBytes && !judge(bytes)) {
+            return bytes;
+        }
+        wanted = sizeof chunk;
     }
     if (std::ferror(file)) {
         throw DocumentError("cannot read " + DisplayName(path) + ": " + SystemReason());
@@ -54,31 +74,9 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    const std::string name = path == "-" ? std::string("standard output") : "'" + path + "'";
-    if (path == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-            std::fflush(stdout) != 0) {
-            throw DocumentError("cannot write " + name + ": " + SystemReason());
-        }
-        return;
-    }
-    FilePointer file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw DocumentError("cannot create " + name + ": " + SystemReason());
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    // Closing flushes: a full disk can show only here.
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        const std::string reason = SystemReason();
-        // A file cut short would pass for a document; none is better than a broken one. Only
-        // a regular file goes: a device such as /dev/full stays where it is.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(path, ignored)) {
-            std::filesystem::remove(path, ignored);
-        }
-        throw DocumentError("cannot write " + name + ": " + reason);
-    }
+    COutputFile file(path);
+    file.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    file.Close();
 }
 
 } // namespace zephsel

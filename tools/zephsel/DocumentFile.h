@@ -1,19 +1,37 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace zephsel {
 
-/// All bytes of the file at `path`, or of standard input when `path` is "-". Throws a
-/// document error naming the file when it cannot be opened or read.
-std::vector<unsigned char> ReadFileBytes(const std::string& path);
+/// Whether the first bytes of an input (up to `kLeadBytes` of them, fewer when the input is
+/// that short) can begin what the command expects; false stops reading there.
+using LeadJudge = bool (*)(std::span<const unsigned char> lead);
+
+/// How many bytes a `LeadJudge` sees.
+inline constexpr std::size_t kLeadBytes = 64;
+
+/// The most bytes the tool reads from one input: 4 GiB, as much as a document can hold.
+inline constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 32;
+
+/// All bytes of the file at `path`, or of standard input when `path` is "-". When `judge`
+/// refuses the first bytes, only those are returned, so that whoever reads them says what is
+/// wrong without the rest of an endless stream being read. Throws a document error naming the
+/// file when it cannot be opened or read, or once it is longer than `kInputLimit`.
+std::vector<unsigned char> ReadFileBytes(const std::string& path, LeadJudge judge = nullptr);
 
 /// Writes `bytes` to the file at `path` (created or replaced), or to standard output when
 /// `path` is "-". Throws a document error naming the file when it cannot be written whole,
 /// after removing the file it began.
 void WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+/// The size in bytes of the file at `path`; 0 for standard input ("-") and for a file whose
+/// size the system does not tell.
+std::size_t InputSize(const std::string& path);
 
 /// The name that messages use for `path`: "standard input" for "-", else the path quoted.
 std::string DisplayName(const std::string& path);

@@ -32,10 +32,10 @@ int HexValue(char c) {
 
 } // namespace
 
-CJsonReader::CJsonReader(std::string_view text, std::string source)
-    : text(text), source(std::move(source)) {
+CJsonReader::CJsonReader(std::string_view json, std::string origin)
+    : text(json), source(std::move(origin)) {
     // A UTF-8 byte-order mark is no JSON token, but editors write one.
-    if (this->text.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         at = 3;
     }
 }

@@ -148,6 +148,8 @@ void AddHitCommand(CLI::App& app, Action& action) {
         std::optional<std::string> pointsFile;
         bool json = false;
         std::optional<std::string> tolerance;
+        std::optional<std::string> only;
+        bool count = false;
     };
     auto options = std::make_shared<HitOptions>();
     CLI::App* hit = app.add_subcommand(
@@ -162,8 +164,17 @@ void AddHitCommand(CLI::App& app, Action& action) {
         ->type_name("FILE");
     hit->add_flag("--json", options->json, "Print one JSON object instead");
     hit->add_option("--tolerance", options->tolerance, kToleranceHelp)->type_name("T");
+    hit->add_option("--only", options->only,
+                    "Print only these relationships, and only the points that hold one: "
+                    "inside, edge, vertex, outside, undetermined, separated by commas")
+        ->type_name("LIST");
+    hit->add_flag("--count", options->count,
+                  "Print how many point and member pairs hold each relationship instead");
     hit->footer(std::string("A relationship is inside, outside, on edge, on vertex, or "
-                            "undetermined for a point inside an open outline (a polyline).\n") +
+                            "undetermined for a point inside an open outline (a polyline).\n"
+                            "Exit status, as grep gives it: 0 when some point is not outside "
+                            "every member, 1 when each point is outside all of them, 2 on an "
+                            "error of any kind.\n") +
                 kDocuments);
     hit->callback([options, &action] {
         action = [options] {
@@ -174,8 +185,19 @@ void AddHitCommand(CLI::App& app, Action& action) {
             if (options->x) {
                 point = {*options->x, *options->y};
             }
-            return RunHit(options->file, point, options->pointsFile, options->json,
-                          options->tolerance);
+            // Exit status 1 answers "no point met a member", so every failure ends with 2.
+            try {
+                return RunHit(options->file, point, options->pointsFile, options->json,
+                              options->tolerance, options->only, options->count);
+            } catch (const CToolError& error) {
+                throw CToolError(kExitHitFailure, error.what());
+            } catch (const zeph::CStatusException& error) {
+                throw CToolError(kExitHitFailure,
+                                 std::string("the library refused: ") + error.what());
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "zephsel: out of memory\n");
+                return kExitHitFailure;
+            }
         };
     });
 }
@@ -187,6 +209,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
         std::vector<std::string> points;
         std::optional<std::string> pointsFile;
         std::optional<std::string> tolerance;
+        std::vector<std::string> window;
     };
     auto options = std::make_shared<RenderOptions>();
     CLI::App* render = app.add_subcommand(
@@ -204,18 +227,26 @@ void AddRenderCommand(CLI::App& app, Action& action) {
                      "input")
         ->type_name("FILE");
     render->add_option("--tolerance", options->tolerance, kToleranceHelp)->type_name("T");
+    render
+        ->add_option("--window", options->window,
+                     "Draw only the part of the drawing from (X1, Y1) to (X2, Y2), drawing units")
+        ->expected(4)
+        ->type_name("X1 Y1 X2 Y2");
     render->footer(std::string("The picture has y pointing up and axes in drawing units; it "
                                "draws each shape round and smooth at any scale, with its number "
                                "and a title (kind and values) shown on hover, and each point in "
                                "the colour of its strongest relationship to any member (on "
                                "vertex, on edge, inside, undetermined, outside), classified "
-                               "against the tessellation with the chord tolerance. The legend "
-                               "lists at most 20 shapes, those it cannot draw first.\n") +
+                               "against the tessellation with the chord tolerance. Shapes whose "
+                               "boxes overlap or touch differ in colour; markers shrink as points "
+                               "grow many, and more than 1000 are drawn below the outlines. The "
+                               "legend names at most 20 shapes by number, kind and size, those "
+                               "it cannot draw first.\n") +
                    kDocuments);
     render->callback([options, &action] {
         action = [options] {
             return RunRender(options->file, options->out, options->points, options->pointsFile,
-                             options->tolerance);
+                             options->tolerance, options->window);
         };
     });
 }
@@ -232,7 +263,7 @@ void AddMakeCommand(CLI::App& app, Action& action) {
         app.add_subcommand("make", "Write a selection document holding the given shapes, in order");
     make->add_option("SHAPE", options->shapes,
                      "circle:X,Y,R, rect:X1,Y1,X2,Y2, polygon:X,Y,X,Y,X,Y,... (3 or more "
-                     "vertices) or polyline:X,Y,X,Y,... (2 or more)");
+                     "vertices, a closing one dropped) or polyline:X,Y,X,Y,... (2 or more)");
     make->add_option("--from", options->from,
                      "Read shapes first from this JSON file, in the form show --json prints "
                      "or as GeoJSON, or - for standard input")

@@ -106,6 +106,13 @@ int RunRegister(const std::optional<std::string>& module, bool unregister) {
     const zeph::HRESULT status = library.CallEntryPoint(entry);
     if (FAILED(status)) {
         const std::string failure = library.RegistryStoreFailure();
+        // The status the entry point gives when there is no registration to remove; a store
+        // that failed says so in its own words instead.
+        if (unregister && status == TYPE_E_REGISTRYACCESS && failure.empty()) {
+            throw DocumentError(std::string(entry) + " of '" + path +
+                                "': nothing was registered, so there is nothing to unregister (" +
+                                StatusText(status) + ")");
+        }
         throw DocumentError(std::string(entry) + " of '" + path + "' failed: " +
                             StatusText(status) + (failure.empty() ? "" : "; " + failure));
     }

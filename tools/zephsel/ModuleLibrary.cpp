@@ -84,11 +84,11 @@ std::string ModuleFilePath(const std::string& path) {
 }
 
 #ifdef _WIN32
-CModuleLibrary::CModuleLibrary(const std::string& path)
-    : path(path), handle(LoadLibraryExW(std::filesystem::path(path).wstring().c_str(), nullptr,
-                                        LOAD_WITH_ALTERED_SEARCH_PATH)) {
+CModuleLibrary::CModuleLibrary(const std::string& modulePath)
+    : path(modulePath), handle(LoadLibraryExW(std::filesystem::path(modulePath).wstring().c_str(),
+                                              nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
     if (handle == nullptr) {
-        throw DocumentError("cannot load module '" + path + "': " + LastErrorText());
+        throw DocumentError("cannot load module '" + modulePath + "': " + LastErrorText());
     }
 }
 
@@ -96,11 +96,11 @@ CModuleLibrary::~CModuleLibrary() {
     FreeLibrary(static_cast<HMODULE>(handle));
 }
 #else
-CModuleLibrary::CModuleLibrary(const std::string& path)
-    : path(path), handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+CModuleLibrary::CModuleLibrary(const std::string& modulePath)
+    : path(modulePath), handle(dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (handle == nullptr) {
         const char* reason = dlerror();
-        throw DocumentError("cannot load module '" + path +
+        throw DocumentError("cannot load module '" + modulePath +
                             "': " + (reason != nullptr ? reason : "unknown reason"));
     }
 }

@@ -101,6 +101,24 @@ double ParseNumberArgument(std::string_view text, std::string_view what) {
     return value;
 }
 
+std::string ApplyVertexRule(ShapeValues& values) {
+    std::vector<double>& xy = values.numbers;
+    const bool polygon = values.kind == ShapeKind::Polygon;
+    const std::size_t n = xy.size();
+    bool closed = false;
+    if (polygon && n >= 4 && xy[n - 2] == xy[0] && xy[n - 1] == xy[1]) {
+        xy.resize(n - 2);
+        closed = true;
+    }
+    const std::size_t least = polygon ? 3 : 2;
+    if (xy.size() / 2 < least) {
+        return std::string(polygon ? "a polygon" : "a polyline") + " needs at least " +
+               std::to_string(least) + " vertices" + (closed ? " besides a closing one" : "") +
+               ", not " + std::to_string(xy.size() / 2);
+    }
+    return {};
+}
+
 ShapeValues ParseShapeArgument(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
@@ -137,15 +155,14 @@ ShapeValues ParseShapeArgument(std::string_view text) {
         break;
     case ShapeKind::Polygon:
     case ShapeKind::Polyline: {
-        const std::size_t least = values.kind == ShapeKind::Polygon ? 3 : 2;
         if (n % 2 != 0) {
             throw UsageError("a " + std::string(syntax->noun) +
                              " takes pairs X,Y, but has an odd count of " + std::to_string(n) +
                              " numbers");
         }
-        if (n / 2 < least) {
-            throw UsageError("a " + std::string(syntax->noun) + " needs at least " +
-                             std::to_string(least) + " vertices, not " + std::to_string(n / 2));
+        const std::string fault = ApplyVertexRule(values);
+        if (!fault.empty()) {
+            throw UsageError(fault);
         }
         break;
     }

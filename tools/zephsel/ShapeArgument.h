@@ -17,13 +17,21 @@ struct ShapeValues {
     /// each vertex in turn.
     std::vector<double> numbers;
     /// Whether a polygon keeps its vertices exactly as listed, a last vertex equal to the
-    /// first included, as a document holds them; otherwise a polygon drops such a closing
-    /// vertex, as the library's polygon constructors do.
+    /// first included, as a GeoJSON ring from a document holds them once its closing position
+    /// is gone; otherwise a polygon drops such a closing vertex, as the library's polygon
+    /// constructors do.
     bool verbatim = false;
 };
 
-/// Reads a shape argument: "circle:X,Y,R", "rect:X1,Y1,X2,Y2", "polygon:X,Y,X,Y,..." (at
-/// least three vertices) or "polyline:X,Y,X,Y,..." (at least two). Numbers are decimal
+/// The one rule for the vertices of a shape, wherever they were given: a polygon's last
+/// vertex exactly equal to its first closes the ring and is dropped, as the library's polygon
+/// constructors drop it; a polygon then needs at least 3 vertices and a polyline at least 2.
+/// Returns what is wrong (such as "a polygon needs at least 3 vertices besides a closing one,
+/// not 2"), empty when nothing is. `values.numbers` holds x and y of each vertex in turn.
+std::string ApplyVertexRule(ShapeValues& values);
+
+/// Reads a shape argument: "circle:X,Y,R", "rect:X1,Y1,X2,Y2", "polygon:X,Y,X,Y,..." or
+/// "polyline:X,Y,X,Y,...", its vertices under `ApplyVertexRule`. Numbers are decimal
 /// (an optional sign, digits, a point, an exponent), finite, read the same in every locale;
 /// a radius is not negative. Throws a usage error naming what is wrong otherwise.
 ShapeValues ParseShapeArgument(std::string_view text);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zephsel {
@@ -112,7 +113,7 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
         json.Fail(member + " is of the unknown kind \"" + *kind +
                   "\": use circle, rectangle, polygon or polyline");
     }
-    ShapeValues values{schema->shapeKind, {}, true};
+    ShapeValues values{schema->shapeKind, {}};
     for (std::size_t index = 0; index < kNumberKeys.size(); ++index) {
         bool wanted = false;
         for (const std::size_t key : schema->numberKeys) {
@@ -138,6 +139,10 @@ ShapeValues ReadMember(CJsonReader& json, std::size_t number) {
     }
     if (points) {
         values.numbers = std::move(*points);
+        const std::string fault = ApplyVertexRule(values);
+        if (!fault.empty()) {
+            json.Fail(member + ": " + fault);
+        }
     }
     return values;
 }
@@ -164,6 +169,14 @@ void ReadBounds(CJsonReader& json) {
     }
 }
 
+// Whether a JSON object can start with `lead`: after an optional UTF-8 byte-order mark, with
+// '{' or white space. The reader says what is wrong with any other start.
+bool CanBeginJson(std::span<const unsigned char> lead) {
+    const std::size_t at = lead[0] == 0xEF && lead[1] == 0xBB && lead[2] == 0xBF ? 3 : 0;
+    const unsigned char first = lead[at];
+    return first == '{' || first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
 } // namespace
 
 // The library holds the rule for names that read back as themselves, and an empty set asks it
@@ -179,14 +192,21 @@ std::string SetNameRefusal(const std::string& name) {
     return result.Succeeded() ? std::string() : result.reason;
 }
 
-ShapeFile ReadShapeFile(const std::string& path) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+std::string
+ReadShapeFile(const std::string& path,
+              const std::function<void(ShapeValues&& values, std::size_t number)>& take) {
+    const std::vector<unsigned char> bytes = ReadFileBytes(path, CanBeginJson);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (IsGeoJson(text)) {
-        return ReadGeoJson(text, DisplayName(path));
+        ShapeFile file = ReadGeoJson(text, DisplayName(path));
+        for (std::size_t i = 0; i < file.shapes.size(); ++i) {
+            take(std::move(file.shapes[i]), i + 1);
+        }
+        return file.name;
     }
     CJsonReader json(text, DisplayName(path));
-    ShapeFile file;
+    std::string name = "GeometrySet";
+    std::size_t read = 0;
     std::optional<double> count;
     bool members = false;
     std::vector<std::string> seen;
@@ -198,8 +218,8 @@ ShapeFile ReadShapeFile(const std::string& path) {
                 if (json.Peek() != '"') {
                     json.Fail("\"name\" must be a string");
                 }
-                file.name = json.ReadString();
-                const std::string refusal = SetNameRefusal(file.name);
+                name = json.ReadString();
+                const std::string refusal = SetNameRefusal(name);
                 if (!refusal.empty()) {
                     json.Fail("\"name\" " + refusal);
                 }
@@ -212,7 +232,8 @@ ShapeFile ReadShapeFile(const std::string& path) {
                     json.Expect(']', "']'");
                 } else {
                     do {
-                        file.shapes.push_back(ReadMember(json, file.shapes.size() + 1));
+                        ++read;
+                        take(ReadMember(json, read), read);
                     } while (!json.EndOrComma(']'));
                 }
             } else if (key == "bounds") {
@@ -227,53 +248,12 @@ ShapeFile ReadShapeFile(const std::string& path) {
     if (!members) {
         json.Fail("the object has no \"members\"");
     }
-    if (count && *count != static_cast<double>(file.shapes.size())) {
+    if (count && *count != static_cast<double>(read)) {
         json.Fail("\"count\" says " + NumberText(*count) + " members, but \"members\" holds " +
-                  std::to_string(file.shapes.size()));
+                  std::to_string(read));
     }
     json.ExpectEnd();
-    return file;
-}
-
-std::vector<double> ReadPointsFile(const std::string& path) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::vector<double> xy;
-    std::size_t lineStart = 0;
-    for (std::size_t line = 1; lineStart < text.size(); ++line) {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) {
-            lineEnd = text.size();
-        }
-        std::string_view rest = text.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        std::vector<std::string_view> words;
-        while (!rest.empty()) {
-            const std::size_t start = rest.find_first_not_of(" \t\r");
-            if (start == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(start);
-            const std::size_t end = std::min(rest.find_first_of(" \t\r"), rest.size());
-            words.push_back(rest.substr(0, end));
-            rest.remove_prefix(end);
-        }
-        if (words.empty()) {
-            continue;
-        }
-        const std::string place = DisplayName(path) + " line " + std::to_string(line);
-        if (words.size() != 2) {
-            throw DocumentError(place + ": a point is two numbers X Y, not " +
-                                Counted(static_cast<long long>(words.size()), "word"));
-        }
-        try {
-            xy.push_back(ParseNumberArgument(words[0], "x"));
-            xy.push_back(ParseNumberArgument(words[1], "y"));
-        } catch (const CToolError& error) {
-            throw DocumentError(place + ": " + error.what());
-        }
-    }
-    return xy;
+    return name;
 }
 
 } // namespace zephsel

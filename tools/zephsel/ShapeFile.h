@@ -2,6 +2,8 @@
 
 #include "ShapeArgument.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace zephsel {
 struct ShapeFile {
     /// The set element's name: the file's "name", else "GeometrySet".
     std::string name = "GeometrySet";
-    /// One entry per member, vertices as listed (`verbatim`).
+    /// One entry per member, vertices under `ApplyVertexRule`.
     std::vector<ShapeValues> shapes;
 };
 
@@ -27,14 +29,14 @@ std::string SetNameRefusal(const std::string& name);
 /// members) and "bounds" (null or an object of "minX", "minY", "maxX" and "maxY"; recomputed
 /// on writing, so its values are only checked to be numbers). Every number must be finite and
 /// a radius not negative.
+/// Each member goes to `take` as soon as it is read, with its number (from 1), so that the
+/// file's shapes are never held all at once; returns the set element's name: the file's
+/// "name", else "GeometrySet".
 /// Throws a document error naming the file, line and column of anything else: unknown or
-/// repeated keys, a missing value, another type, text after the object.
-ShapeFile ReadShapeFile(const std::string& path);
-
-/// Reads the points of the text file at `path` ("-" for standard input): one point a line,
-/// its x and y as decimal numbers separated by spaces or tabs; blank lines are passed over.
-/// Returns x and y of each point in turn. Throws a document error naming the file and the
-/// line of anything else.
-std::vector<double> ReadPointsFile(const std::string& path);
+/// repeated keys, a missing value, another type, text after the object. Members read before
+/// the fault have gone to `take` by then.
+std::string
+ReadShapeFile(const std::string& path,
+              const std::function<void(ShapeValues&& values, std::size_t number)>& take);
 
 } // namespace zephsel

@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -54,6 +55,10 @@ constexpr double kPixelTolerance = 0.2;
 // only on shapes at least this wide or high.
 constexpr double kLabelCell = 4.0;
 constexpr double kLabelMinimumShape = 12.0;
+// Beyond this many points the markers are drawn below the outlines, which they would hide.
+constexpr std::size_t kDensePoints = 1000;
+// How many earlier shapes whose boxes reach a shape's left side the colouring looks at.
+constexpr std::size_t kColourNeighbours = 256;
 
 const RelationshipStyle& StyleOf(Relationship relationship) {
     for (const RelationshipStyle& style : kRelationships) {
@@ -122,6 +127,105 @@ double PixelExtent(const std::vector<double>& px) {
         bottom = std::max(bottom, px[k + 1]);
     }
     return px.empty() ? 0.0 : std::max(right - left, bottom - top);
+}
+
+// The radius of a test point's marker, in pixels, for `count` points: 4 up to a hundred, then
+// shrinking so that all of them together cover about as much as a hundred do, down to 0.75.
+double MarkerRadius(std::size_t count) {
+    return count <= 100 ? 4.0 : std::max(0.75, 4.0 * std::sqrt(100.0 / static_cast<double>(count)));
+}
+
+// `count` with its digits in groups of three, "1 203".
+std::string Grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, " ");
+    }
+    return digits;
+}
+
+// `value` in at most four significant digits, for the legend.
+std::string Short(double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 4);
+    return std::string(buffer, result.ptr);
+}
+
+// The distance from `a` to `b` in at most four significant digits: "over 1.798e+308" where no
+// double holds it.
+std::string Extent(double a, double b) {
+    const double distance = std::fabs(b - a);
+    return std::isfinite(distance) ? Short(distance) : "over " + Short(DBL_MAX);
+}
+
+// How large `member` is, for the legend: "radius 20", "50 × 40", "1 203 vertices".
+std::string SizeText(const zeph::CGeometryMemberObject& member) {
+    const std::vector<double> v = DefiningValues(member);
+    switch (member.Type()) {
+    case zeph::GeometryCircle:
+        return "radius " + Short(v[2]);
+    case zeph::GeometryRectangle:
+        return Extent(v[0], v[2]) + " \u00D7 " + Extent(v[1], v[3]);
+    case zeph::GeometryPolygon:
+    case zeph::GeometryPolyline:
+        break;
+    }
+    return Grouped(v.size() / 2) + (v.size() == 2 ? " vertex" : " vertices");
+}
+
+// A shape's bounding box: minX, minY, maxX, maxY.
+using Box = std::array<double, 4>;
+
+// The palette index of each shape of `boxes` that `drawn` marks (0 for the others): each takes
+// its turn in the palette, unless a shape whose box overlaps or touches its own has that
+// colour already; then it takes the next colour that none of them has, as far as the palette
+// goes. The shapes are coloured in the order of their boxes' left sides, each looking at the
+// last kColourNeighbours of those whose boxes still reach that far.
+std::vector<std::size_t> ColourShapes(const std::vector<Box>& boxes,
+                                      const std::vector<bool>& drawn) {
+    constexpr std::size_t palette = std::size(kShapeColours);
+    std::vector<std::size_t> colours(boxes.size(), 0);
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (drawn[i]) {
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return boxes[a][0] < boxes[b][0]; });
+    std::vector<std::size_t> reaching; // shapes coloured so far whose boxes may still reach
+    std::size_t compacted = 0;
+    for (const std::size_t i : order) {
+        const Box& box = boxes[i];
+        // Dropping the boxes that end before this one starts costs a pass over the list, so it
+        // runs only when the list has doubled since the last time.
+        if (reaching.size() >= 2 * compacted + 64) {
+            std::erase_if(reaching, [&](std::size_t k) { return boxes[k][2] < box[0]; });
+            compacted = reaching.size();
+        }
+        bool taken[palette] = {};
+        std::size_t looked = 0;
+        for (auto k = reaching.rbegin(); k != reaching.rend() && looked < kColourNeighbours; ++k) {
+            const Box& other = boxes[*k];
+            if (other[2] < box[0]) {
+                continue;
+            }
+            ++looked;
+            if (other[1] <= box[3] && box[1] <= other[3]) {
+                taken[colours[*k]] = true;
+            }
+        }
+        colours[i] = i % palette;
+        for (std::size_t step = 0; step < palette; ++step) {
+            if (!taken[(i + step) % palette]) {
+                colours[i] = (i + step) % palette;
+                break;
+            }
+        }
+        reaching.push_back(i);
+    }
+    return colours;
 }
 
 // Which parts of the picture a number or a point already covers, in square cells.
@@ -220,8 +324,37 @@ void CSvgPicture::AddShape(const zeph::CGeometryMemberObject& member, long numbe
     shapes.push_back({&member, number});
 }
 
+void CSvgPicture::SetWindow(double minX, double minY, double maxX, double maxY) {
+    windowed = true;
+    window[0] = minX;
+    window[1] = minY;
+    window[2] = maxX;
+    window[3] = maxY;
+}
+
+bool CSvgPicture::Placeable(double x, double y) const {
+    return std::isfinite(x) && std::isfinite(y) &&
+           (!windowed || (x >= window[0] && x <= window[2] && y >= window[1] && y <= window[3]));
+}
+
 void CSvgPicture::AddPoint(double x, double y, Relationship relationship) {
     points.push_back({x, y, relationship});
+}
+
+void CSvgPicture::AddPoints(std::size_t count, std::function<void(const PointVisitor&)> walk,
+                            std::function<Relationship(double x, double y)> classify) {
+    streamedCount = count;
+    walkStreamed = std::move(walk);
+    classifyStreamed = std::move(classify);
+}
+
+void CSvgPicture::VisitPoints(const PointVisitor& visit) const {
+    for (const Point& point : points) {
+        visit(point.x, point.y);
+    }
+    if (streamedCount > 0) {
+        walkStreamed(visit);
+    }
 }
 
 // Where the drawing goes in the picture: the frame around it in drawing units, by its lower
@@ -237,7 +370,8 @@ struct CSvgPicture::Frame {
     double PixelHeight() const { return halfHeight * (2 * map.scale); }
 };
 
-CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, double maxY) {
+CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, double maxY,
+                                        bool padded) {
     if (minX > maxX) {
         minX = minY = 0.0;
         maxX = maxY = 1.0;
@@ -256,7 +390,7 @@ CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, d
         halfHeight = halfExtent;
     }
     // A little room inside the frame keeps outlines and points off its lines.
-    const double padding = halfExtent * 0.08;
+    const double padding = padded ? halfExtent * 0.08 : 0.0;
     minX -= padding;
     minY -= padding;
     halfWidth += padding;
@@ -265,7 +399,7 @@ CSvgPicture::Frame CSvgPicture::FrameOf(double minX, double minY, double maxX, d
     return {minX, minY, halfWidth, halfHeight, map};
 }
 
-std::string CSvgPicture::Text(const std::string& title) const {
+void CSvgPicture::Write(const std::string& title, COutputFile& svg) const {
     double minX = DBL_MAX;
     double minY = DBL_MAX;
     double maxX = -DBL_MAX;
@@ -276,30 +410,45 @@ std::string CSvgPicture::Text(const std::string& title) const {
         maxX = std::max(maxX, x2);
         maxY = std::max(maxY, y2);
     };
-    // Why each shape is not drawn, or empty when it is.
+    // Why each shape is not drawn, or empty when it is; and where the drawn ones lie.
     std::vector<std::string> notDrawn(shapes.size());
+    std::vector<Box> boxes(shapes.size(), Box{0.0, 0.0, 0.0, 0.0});
+    std::vector<bool> drawn(shapes.size(), false);
+    std::size_t outsideWindow = 0;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const zeph::CGeometryMemberObject& member = *shapes[i].member;
-        double box[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+        Box& box = boxes[i];
+        box = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
         notDrawn[i] = NonFiniteValue(member);
-        if (notDrawn[i].empty()) {
-            if (member.Bounds(box[0], box[1], box[2], box[3]) && box[0] <= box[2]) {
-                widen(box[0], box[1], box[2], box[3]);
-            } else {
-                notDrawn[i] = "no points";
-            }
+        if (!notDrawn[i].empty()) {
+            continue;
         }
+        if (!member.Bounds(box[0], box[1], box[2], box[3]) || box[0] > box[2]) {
+            notDrawn[i] = "no points";
+            continue;
+        }
+        if (windowed && (box[2] < window[0] || box[0] > window[2] || box[3] < window[1] ||
+                         box[1] > window[3])) {
+            ++outsideWindow;
+            continue;
+        }
+        drawn[i] = true;
+        widen(box[0], box[1], box[2], box[3]);
     }
-    for (const Point& point : points) {
+    std::size_t pointCount = 0;
+    VisitPoints([&](double x, double y) {
         // Non-finite coordinates cannot be placed; they would turn the whole picture into NaN.
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            widen(point.x, point.y, point.x, point.y);
+        if (Placeable(x, y)) {
+            widen(x, y, x, y);
+            ++pointCount;
         }
-    }
-    const Frame frame = FrameOf(minX, minY, maxX, maxY);
+    });
+    const Frame frame = windowed ? FrameOf(window[0], window[1], window[2], window[3], false)
+                                 : FrameOf(minX, minY, maxX, maxY, true);
+    const std::vector<std::size_t> colours = ColourShapes(boxes, drawn);
 
     // The legend: every shape that is not drawn (as far as room goes), then the first
-    // shapes in order, then how many more there are.
+    // shapes drawn in order, then how many more there are.
     std::vector<std::size_t> listed;
     for (std::size_t i = 0; i < shapes.size() && listed.size() < kLegendShapes; ++i) {
         if (!notDrawn[i].empty()) {
@@ -307,21 +456,21 @@ std::string CSvgPicture::Text(const std::string& title) const {
         }
     }
     for (std::size_t i = 0; i < shapes.size() && listed.size() < kLegendShapes; ++i) {
-        if (notDrawn[i].empty()) {
+        if (drawn[i]) {
             listed.push_back(i);
         }
     }
     std::sort(listed.begin(), listed.end());
-    const std::size_t unlisted = shapes.size() - listed.size();
-    const double legendLines = static_cast<double>(listed.size()) + (unlisted > 0 ? 1 : 0) + 1 +
-                               (points.empty() ? 0 : 1.5 + std::size(kRelationships));
+    const std::size_t unlisted = shapes.size() - outsideWindow - listed.size();
+    const double legendLines = static_cast<double>(listed.size()) + (unlisted > 0 ? 1 : 0) +
+                               (outsideWindow > 0 ? 1 : 0) + 1 +
+                               (HasPoints() ? 1.5 + std::size(kRelationships) : 0);
     const double legendX = kFrameLeft + frame.PixelWidth() + kLegendGap;
     const double pictureWidth = legendX + kLegendWidth + kMargin;
     const double pictureHeight = std::max(kFrameTop + frame.PixelHeight() + kFrameBottomRoom,
                                           kFrameTop + legendLines * kLegendLine) +
                                  kMargin;
 
-    std::string svg;
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Px(pictureWidth) +
            "\" height=\"" + Px(pictureHeight) + "\" viewBox=\"0 0 " + Px(pictureWidth) + " " +
@@ -330,15 +479,36 @@ std::string CSvgPicture::Text(const std::string& title) const {
     svg += "<text x=\"" + Px(kMargin) + "\" y=\"21\" font-size=\"15\">" + XmlEscaped(title) +
            "</text>\n";
     AppendAxes(svg, frame);
-    const std::vector<std::vector<double>> outlines = AppendShapes(svg, frame.map, notDrawn);
-    AppendNumbers(svg, frame.map, outlines, pictureWidth, pictureHeight);
-    AppendPoints(svg, frame.map);
-    AppendLegend(svg, legendX, listed, notDrawn);
+    if (windowed) {
+        // What reaches beyond the window is cut off at the frame.
+        svg += "<clipPath id=\"window\"><rect x=\"" + Px(kFrameLeft) + "\" y=\"" + Px(kFrameTop) +
+               "\" width=\"" + Px(frame.PixelWidth()) + "\" height=\"" + Px(frame.PixelHeight()) +
+               "\"/></clipPath>\n<g clip-path=\"url(#window)\">\n";
+    }
+    const double radius = MarkerRadius(pointCount);
+    const bool dense = pointCount > kDensePoints;
+    if (dense) {
+        AppendPoints(svg, frame.map, radius);
+    }
+    std::vector<Label> labels = AppendShapes(svg, frame.map, notDrawn, colours);
+    if (!dense) {
+        AppendPoints(svg, frame.map, radius);
+    }
+    if (windowed) {
+        svg += "</g>\n";
+        // A number stands only on the part of its shape inside the frame.
+        for (Label& label : labels) {
+            label.fits = label.fits && label.x >= kFrameLeft &&
+                         label.x <= kFrameLeft + frame.PixelWidth() && label.y >= kFrameTop &&
+                         label.y <= kFrameTop + frame.PixelHeight();
+        }
+    }
+    AppendNumbers(svg, frame.map, labels, pictureWidth, pictureHeight, !dense);
+    AppendLegend(svg, legendX, listed, unlisted, outsideWindow, notDrawn, colours);
     svg += "</svg>\n";
-    return svg;
 }
 
-void CSvgPicture::AppendAxes(std::string& svg, const Frame& frame) {
+void CSvgPicture::AppendAxes(COutputFile& svg, const Frame& frame) {
     const double step = TickStep(std::max(frame.halfWidth, frame.halfHeight));
     const std::vector<double> xTicks = TickIndices(frame.minX, frame.halfWidth, step);
     const std::vector<double> yTicks = TickIndices(frame.minY, frame.halfHeight, step);
@@ -372,27 +542,40 @@ void CSvgPicture::AppendAxes(std::string& svg, const Frame& frame) {
            "\" fill=\"none\" stroke=\"#bbbbbb\"/>\n";
 }
 
-std::vector<std::vector<double>>
-CSvgPicture::AppendShapes(std::string& svg, const Mapping& map,
-                          const std::vector<std::string>& notDrawn) const {
+std::vector<CSvgPicture::Label>
+CSvgPicture::AppendShapes(COutputFile& svg, const Mapping& map,
+                          const std::vector<std::string>& notDrawn,
+                          const std::vector<std::size_t>& colours) const {
     const double tolerance = kPixelTolerance / map.scale;
-    std::vector<std::vector<double>> outlines(shapes.size());
+    // Only the place of each number outlives its shape's drawing, so the picture holds one
+    // outline at a time however many shapes there are.
+    std::vector<Label> labels(shapes.size(), Label{0.0, 0.0, false});
+    std::vector<double> px;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (!notDrawn[i].empty()) {
+        const zeph::CGeometryMemberObject& member = *shapes[i].member;
+        double box[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+        if (!notDrawn[i].empty() || !member.Bounds(box[0], box[1], box[2], box[3]) ||
+            (windowed && (box[2] < window[0] || box[0] > window[2] || box[3] < window[1] ||
+                          box[1] > window[3]))) {
             continue;
         }
-        const zeph::CGeometryMemberObject& member = *shapes[i].member;
         const Outline outline = Tessellate(member, tolerance);
         const double* xy = outline.strip.AsArray();
+        px.clear();
         std::string coordinates;
         for (int k = 0; k < outline.strip.Count(); ++k) {
-            outlines[i].push_back(map.X(xy[2 * k]));
-            outlines[i].push_back(map.Y(xy[2 * k + 1]));
-            coordinates += Px(outlines[i][2 * k]) + "," + Px(outlines[i][2 * k + 1]) + " ";
+            px.push_back(map.X(xy[2 * k]));
+            px.push_back(map.Y(xy[2 * k + 1]));
+            coordinates += Px(px[2 * k]) + "," + Px(px[2 * k + 1]) + " ";
+        }
+        const double extent = PixelExtent(px);
+        if (px.size() >= 2 && extent >= kLabelMinimumShape) {
+            labels[i].fits = true;
+            LabelPlace(px, member.Type() != zeph::GeometryPolyline, labels[i].x, labels[i].y);
         }
         // Thin lines for small shapes, so that a dense set still shows each one.
-        const std::string stroke = FixedText(std::clamp(PixelExtent(outlines[i]) / 6, 0.6, 2.0), 1);
-        const char* colour = kShapeColours[i % std::size(kShapeColours)];
+        const std::string stroke = FixedText(std::clamp(extent / 6, 0.6, 2.0), 1);
+        const char* colour = kShapeColours[colours[i]];
         const std::string tooltip = "<title>" + std::to_string(shapes[i].number) + " " +
                                     XmlEscaped(KindName(member)) + ": " +
                                     XmlEscaped(DescribeValues(member, 8)) + "</title>";
@@ -405,32 +588,31 @@ CSvgPicture::AppendShapes(std::string& svg, const Mapping& map,
                    "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polyline>\n";
         }
     }
-    return outlines;
+    return labels;
 }
 
-void CSvgPicture::AppendNumbers(std::string& svg, const Mapping& map,
-                                const std::vector<std::vector<double>>& outlines,
-                                double pictureWidth, double pictureHeight) const {
+void CSvgPicture::AppendNumbers(COutputFile& svg, const Mapping& map,
+                                const std::vector<Label>& labels, double pictureWidth,
+                                double pictureHeight, bool avoidPoints) const {
     // Member numbers over a white halo: on each shape large enough to carry one, at its
-    // middle or just beside it, wherever it covers neither a test point nor a number
-    // drawn before. The title names every shape anyway.
+    // middle or just beside it, wherever it covers no number drawn before, nor a test point
+    // where points are few enough to leave room. The title names every shape anyway.
     CLabelGrid grid(pictureWidth, pictureHeight);
-    for (const Point& point : points) {
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            const double x = map.X(point.x);
-            const double y = map.Y(point.y);
+    VisitPoints([&](double px, double py) {
+        if (avoidPoints && Placeable(px, py)) {
+            const double x = map.X(px);
+            const double y = map.Y(py);
             grid.Claim(x - 5, y - 5, x + 5, y + 5);
         }
-    }
+    });
     svg += "<g font-size=\"11\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222222\" "
            "stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\">\n";
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (outlines[i].size() < 2 || PixelExtent(outlines[i]) < kLabelMinimumShape) {
+        if (!labels[i].fits) {
             continue;
         }
-        double x = 0.0;
-        double y = 0.0;
-        LabelPlace(outlines[i], shapes[i].member->Type() != zeph::GeometryPolyline, x, y);
+        const double x = labels[i].x;
+        const double y = labels[i].y;
         const std::string number = std::to_string(shapes[i].number);
         const double halfWidth = 3.5 * static_cast<double>(number.size()) + 2;
         const double side = halfWidth + 8;
@@ -447,29 +629,41 @@ void CSvgPicture::AppendNumbers(std::string& svg, const Mapping& map,
     svg += "</g>\n";
 }
 
-void CSvgPicture::AppendPoints(std::string& svg, const Mapping& map) const {
-    // Drawn after everything else in the drawing, so that nothing covers them.
-    svg += "<g stroke=\"#333333\" stroke-width=\"0.8\">\n";
-    for (const Point& point : points) {
-        if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            svg += "<circle cx=\"" + Px(map.X(point.x)) + "\" cy=\"" + Px(map.Y(point.y)) +
-                   "\" r=\"4\" fill=\"" + StyleOf(point.relationship).colour + "\"/>\n";
+void CSvgPicture::AppendPoints(COutputFile& svg, const Mapping& map, double radius) const {
+    // A dark rim sets a marker off any colour beneath it, while the marker is large enough to
+    // show its fill inside one.
+    svg += radius >= 2.0 ? "<g stroke=\"#333333\" stroke-width=\"0.8\">\n" : "<g>\n";
+    const std::string rText = Short(radius);
+    const auto draw = [&](double x, double y, Relationship relationship) {
+        if (Placeable(x, y)) {
+            svg += "<circle cx=\"" + Px(map.X(x)) + "\" cy=\"" + Px(map.Y(y)) + "\" r=\"" + rText +
+                   "\" fill=\"" + StyleOf(relationship).colour + "\"/>\n";
         }
+    };
+    for (const Point& point : points) {
+        draw(point.x, point.y, point.relationship);
+    }
+    if (streamedCount > 0) {
+        walkStreamed([&](double x, double y) { draw(x, y, classifyStreamed(x, y)); });
     }
     svg += "</g>\n";
 }
 
-void CSvgPicture::AppendLegend(std::string& svg, double x, const std::vector<std::size_t>& listed,
-                               const std::vector<std::string>& notDrawn) const {
+void CSvgPicture::AppendLegend(COutputFile& svg, double x, const std::vector<std::size_t>& listed,
+                               std::size_t unlisted, std::size_t outsideWindow,
+                               const std::vector<std::string>& notDrawn,
+                               const std::vector<std::size_t>& colours) const {
     double y = kFrameTop + 4;
     svg += "<text x=\"" + Px(x) + "\" y=\"" + Px(y) + "\" font-weight=\"bold\">shapes</text>\n";
     for (const std::size_t i : listed) {
         y += kLegendLine;
-        const char* colour = kShapeColours[i % std::size(kShapeColours)];
-        std::string label = std::to_string(shapes[i].number) + " " + KindName(*shapes[i].member);
+        const zeph::CGeometryMemberObject& member = *shapes[i].member;
+        std::string label = "#" + std::to_string(shapes[i].number) + " " + KindName(member);
         if (notDrawn[i].empty()) {
             svg += "<line x1=\"" + Px(x) + "\" y1=\"" + Px(y - 4) + "\" x2=\"" + Px(x + 18) +
-                   "\" y2=\"" + Px(y - 4) + "\" stroke=\"" + colour + "\" stroke-width=\"3\"/>\n";
+                   "\" y2=\"" + Px(y - 4) + "\" stroke=\"" + kShapeColours[colours[i]] +
+                   "\" stroke-width=\"3\"/>\n";
+            label += ", " + SizeText(member);
         } else {
             // A cross where the others have their colour.
             svg += "<text x=\"" + Px(x + 9) + "\" y=\"" + Px(y) +
@@ -479,12 +673,18 @@ void CSvgPicture::AppendLegend(std::string& svg, double x, const std::vector<std
         svg +=
             "<text x=\"" + Px(x + 26) + "\" y=\"" + Px(y) + "\">" + XmlEscaped(label) + "</text>\n";
     }
-    if (listed.size() < shapes.size()) {
+    if (unlisted > 0) {
         y += kLegendLine;
         svg += "<text x=\"" + Px(x + 26) + "\" y=\"" + Px(y) + "\">and " +
-               std::to_string(shapes.size() - listed.size()) + " more</text>\n";
+               std::to_string(unlisted) + " more</text>\n";
     }
-    if (points.empty()) {
+    if (outsideWindow > 0) {
+        y += kLegendLine;
+        svg += "<text x=\"" + Px(x + 26) + "\" y=\"" + Px(y) + "\" fill=\"#777777\">" +
+               Counted(static_cast<long long>(outsideWindow), "shape") +
+               " outside the window</text>\n";
+    }
+    if (!HasPoints()) {
         return;
     }
     y += kLegendLine * 1.5;

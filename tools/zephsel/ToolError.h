@@ -12,14 +12,19 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitDocument = 1;
 /// Exit code of a usage error: unknown option, missing operand, malformed shape or point.
 inline constexpr int kExitUsage = 2;
+/// Exit code of a hit run in which no point met a member: each was outside all of them. A
+/// hit run that fails ends with kExitHitFailure instead, as grep does.
+inline constexpr int kExitNoneMet = 1;
+/// Exit code of a hit run that failed, whatever the failure.
+inline constexpr int kExitHitFailure = 2;
 
 /// A failure that ends the run: its message goes to standard error, its code is the exit code.
 class CToolError : public std::runtime_error {
 public:
     /// Makes an error with the text `message` (one line, no trailing newline) that ends the run
     /// with `exitCode`.
-    CToolError(int exitCode, const std::string& message)
-        : std::runtime_error(message), exitCode(exitCode) {}
+    CToolError(int code, const std::string& message)
+        : std::runtime_error(message), exitCode(code) {}
 
     /// The exit code the run ends with.
     int ExitCode() const noexcept { return exitCode; }

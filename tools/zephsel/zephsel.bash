@@ -25,8 +25,8 @@ _zephsel() {
     case $subcommand in
     demo) options="--out --help" ;;
     show) options="--json --geojson --tessellate --tolerance --help" ;;
-    hit) options="--points --json --tolerance --help" ;;
-    render) options="-o --output --point --points --tolerance --help" ;;
+    hit) options="--points --json --tolerance --only --count --help" ;;
+    render) options="-o --output --point --points --tolerance --window --help" ;;
     make) options="--from -o --output --compact --strict --help" ;;
     combine) options="-o --output --compact --strict --help" ;;
     register | unregister | typelib) options="--help" ;;

@@ -2,6 +2,7 @@
 
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
+#include <ZephSelection/platform/Stream.h>
 #include <ZephSelection/platform/WriteOptions.h>
 
 #include <cstddef>
@@ -45,6 +46,10 @@ struct CSelectionDocumentResult {
     std::string reason;
     /// The set element's name, as the document spells it, once it was found.
     std::u16string name;
+    /// True when loading stopped because the bytes are UTF-8 (or ASCII) markup, which a
+    /// document is not: it starts with the UTF-8 byte-order mark, or with '<' and a printable
+    /// character byte after white space. `part` is then `Encoding`.
+    bool utf8 = false;
     /// Shapes that were dropped because they equalled a shape read before them.
     std::size_t dropped = 0;
     /// After a save, the values that the number form wrote as text reading back as another
@@ -62,8 +67,11 @@ struct CSelectionDocumentResult {
 /// whatever its name; anything else there, and a set end tag, comment or instruction cut off
 /// before its ">", is refused. Shapes read before a failure stay in `set`. The file's bytes
 /// are read once into the text the parser walks, so loading holds one copy of the document.
-/// Exhausted memory raises `std::bad_alloc`; a document longer than `CXmlParser::MaxLength`
-/// code units raises `CStatusException(E_INVALIDARG)`, as the parser does.
+/// The file is judged as it arrives: one whose first code unit (after the mark) is neither '<'
+/// nor white space is refused without reading the rest, so an endless stream such as
+/// /dev/zero ends at once. Exhausted memory raises `std::bad_alloc`; a document longer than
+/// `CXmlParser::MaxLength` code units (the loader's limit, about 4 GiB) raises
+/// `CStatusException(E_INVALIDARG)` once reading passes that length, as the parser does.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 LoadSelectionDocument(const std::filesystem::path& path, CGeometrySet& set);
 
@@ -100,5 +108,14 @@ SaveSelectionDocument(const CGeometrySet& set, const std::filesystem::path& path
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 SaveSelectionDocument(const CGeometrySet& set, std::vector<unsigned char>& bytes,
                       const char16_t* name, const CWriteOptions& options);
+
+/// Writes `set` as a selection document with the set element `name` ("GeometrySet" when null)
+/// to `stream` as it goes, its numbers spelt as `options` say, so that no copy of the document
+/// is held: UTF-16LE without byte-order mark. A `name` that the other overloads refuse is
+/// refused here too, with E_INVALIDARG before anything is written; a null `stream` gives
+/// E_POINTER. When the stream refuses a write, the writer's status is returned and what was
+/// written before stays in the stream. `options.changes` is treated as the other overloads do.
+[[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
+    const CGeometrySet& set, IStream* stream, const char16_t* name, const CWriteOptions& options);
 
 } // namespace zeph

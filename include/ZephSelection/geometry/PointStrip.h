@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <span>
+#include <type_traits>
 
 namespace zeph {
 
@@ -18,6 +20,10 @@ struct CStripPoint {
     double y = 0.0;
     bool operator==(const CStripPoint&) const = default;
 };
+
+// A strip's buffer of interleaved doubles is viewed as an array of these.
+static_assert(sizeof(CStripPoint) == 2 * sizeof(double) && std::is_standard_layout_v<CStripPoint>,
+              "a CStripPoint is laid out as an x, y pair of doubles");
 
 /// A growable array of 2-D points in drawing units, stored as one contiguous buffer of
 /// doubles with x and y interleaved (point i at elements 2i and 2i + 1). The strip owns its
@@ -106,7 +112,7 @@ public:
         using reference = CStripPoint;
 
         CPointIterator() noexcept = default;
-        explicit CPointIterator(const double* at) noexcept : at(at) {}
+        explicit CPointIterator(const double* point) noexcept : at(point) {}
 
         CStripPoint operator*() const noexcept { return {at[0], at[1]}; }
         CPointIterator& operator++() noexcept {
@@ -132,6 +138,15 @@ public:
     CPointIterator end() const noexcept {
         return CPointIterator(buffer == nullptr ? nullptr
                                                 : buffer + 2 * static_cast<std::ptrdiff_t>(count));
+    }
+
+    /// The points as a span of `Count()` points, for the point-location functions; empty
+    /// while the strip has no point. Valid as long as `AsArray` is.
+    std::span<const CStripPoint> Points() const noexcept {
+        return buffer == nullptr || count <= 0
+                   ? std::span<const CStripPoint>()
+                   : std::span<const CStripPoint>(reinterpret_cast<const CStripPoint*>(buffer),
+                                                  static_cast<std::size_t>(count));
     }
 
     /// Makes room for `count` more points behind the current ones. Does nothing and returns

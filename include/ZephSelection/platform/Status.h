@@ -83,6 +83,9 @@ inline constexpr HRESULT HRESULT_INSUFFICIENT_BUFFER = static_cast<HRESULT>(0x80
 inline constexpr HRESULT HRESULT_REGISTRY_CORRUPT = static_cast<HRESULT>(0x800703F7u);
 /// The registry store could not be read, written or locked: HRESULT_FROM_WIN32(1016).
 inline constexpr HRESULT HRESULT_REGISTRY_IO_FAILED = static_cast<HRESULT>(0x800703F8u);
+/// Another process held the registry store's lock for longer than the wait allowed:
+/// HRESULT_FROM_WIN32(1460), ERROR_TIMEOUT.
+inline constexpr HRESULT HRESULT_REGISTRY_LOCK_TIMEOUT = static_cast<HRESULT>(0x800705B4u);
 
 /// The symbolic name of `status` ("S_OK", "E_FAIL", ...) for the values the library returns,
 /// or null for any other value. The text is static; the caller releases nothing.

@@ -31,7 +31,7 @@ public:
     using reference = const Member&;
 
     CMemberIterator() noexcept = default;
-    explicit CMemberIterator(const std::unique_ptr<CMemberObject>* at) noexcept : at(at) {}
+    explicit CMemberIterator(const std::unique_ptr<CMemberObject>* slot) noexcept : at(slot) {}
 
     // The set links only members of its own kind, so the cast holds.
     reference operator*() const noexcept { return static_cast<reference>(**at); }

@@ -51,7 +51,7 @@ public:
     SelectionVariantType SelectionVariant() const noexcept { return variant; }
 
     /// Replaces the whole variant word, so the topmost-only flag becomes bit 4 of `variant`.
-    void SetSelectionVariant(SelectionVariantType variant) noexcept { this->variant = variant; }
+    void SetSelectionVariant(SelectionVariantType value) noexcept { variant = value; }
 
     /// Bit 4 of the variant word.
     bool TopmostOnly() const noexcept;

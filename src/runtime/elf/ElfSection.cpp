@@ -36,7 +36,7 @@ constexpr CElfLayout kElf64{64, 0x28, 0x3A, 0x3C, 0x3E, 64, 8, 24, 32, 40};
 
 class CFieldReader {
 public:
-    explicit CFieldReader(bool bigEndian) noexcept : bigEndian(bigEndian) {}
+    explicit CFieldReader(bool mostSignificantFirst) noexcept : bigEndian(mostSignificantFirst) {}
 
     std::uint64_t Read(const unsigned char* bytes, std::size_t width) const noexcept {
         return bigEndian ? ReadBigEndian(bytes, width) : ReadLittleEndian(bytes, width);

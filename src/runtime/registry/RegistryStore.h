@@ -4,6 +4,7 @@
 
 #include <ZephSelection/platform/Status.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,7 @@ namespace zeph::detail {
 class CRegistryStore {
 public:
     /// A store kept in `folder` (a path in the system's narrow encoding).
-    explicit CRegistryStore(std::string folder) : folder(std::move(folder)) {}
+    explicit CRegistryStore(std::string location) : folder(std::move(location)) {}
 
     /// The folder of the user's store: $ZEPH_REGISTRY when it is set and not empty, else
     /// "ZephSelection/registry" in $XDG_DATA_HOME when that is an absolute path, else in
@@ -44,8 +45,15 @@ public:
     /// rewritten, so such a change succeeds also on a store that cannot be written (a
     /// read-only folder or file system). Returns the failure statuses of `Read`, or
     /// HRESULT_REGISTRY_IO_FAILED when the folder, the lock or the new file cannot be had, or
-    /// when the lock file or data file is not a regular file.
+    /// when the lock file or data file is not a regular file. Waits for another process's
+    /// lock at most `LockWait()`, then returns HRESULT_REGISTRY_LOCK_TIMEOUT, its failure
+    /// naming the lock file, with nothing read or written.
     HRESULT Update(const std::function<HRESULT(CRegistryTree&)>& change) const;
+
+    /// How long `Update` waits for a lock that another process holds: the number of seconds
+    /// in $ZEPH_REGISTRY_LOCK_TIMEOUT when it is a decimal number of at least 0 (fractions
+    /// allowed), else 30 seconds.
+    static std::chrono::milliseconds LockWait() noexcept;
 
 private:
     std::string folder;

@@ -24,8 +24,8 @@ public:
 /// A byte source over `size` bytes at `data`, which the caller keeps alive.
 class CMemoryByteSource : public CByteSource {
 public:
-    CMemoryByteSource(const void* data, std::size_t size) noexcept
-        : data(static_cast<const unsigned char*>(data)), size(size) {}
+    CMemoryByteSource(const void* bytes, std::size_t length) noexcept
+        : data(static_cast<const unsigned char*>(bytes)), size(length) {}
 
     std::uint64_t Size() const noexcept override { return size; }
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept override;

@@ -21,7 +21,7 @@ public:
     static constexpr NativeFile kNone = NativeFile(-1);
 
     /// Takes `file` (or nothing, for `kNone`).
-    explicit CFileDescriptor(NativeFile file = kNone) noexcept : file(file) {}
+    explicit CFileDescriptor(NativeFile handle = kNone) noexcept : file(handle) {}
     ~CFileDescriptor() { Close(); }
 
     CFileDescriptor(CFileDescriptor&& other) noexcept : file(other.Release()) {}

@@ -1,11 +1,12 @@
 #include <ZephSelection/runtime/TypeLibrary.h>
 
+#include <ZephSelection/platform/Utf8.h>
+
+#include "runtime/elf/ElfSection.h"
 #include "runtime/system/ByteFields.h"
 #include "runtime/system/ByteSource.h"
 #include "runtime/system/Crc32.h"
-#include "runtime/elf/ElfSection.h"
 #include "runtime/typelibrary/EmbeddedSection.h"
-#include "runtime/system/TextConversion.h"
 #include "runtime/typelibrary/TypeLibraryFormat.h"
 
 #include <algorithm>
@@ -59,8 +60,8 @@ std::uint32_t LittleEndian(const unsigned char* bytes, std::size_t width) noexce
 class CImageReader {
 public:
     /// Reads the `size` bytes at `bytes`, at least a header's worth.
-    CImageReader(const unsigned char* bytes, std::size_t size)
-        : bytes(bytes), size(size), claimed(size) {
+    CImageReader(const unsigned char* image, std::size_t imageSize)
+        : bytes(image), size(imageSize), claimed(imageSize) {
         Claim(0, kTypeLibraryHeaderSize);
     }
 
@@ -349,7 +350,7 @@ HRESULT LoadTypeLibrary(const char16_t* path, CTypeLibrary& library) {
         return E_POINTER;
     }
     std::string narrowPath;
-    if (!detail::Utf16ToUtf8(path, narrowPath) || narrowPath.empty()) {
+    if (!Utf8FromUtf16(path, narrowPath, UtfPolicy::Strict) || narrowPath.empty()) {
         return TYPE_E_CANTLOADLIBRARY;
     }
     const detail::CFileByteSource file(narrowPath);

@@ -1,13 +1,17 @@
 #include "runtime/registry/RegistryStore.h"
 
-#include "runtime/system/FileDescriptor.h"
 #include "runtime/registry/RegistryText.h"
+#include "runtime/system/FileDescriptor.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,6 +103,42 @@ public:
 private:
     DIR* listing = nullptr;
 };
+
+// Takes the exclusive lock on the lock file open as `descriptor`, waiting for a holder at
+// most `CRegistryStore::LockWait()`: a holder that never lets go (stopped, or stuck) must not
+// stall every later change for ever. Polls, since a blocking lock cannot be given a deadline;
+// the pauses grow from 1 ms to 50 ms, so a lock freed soon is taken soon.
+HRESULT Lock(const std::string& folder, int descriptor) noexcept {
+    using Clock = std::chrono::steady_clock;
+    const std::chrono::milliseconds wait = CRegistryStore::LockWait();
+    const Clock::time_point deadline = Clock::now() + wait;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            return S_OK;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return FailWithError(folder, kLockFile, errno);
+        }
+        const Clock::time_point now = Clock::now();
+        if (errno == EWOULDBLOCK && now >= deadline) {
+            try {
+                const std::string seconds =
+                    std::to_string(static_cast<double>(wait.count()) / 1000.0);
+                return Fail(HRESULT_REGISTRY_LOCK_TIMEOUT, folder, kLockFile,
+                            "another process has held this lock for more than " +
+                                seconds.substr(0, seconds.find_last_not_of('0') + 1) +
+                                " s; $ZEPH_REGISTRY_LOCK_TIMEOUT sets how many seconds to wait");
+            } catch (const std::bad_alloc&) {
+                return Fail(HRESULT_REGISTRY_LOCK_TIMEOUT, folder, kLockFile, {});
+            }
+        }
+        std::this_thread::sleep_for(
+            std::min(pause, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                                std::chrono::milliseconds(1)));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
 
 bool WriteAll(int descriptor, const std::string& text) noexcept {
     std::size_t done = 0;
@@ -310,6 +350,23 @@ HRESULT CRegistryStore::Read(CRegistryTree& tree) const {
     return ReadFrom(folder, folderDescriptor.Get(), tree);
 }
 
+std::chrono::milliseconds CRegistryStore::LockWait() noexcept {
+    constexpr std::chrono::milliseconds kDefault(30000);
+    const char* text = std::getenv("ZEPH_REGISTRY_LOCK_TIMEOUT");
+    if (text == nullptr || *text == '\0') {
+        return kDefault;
+    }
+    const std::string_view view(text);
+    double seconds = 0.0;
+    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), seconds);
+    // A day is more than any registration needs; anything else is no wait that was meant.
+    if (error != std::errc() || end != view.data() + view.size() || !(seconds >= 0.0) ||
+        seconds > 86400.0) {
+        return kDefault;
+    }
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+}
+
 HRESULT CRegistryStore::Update(const std::function<HRESULT(CRegistryTree&)>& change) const {
     SetFailure({});
     if (folder.empty()) {
@@ -338,12 +395,9 @@ HRESULT CRegistryStore::Update(const std::function<HRESULT(CRegistryTree&)>& cha
     }
     const std::string lockFailure(lastFailure);
     if (writable) {
-        int locked = -1;
-        do {
-            locked = ::flock(lock.Get(), LOCK_EX);
-        } while (locked != 0 && errno == EINTR);
-        if (locked != 0) {
-            return FailWithError(folder, kLockFile, errno);
+        status = Lock(folder, lock.Get());
+        if (FAILED(status)) {
+            return status;
         }
         RemoveStaleTemporaries(folderDescriptor.Get());
     }

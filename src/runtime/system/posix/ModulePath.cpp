@@ -1,6 +1,6 @@
 #include "runtime/system/ModulePath.h"
 
-#include "runtime/system/TextConversion.h"
+#include <ZephSelection/platform/Utf8.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -121,7 +121,7 @@ DWORD ModuleFileName(const void* address, char16_t* buffer, DWORD size, DWORD& e
         if (error != ERROR_SUCCESS) {
             return 0;
         }
-        if (!Utf8ToUtf16(narrow, path)) {
+        if (!Utf16FromUtf8(narrow, path, UtfPolicy::Strict)) {
             error = ERROR_NO_UNICODE_TRANSLATION;
             return 0;
         }

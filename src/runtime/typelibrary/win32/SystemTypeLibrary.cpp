@@ -61,7 +61,7 @@ struct CNameList {
 // Type attributes, released with the type description they came from.
 class CTypeAttributes {
 public:
-    explicit CTypeAttributes(ITypeInfo* info) noexcept : info(info) {}
+    explicit CTypeAttributes(ITypeInfo* type) noexcept : info(type) {}
     ~CTypeAttributes() {
         if (attributes != nullptr) {
             info->ReleaseTypeAttr(attributes);
@@ -81,7 +81,7 @@ private:
 // A member's description, released with the type description it came from.
 class CFunctionRecord {
 public:
-    explicit CFunctionRecord(ITypeInfo* info) noexcept : info(info) {}
+    explicit CFunctionRecord(ITypeInfo* type) noexcept : info(type) {}
     ~CFunctionRecord() {
         if (function != nullptr) {
             info->ReleaseFuncDesc(function);

@@ -1,0 +1,4 @@
+#include "geometry/Outline.h"
+
+#include "platform/Allocation.h"
+#include "sets/ShapeIndex.h"

@@ -1,0 +1,3 @@
+#include <ZephSelection/geometry/Strip.h>
+
+#include "platform/Allocation.h"

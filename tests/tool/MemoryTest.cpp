@@ -1,0 +1,110 @@
+// Peak memory of the document commands against the size of their input: a document of many
+// small members, whose outlines, output and picture all outgrow it many times over when a
+// command holds them whole.
+#include "ZephselTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zephsel::test {
+namespace {
+
+// The limit the commands keep: peak resident memory beyond what the program takes for an
+// empty document (its code, the library's and the runtime's, a few megabytes) at most this
+// many times the bytes of their input.
+constexpr double kPeakPerInputByte = 3.0;
+
+// 100 000 circles, distinct in value: a document of about 11 MB, its JSON form, and 20
+// points among the circles.
+constexpr int kCircles = 100000;
+
+std::string CircleValues(int i, const char* x, const char* y, const char* radius,
+                         const char* between, const char* end) {
+    return x + std::to_string(i % 1000) + ".25" + between + y + std::to_string(i / 1000) + ".5" +
+           between + radius + "2.5" + end;
+}
+
+class MemoryTest : public ZephselTest {
+protected:
+    void SetUp() override {
+        ZephselTest::SetUp();
+        std::string xml = "<GeometrySet>";
+        std::string json = "{\"members\": [";
+        for (int i = 0; i < kCircles; ++i) {
+            xml += CircleValues(i, "<c><x>", "</x><y>", "</y><radius>", "", "</radius></c>");
+            json +=
+                (i == 0 ? "" : ",") +
+                CircleValues(i, "{\"kind\":\"circle\",\"x\":", "\"y\":", "\"radius\":", ",", "}");
+        }
+        xml += "</GeometrySet>";
+        json += "]}";
+        WriteFile(Here("circles.xml"), Utf16Le(xml));
+        WriteFile(Here("circles.json"), json);
+        std::string points;
+        for (int i = 0; i < 20; ++i) {
+            points += std::to_string(i * 37 % 1000) + " " + std::to_string(i * 5) + "\n";
+        }
+        WriteFile(Here("points.txt"), points);
+        WriteFile(Here("empty.xml"), Utf16Le("<GeometrySet/>"));
+        const RunResult empty = Run({"show", "%empty.xml"}, {}, "/dev/null");
+        ASSERT_EQ(empty.exitCode, 0) << empty.err;
+        baselineKilobytes = empty.peakKilobytes;
+    }
+
+    // Runs the tool with `args`, its standard output to /dev/null, and checks that it
+    // succeeded within the limit for `inputBytes` bytes of input.
+    void ExpectWithinLimit(const std::vector<std::string>& args, std::size_t inputBytes) {
+        const RunResult result = Run(args, {}, "/dev/null");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const double limitKilobytes = static_cast<double>(baselineKilobytes) +
+                                      kPeakPerInputByte * static_cast<double>(inputBytes) / 1024;
+        EXPECT_LE(static_cast<double>(result.peakKilobytes), limitKilobytes)
+            << "peak " << result.peakKilobytes << " KB, of which " << baselineKilobytes
+            << " KB for an empty document, for " << inputBytes / 1024 << " KB of input";
+    }
+
+    std::size_t SizeOf(const std::string& name) const {
+        return static_cast<std::size_t>(fs::file_size(Here(name)));
+    }
+
+    long baselineKilobytes = 0;
+};
+
+TEST_F(MemoryTest, EachCommandStaysInProportionToItsInput) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory is no measure of the tool's";
+#endif
+    const std::size_t document = SizeOf("circles.xml");
+    const std::size_t points = SizeOf("points.txt");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t input;
+    } cases[] = {
+        {"show", {"show", "%circles.xml"}, document},
+        {"show --json", {"show", "--json", "%circles.xml"}, document},
+        {"hit one point", {"hit", "%circles.xml", "500", "50"}, document},
+        {"hit a file of points",
+         {"hit", "%circles.xml", "--points", "%points.txt"},
+         document + points},
+        {"hit --json",
+         {"hit", "--json", "%circles.xml", "--points", "%points.txt"},
+         document + points},
+        {"render",
+         {"render", "%circles.xml", "-o", "%picture.svg", "--points", "%points.txt"},
+         document + points},
+        {"combine",
+         {"combine", "xor", "%circles.xml", "%circles.xml", "-o", "%none.xml"},
+         2 * document},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectWithinLimit(c.args, c.input);
+    }
+}
+
+} // namespace
+} // namespace zephsel::test
