@@ -87,7 +87,7 @@ public:
 // A member that names itself.
 class CHostMember final : public CHostDispatch<IOvMember> {
 public:
-    explicit CHostMember(const wchar_t* name) : name(name) {}
+    explicit CHostMember(const wchar_t* text) : name(text) {}
     HRESULT STDMETHODCALLTYPE get_Type(BSTR* text) override {
         NoteCall();
         *text = SysAllocString(name.c_str());
@@ -116,8 +116,8 @@ bool SameObject(IUnknown* a, IUnknown* b) {
 // A forward cursor over references to members, each handed out as a dispatch VARIANT.
 class CHostEnumerator final : public CHostUnknown<IEnumVARIANT> {
 public:
-    CHostEnumerator(const std::vector<IOvMember*>& members, std::size_t position)
-        : members(members), position(position) {
+    CHostEnumerator(const std::vector<IOvMember*>& items, std::size_t start)
+        : members(items), position(start) {
         for (IOvMember* member : members) {
             member->AddRef();
         }

@@ -40,7 +40,7 @@ HRESULT WithTypeLibrary(const void* addressInModule, Action action) noexcept {
 // The attributes of a loaded type library, released with it.
 class CLibraryAttributes {
 public:
-    explicit CLibraryAttributes(ITypeLib* library) noexcept : library(library) {}
+    explicit CLibraryAttributes(ITypeLib* owner) noexcept : library(owner) {}
     ~CLibraryAttributes() {
         if (attributes != nullptr) {
             library->ReleaseTLibAttr(attributes);
