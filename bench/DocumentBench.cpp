@@ -1,5 +1,6 @@
 // Writing and reading whole selection documents, with the heap use of reading measured by the
 // allocation functions this binary replaces.
+#include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/platform/MemoryStream.h>
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/sets/GeometrySet.h>
@@ -23,8 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,17 +164,39 @@ std::unique_ptr<CGeometrySet> CircleSet(int circles) {
     return set;
 }
 
-std::u16string Written(const CGeometrySet& set) {
+// Map coordinates in metres with millimetres, far from the origin: six digits keep none of
+// them, and the lossless form writes each with its full fraction.
+std::vector<double> MapPolygonPoints(int points) {
+    std::vector<double> xy(2 * static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        xy[2 * i] = 500000.0 + static_cast<double>((i * 7919) % 1000003) / 1000.0;
+        xy[2 * i + 1] = 5400000.0 + static_cast<double>((i * 104729) % 1000033) / 1000.0;
+    }
+    return xy;
+}
+
+// The set written with the writer that takes options when `options` is not null.
+std::u16string Written(const CGeometrySet& set, const CWriteOptions* options = nullptr) {
     CMemoryStream stream;
-    if (set.Serialize(&stream, nullptr) != S_OK) {
+    const HRESULT status = options != nullptr ? set.Serialize(&stream, nullptr, *options)
+                                              : set.Serialize(&stream, nullptr);
+    if (status != S_OK) {
         return {};
     }
     return stream.Text();
 }
 
+// How a read reaches the document's text.
+enum class Reading {
+    Copy,    // the parser's own copy, as the constructor from a pointer makes it
+    InPlace, // the caller's text itself
+};
+
 // Reads `document` into a new set; null when the read failed.
-std::unique_ptr<CGeometrySet> Read(const std::u16string& document) {
-    CXmlParser parser(document.c_str());
+std::unique_ptr<CGeometrySet> Read(const std::u16string& document,
+                                   Reading reading = Reading::Copy) {
+    CXmlParser parser =
+        reading == Reading::Copy ? CXmlParser(document.c_str()) : CXmlParser::InPlace(document);
     parser.Next();
     auto set = std::make_unique<CGeometrySet>();
     if (set->Deserialize(&parser, nullptr) != S_OK) {
@@ -202,8 +227,8 @@ double Checksum(const CGeometrySet& set) {
 }
 
 void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_t items,
-                   const char* unit) {
-    const std::u16string expected = Written(set);
+                   const char* unit, const CWriteOptions* options = nullptr) {
+    const std::u16string expected = Written(set, options);
     CMemoryStream stream;
     if (expected.empty()) {
         state.SkipWithError("the set could not be written");
@@ -211,8 +236,9 @@ void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_
     }
     for (auto _ : state) {
         stream.Clear();
-        if (set.Serialize(&stream, nullptr) != S_OK ||
-            stream.Bytes().size() != expected.size() * sizeof(char16_t)) {
+        const HRESULT status = options != nullptr ? set.Serialize(&stream, nullptr, *options)
+                                                  : set.Serialize(&stream, nullptr);
+        if (status != S_OK || stream.Bytes().size() != expected.size() * sizeof(char16_t)) {
             state.SkipWithError("the timed write gave a different document");
             break;
         }
@@ -227,13 +253,14 @@ void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_
 }
 
 void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::int64_t items,
-                  const char* unit) {
-    const std::u16string document = Written(original);
+                  const char* unit, const CWriteOptions* options = nullptr,
+                  Reading reading = Reading::Copy) {
+    const std::u16string document = Written(original, options);
     const double expected = Checksum(original);
     std::int64_t peak = 0;
     {
         const CPeakScope scope;
-        const std::unique_ptr<CGeometrySet> set = Read(document);
+        const std::unique_ptr<CGeometrySet> set = Read(document, reading);
         peak = scope.Peak();
         if (!set || set->Count() != original.Count() || Checksum(*set) != expected) {
             state.SkipWithError("the document did not read back as written");
@@ -241,7 +268,7 @@ void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::in
         }
     }
     for (auto _ : state) {
-        const std::unique_ptr<CGeometrySet> set = Read(document);
+        const std::unique_ptr<CGeometrySet> set = Read(document, reading);
         if (!set) {
             state.SkipWithError("the timed read failed");
             break;
@@ -267,6 +294,81 @@ void WritePolygon(benchmark::State& state) {
 void ReadPolygon(benchmark::State& state) {
     const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
     ReadDocument(state, *set, state.range(0), "point");
+}
+
+constexpr CWriteOptions kLossless{NumberForm::Lossless, nullptr};
+constexpr CWriteOptions kCompact{NumberForm::Compact, nullptr};
+
+// The lossless form over coordinates that six digits keep: the same document as the
+// specified writer's, each number read back once to show it.
+void WritePolygonLossless(benchmark::State& state) {
+    const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
+    if (Written(*set, &kLossless) != Written(*set)) {
+        state.SkipWithError("the lossless form changed a document that six digits keep");
+        return;
+    }
+    WriteDocument(state, *set, state.range(0), "point", &kLossless);
+}
+
+// Map coordinates in the specified form (six digits, every value changed) and in the
+// lossless form (every value kept, in longer text).
+void WriteMapPolygonCompact(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    WriteDocument(state, *set, state.range(0), "point", &kCompact);
+}
+
+void WriteMapPolygonLossless(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    WriteDocument(state, *set, state.range(0), "point", &kLossless);
+}
+
+// Reading back the lossless document of map coordinates, which must give every value.
+void ReadMapPolygon(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    ReadDocument(state, *set, state.range(0), "point", &kLossless);
+}
+
+// The same documents read in place: the parser walks the caller's text, with no copy.
+void ReadPolygonInPlace(benchmark::State& state) {
+    const auto set = PolygonSet(PolygonPoints(static_cast<int>(state.range(0))));
+    ReadDocument(state, *set, state.range(0), "point", nullptr, Reading::InPlace);
+}
+
+void ReadMapPolygonInPlace(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    ReadDocument(state, *set, state.range(0), "point", &kLossless, Reading::InPlace);
+}
+
+// Loading the lossless map document from a file, as a host opening a drawing does: the file's
+// bytes go once into the text the parser walks.
+void LoadMapPolygonFile(benchmark::State& state) {
+    const auto original = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("zeph-bench-" + std::to_string(state.range(0)) + "-" +
+                                        std::to_string(std::random_device()()) + ".xml");
+    if (!SaveSelectionDocument(*original, path, nullptr, kLossless).Succeeded()) {
+        state.SkipWithError("the document could not be saved");
+        return;
+    }
+    const double expected = Checksum(*original);
+    {
+        CGeometrySet set;
+        if (!LoadSelectionDocument(path, set).Succeeded() || Checksum(set) != expected) {
+            state.SkipWithError("the file did not load as saved");
+            std::filesystem::remove(path);
+            return;
+        }
+    }
+    for (auto _ : state) {
+        CGeometrySet set;
+        if (!LoadSelectionDocument(path, set).Succeeded()) {
+            state.SkipWithError("the timed load failed");
+            break;
+        }
+        Keep(set.Count());
+    }
+    std::filesystem::remove(path);
+    ReportRate(state, state.range(0), "point");
 }
 
 void WriteCircles(benchmark::State& state) {
@@ -490,6 +592,21 @@ BENCHMARK(PugixmlWritePolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(bench
 
 BENCHMARK(WritePolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePolygonLossless)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteMapPolygonCompact)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteMapPolygonLossless)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadMapPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPolygonInPlace)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadMapPolygonInPlace)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadMapPolygonFile)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteCircles)->Apply(Sizes<100, 1000, 10000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadCircles)->Apply(Sizes<100, 1000, 10000, 40000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadNaNCircles)->Apply(Sizes<100, 40000>)->Unit(benchmark::kMillisecond);

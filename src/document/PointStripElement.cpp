@@ -25,15 +25,11 @@ namespace {
 // more points than the rest of its text divided by this.
 constexpr std::size_t kShortestPoint = 10;
 
-// The number of points, at most `wanted`, that the zero-terminated text from `p` has room for;
-// reads no further than those points would reach.
-int PointsRoomFor(const char16_t* p, int wanted) noexcept {
-    const std::size_t limit = static_cast<std::size_t>(wanted) * kShortestPoint;
-    std::size_t length = 0;
-    while (length < limit && p[length] != u'\0') {
-        ++length;
-    }
-    return static_cast<int>(std::min<std::size_t>(length / kShortestPoint, wanted));
+// The number of points, at most `wanted`, that the parser's text after `p` has room for.
+int PointsRoomFor(const CXmlParser& parser, const char16_t* p, int wanted) noexcept {
+    const std::u16string_view text = parser.Text();
+    const std::size_t rest = static_cast<std::size_t>(text.data() + text.size() - p);
+    return static_cast<int>(std::min<std::size_t>(rest / kShortestPoint, wanted));
 }
 
 } // namespace
@@ -79,7 +75,7 @@ HRESULT ReadPointStrip(CPointStrip& strip, CXmlParser* parser, const char16_t* n
     // A count the document cannot back is not reserved in full: the read fails at the missing
     // points anyway, and a short document must not cost a large allocation.
     const int room =
-        announced > 0 ? PointsRoomFor(startTag.Start() + startTag.Length(), announced) : 0;
+        announced > 0 ? PointsRoomFor(*parser, startTag.Start() + startTag.Length(), announced) : 0;
     parser->Next();
     if (!strip.Reserve(room)) {
         return E_OUTOFMEMORY;

@@ -79,13 +79,6 @@ std::string SetNameFault(std::u16string_view name) {
     return {};
 }
 
-// The text of a document once its bytes are known to be UTF-16LE: `text` holds the code units
-// after any byte-order mark, `lead` the code units before them (1 with a mark).
-struct CDecodedText {
-    std::u16string text;
-    std::size_t lead = 0;
-};
-
 // Whether `bytes` are markup in UTF-8 or ASCII: the UTF-8 byte-order mark, or '<' and a
 // printable ASCII byte after ASCII white space. UTF-16LE markup has a zero byte after its '<'
 // and after each white-space character, and a first code unit whose low byte is '<' but whose
@@ -102,6 +95,53 @@ bool IsUtf8Markup(const unsigned char* bytes, std::size_t count) noexcept {
     return i + 1 < count && bytes[i] == '<' && bytes[i + 1] > 0x20 && bytes[i + 1] < 0x7F;
 }
 
+// The code units of a document read from bytes, in storage that nothing clears first, so that
+// each page is touched once, by the bytes written into it; a zero code unit ends the text.
+class CDocumentUnits {
+public:
+    // Room for `room` code units and the zero after them.
+    explicit CDocumentUnits(std::size_t room) : units(new char16_t[room + 1]), capacity(room) {}
+
+    char16_t* Data() noexcept { return units.get(); }
+    std::size_t Capacity() const noexcept { return capacity; }
+
+    // Room for `newCapacity` code units, the first `kept` of them kept.
+    void Grow(std::size_t newCapacity, std::size_t kept) {
+        std::unique_ptr<char16_t[]> grown(new char16_t[newCapacity + 1]);
+        std::memcpy(grown.get(), units.get(), kept * sizeof(char16_t));
+        units = std::move(grown);
+        capacity = newCapacity;
+    }
+
+    // The text of the first `byteCount` bytes, ended by a zero code unit; an odd last byte
+    // stands in a code unit whose other byte is zero.
+    std::u16string_view Finish(std::size_t byteCount) noexcept {
+        const std::size_t count = (byteCount + 1) / 2;
+        if (byteCount % 2 != 0) {
+            reinterpret_cast<unsigned char*>(units.get())[byteCount] = 0;
+        }
+        units[count] = 0;
+        return {units.get(), count};
+    }
+
+private:
+    std::unique_ptr<char16_t[]> units;
+    std::size_t capacity;
+};
+
+// Passes over a little-endian byte-order mark at the start of `text` (`lead` 1, else 0) and
+// refuses the big-endian one.
+bool JudgeMark(std::u16string_view text, std::size_t& lead, CSelectionDocumentResult& failure) {
+    lead = !text.empty() && text.front() == 0xFEFF ? 1 : 0;
+    if (!text.empty() && text.front() == 0xFFFE) {
+        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                          "the document starts with a big-endian byte-order mark: documents "
+                          "are UTF-16LE");
+        return false;
+    }
+    return true;
+}
+
 // Whether the first `count` bytes of a file can begin a document: after an optional
 // byte-order mark, a document starts with '<' or white space. Too few bytes to tell are left
 // for the whole text's judgement.
@@ -114,11 +154,13 @@ bool MayBeginDocument(const unsigned char* bytes, std::size_t count) noexcept {
     return unit == '<' || unit == ' ' || unit == '\t' || unit == '\r' || unit == '\n';
 }
 
-// Judges the code units of a whole file held in `text` (read in the machine's byte order from
-// `byteCount` bytes): passes over a byte-order mark, refuses the big-endian one and zero code
-// units. Works in place, so the file's bytes and the decoded text are one buffer.
-bool JudgeUnits(CDecodedText& decoded, std::size_t byteCount, CSelectionDocumentResult& failure) {
-    if (IsUtf8Markup(reinterpret_cast<const unsigned char*>(decoded.text.data()), byteCount)) {
+// Judges the code units of a whole file held at `units` (read in the machine's byte order from
+// `byteCount` bytes): refuses UTF-8 markup, an odd byte count and the big-endian byte-order
+// mark; `lead` becomes 1 past the little-endian one. Works in place, so the file's bytes and
+// the decoded text are one buffer; zero code units are left for the parser to find.
+bool JudgeUnits(char16_t* units, std::size_t byteCount, std::size_t& lead,
+                CSelectionDocumentResult& failure) {
+    if (IsUtf8Markup(reinterpret_cast<const unsigned char*>(units), byteCount)) {
         failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
                           "the document is UTF-8 text: documents are UTF-16LE, two bytes per "
                           "code unit");
@@ -131,32 +173,13 @@ bool JudgeUnits(CDecodedText& decoded, std::size_t byteCount, CSelectionDocument
                               "): a UTF-16LE document has two bytes per code unit");
         return false;
     }
-    std::u16string& text = decoded.text;
+    const std::u16string_view text(units, byteCount / 2);
     if constexpr (std::endian::native == std::endian::big) {
-        for (char16_t& unit : text) {
-            unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
         }
     }
-    if (!text.empty() && text.front() == 0xFFFE) {
-        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
-                          "the document starts with a big-endian byte-order mark: documents "
-                          "are UTF-16LE");
-        return false;
-    }
-    if (!text.empty() && text.front() == 0xFEFF) {
-        text.erase(0, 1);
-        decoded.lead = 1;
-    }
-    const std::size_t zero = text.find(u'\0');
-    if (zero != std::u16string::npos) {
-        const std::size_t unit = zero + decoded.lead;
-        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
-                          "the document holds a zero code unit at code unit " + Number(unit) +
-                              " (byte " + Number(unit * 2) + ")",
-                          unit);
-        return false;
-    }
-    return true;
+    return JudgeMark(text, lead, failure);
 }
 
 bool EndsTag(const char16_t* start, std::size_t length) {
@@ -211,13 +234,20 @@ std::string SetReason(const detail::CSetReadReport& report, HRESULT status) {
     return "the end of the document, before the set element's end tag";
 }
 
-// Reads the set element of `decoded` into `set`; the parser takes the text itself, so the
-// document is held once.
-CSelectionDocumentResult LoadText(CDecodedText decoded, CGeometrySet& set) {
-    const std::size_t lead = decoded.lead;
-    CXmlParser parser(std::move(decoded.text));
+// Reads the set element of the document `text`, from the code unit `lead` on, into `set`; a
+// zero code unit follows `text`. The parser reads `text` in place, so the document is held
+// once; it stops at a zero code unit, which is refused here.
+CSelectionDocumentResult LoadText(std::u16string_view text, std::size_t lead, CGeometrySet& set) {
+    CXmlParser parser = CXmlParser::InPlace(text.data() + lead, text.size() - lead);
     const char16_t* base = parser.Text().data();
     const std::size_t size = parser.Text().size();
+    if (lead + size != text.size()) {
+        const std::size_t unit = lead + size;
+        return Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                       "the document holds a zero code unit at code unit " + Number(unit) +
+                           " (byte " + Number(unit * 2) + ")",
+                       unit);
+    }
     const auto at = [&](const char16_t* p) { return lead + static_cast<std::size_t>(p - base); };
 
     bool onNode = parser.Next();
@@ -302,13 +332,13 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
     // beforehand; anything else (a pipe) grows the buffer as it is read.
     std::error_code error;
     const std::uintmax_t expected = std::filesystem::file_size(path, error);
-    CDecodedText decoded;
-    std::size_t byteCount = 0;
     // Sizes a 32-bit size_t cannot hold with room to spare are read as a stream is.
     const std::uintmax_t presizeLimit = std::min<std::uintmax_t>(
         std::uintmax_t{1} << 40, std::numeric_limits<std::size_t>::max() / 4);
-    std::size_t room = !error && expected < presizeLimit ? static_cast<std::size_t>(expected) + 2
-                                                         : std::size_t{65536};
+    CDocumentUnits units(!error && expected < presizeLimit
+                             ? static_cast<std::size_t>(expected) / 2 + 1
+                             : std::size_t{32768});
+    std::size_t byteCount = 0;
     // The first code unit is judged before anything else is read, so an endless stream that
     // cannot be a document (/dev/zero) is refused at once; and reading stops once the text is
     // longer than the parser takes, instead of at the end of an endless one.
@@ -318,9 +348,8 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
     constexpr std::size_t kLimitBytes = 2 * (CXmlParser::MaxLength + 1);
     bool judged = false;
     for (;;) {
-        decoded.text.resize((room + 1) / 2);
-        auto* bytes = reinterpret_cast<unsigned char*>(decoded.text.data());
-        std::size_t wanted = decoded.text.size() * 2 - byteCount;
+        auto* bytes = reinterpret_cast<unsigned char*>(units.Data());
+        std::size_t wanted = units.Capacity() * 2 - byteCount;
         if (!judged) {
             wanted = std::min(wanted, kLeadBytes);
         }
@@ -340,33 +369,44 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
             }
             continue;
         }
-        room = byteCount * 2;
+        units.Grow(units.Capacity() * 2, (byteCount + 1) / 2);
     }
     if (std::ferror(file.get())) {
         return Failure(E_FAIL, SelectionDocumentPart::File,
                        "cannot read the file: " + SystemReason(errno));
     }
-    // No shrinking to fit: that would copy the document once more.
-    decoded.text.resize((byteCount + 1) / 2);
+    const std::u16string_view text = units.Finish(byteCount);
+    std::size_t lead = 0;
     CSelectionDocumentResult failure;
-    if (!JudgeUnits(decoded, byteCount, failure)) {
+    if (!JudgeUnits(units.Data(), byteCount, lead, failure)) {
         return failure;
     }
-    return LoadText(std::move(decoded), set);
+    return LoadText(text, lead, set);
 }
 
 CSelectionDocumentResult LoadSelectionDocument(std::span<const unsigned char> bytes,
                                                CGeometrySet& set) {
-    CDecodedText decoded;
-    decoded.text.resize((bytes.size() + 1) / 2);
+    // The parser needs a zero code unit after the text, which the caller's bytes lack.
+    CDocumentUnits units(bytes.size() / 2 + 1);
     if (!bytes.empty()) {
-        std::memcpy(decoded.text.data(), bytes.data(), bytes.size());
+        std::memcpy(units.Data(), bytes.data(), bytes.size());
     }
+    const std::u16string_view text = units.Finish(bytes.size());
+    std::size_t lead = 0;
     CSelectionDocumentResult failure;
-    if (!JudgeUnits(decoded, bytes.size(), failure)) {
+    if (!JudgeUnits(units.Data(), bytes.size(), lead, failure)) {
         return failure;
     }
-    return LoadText(std::move(decoded), set);
+    return LoadText(text, lead, set);
+}
+
+CSelectionDocumentResult LoadSelectionDocument(const std::u16string& text, CGeometrySet& set) {
+    std::size_t lead = 0;
+    CSelectionDocumentResult failure;
+    if (!JudgeMark(text, lead, failure)) {
+        return failure;
+    }
+    return LoadText(text, lead, set);
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,

@@ -134,4 +134,50 @@ inline double Truncate(double value) noexcept {
     return whole == 0 ? 0.0 : whole;
 }
 
+/// The point of the segment `p`-`q` nearest T = (`tx`, `ty`), and its squared distance.
+struct CClosestPoint {
+    double squared;
+    double x, y;
+};
+
+/// The point of the segment `p`-`q` nearest T, by orthogonal projection clamped to the
+/// segment; T itself (distance 0) when it lies exactly on the segment by the orientation
+/// test. A zero-length segment gives its point.
+inline CClosestPoint ClosestOnSegment(double tx, double ty, const double* p,
+                                      const double* q) noexcept {
+    const double dx = q[0] - p[0];
+    const double dy = q[1] - p[1];
+    const double length = dx * dx + dy * dy;
+    double x = p[0];
+    double y = p[1];
+    if (length > 0) {
+        const double t = ((tx - p[0]) * dx + (ty - p[1]) * dy) / length;
+        if (t >= 1) {
+            x = q[0];
+            y = q[1];
+        } else if (t > 0) {
+            if (Cross(dx, dy, tx - p[0], ty - p[1]) == 0) {
+                return {0.0, tx, ty};
+            }
+            x = p[0] + t * dx;
+            y = p[1] + t * dy;
+        }
+    }
+    const double ex = tx - x;
+    const double ey = ty - y;
+    return {ex * ex + ey * ey, x, y};
+}
+
+/// Whether the ray from T towards increasing x crosses the segment `p`-`q`, counting each
+/// end on the ray's line with the segment above it (half-open in y), so that a ring's vertex
+/// on the ray counts once where the ring passes through it. The side is taken from the
+/// orientation's sign, not from a division. False for a segment with a NaN coordinate.
+inline bool RightwardCrossing(double tx, double ty, const double* p, const double* q) noexcept {
+    if ((p[1] > ty) == (q[1] > ty) || HasNaN(p, q)) {
+        return false;
+    }
+    const double o = Cross(q[0] - p[0], q[1] - p[1], tx - p[0], ty - p[1]);
+    return q[1] > p[1] ? o > 0 : o < 0;
+}
+
 } // namespace zeph::detail

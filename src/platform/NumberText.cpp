@@ -459,8 +459,109 @@ std::size_t FormatDouble(double value, char16_t* buffer) noexcept {
     return n;
 }
 
+namespace {
+
+std::size_t WidenText(const char* text, std::size_t length, char16_t* buffer) noexcept {
+    for (std::size_t i = 0; i < length; ++i) {
+        buffer[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    }
+    return length;
+}
+
+// The lossless text of a normal double, from its shortest text alone. When at most six
+// significant digits read back as `value`, they are the digits "%g" writes: a normal double
+// carries more than fifteen digits, so it lies far closer to them than half a unit of the
+// sixth, and rounding it to six digits lands on them. They are then laid out as "%g" lays
+// them out. Otherwise the shortest text is the answer itself.
+std::size_t FormatNormalLossless(double value, char16_t* buffer) noexcept {
+    char text[kNumberTextCapacity];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    const char* p = text;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    // The mantissa's digits without the point, how many stand before it, and the exponent.
+    char mantissa[kNumberTextCapacity];
+    int digits = 0;
+    int integerDigits = -1;
+    for (; p != r.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            integerDigits = digits;
+        } else {
+            mantissa[digits++] = *p;
+        }
+    }
+    integerDigits = integerDigits < 0 ? digits : integerDigits;
+    int exponent = 0;
+    if (p != r.ptr) {
+        const char* e = p + 1 + (p[1] == '+' ? 1 : 0);
+        std::from_chars(e, r.ptr, exponent);
+    }
+    int first = 0;
+    while (mantissa[first] == '0') {
+        ++first;
+    }
+    int last = digits - 1;
+    while (mantissa[last] == '0') {
+        --last;
+    }
+    const int significant = last - first + 1;
+    if (significant > 6) {
+        return WidenText(text, static_cast<std::size_t>(r.ptr - text), buffer);
+    }
+    const int decimalExponent = integerDigits - 1 - first + exponent;
+    const char* d = mantissa + first;
+    char out[kNumberTextCapacity];
+    std::size_t n = 0;
+    if (negative) {
+        out[n++] = '-';
+    }
+    if (decimalExponent < -4 || decimalExponent >= 6) {
+        out[n++] = d[0];
+        if (significant > 1) {
+            out[n++] = '.';
+            for (int i = 1; i < significant; ++i) {
+                out[n++] = d[i];
+            }
+        }
+        out[n++] = 'e';
+        out[n++] = decimalExponent < 0 ? '-' : '+';
+        const int magnitude = decimalExponent < 0 ? -decimalExponent : decimalExponent;
+        if (magnitude < 10) {
+            out[n++] = '0';
+        }
+        n = static_cast<std::size_t>(std::to_chars(out + n, out + sizeof out, magnitude).ptr - out);
+    } else if (decimalExponent >= 0) {
+        for (int i = 0; i <= decimalExponent; ++i) {
+            out[n++] = i < significant ? d[i] : '0';
+        }
+        if (significant > decimalExponent + 1) {
+            out[n++] = '.';
+            for (int i = decimalExponent + 1; i < significant; ++i) {
+                out[n++] = d[i];
+            }
+        }
+    } else {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = -1; i > decimalExponent; --i) {
+            out[n++] = '0';
+        }
+        for (int i = 0; i < significant; ++i) {
+            out[n++] = d[i];
+        }
+    }
+    return WidenText(out, n, buffer);
+}
+
+} // namespace
+
 std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
                          char16_t* buffer) noexcept {
+    // Zeros, subnormals (whose few digits "%g" may spell otherwise than the shortest text),
+    // infinities and NaNs take the general path.
+    if (form == NumberForm::Lossless && std::isnormal(value)) {
+        return FormatNormalLossless(value, buffer);
+    }
     const std::size_t n = FormatDouble(value, buffer);
     if (form == NumberForm::Compact && changes == nullptr) {
         return n;
@@ -479,11 +580,7 @@ std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
     // fixed or exponent form, whichever is shorter; the reader takes either.
     char text[kNumberTextCapacity];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    const std::size_t length = static_cast<std::size_t>(r.ptr - text);
-    for (std::size_t i = 0; i < length; ++i) {
-        buffer[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-    }
-    return length;
+    return WidenText(text, static_cast<std::size_t>(r.ptr - text), buffer);
 }
 
 std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept {

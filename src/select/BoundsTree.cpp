@@ -1,6 +1,7 @@
 #include "select/BoundsTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +10,46 @@ namespace {
 
 constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
 constexpr double kFloatMax = std::numeric_limits<float>::max();
+// What a vacant entry holds: a box that no search meets.
+constexpr CFloatBox kEmptyBox{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
+
+// The next float below the finite `value`.
+float StepDown(float value) noexcept {
+    if (value == 0.0f) {
+        return -std::numeric_limits<float>::denorm_min();
+    }
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return std::bit_cast<float>(value > 0.0f ? bits - 1 : bits + 1);
+}
+
+// A key whose unsigned order is the order of `value` (finite or infinite, not NaN).
+std::uint32_t OrderKey(float value) noexcept {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// Sorts `keys` (a sort key in the high half, a payload in the low half) by their high halves,
+// stably, in four byte-wide counting passes; `scratch` is working room of the same size.
+void RadixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+    scratch.resize(keys.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (const std::uint64_t key : keys) {
+            ++counts[((key >> shift) & 0xFF) + 1];
+        }
+        for (int i = 0; i < 256; ++i) {
+            counts[i + 1] += counts[i];
+        }
+        for (const std::uint64_t key : keys) {
+            scratch[counts[(key >> shift) & 0xFF]++] = key;
+        }
+        keys.swap(scratch);
+    }
+}
+
+std::uint64_t SortKey(double center, std::size_t index) noexcept {
+    return (static_cast<std::uint64_t>(OrderKey(static_cast<float>(center))) << 32) | index;
+}
 
 // The largest float not above `value` (minus infinity below the float range).
 float FloatBelow(double value) noexcept {
@@ -19,8 +60,7 @@ float FloatBelow(double value) noexcept {
         return -kFloatInfinity;
     }
     const auto rounded = static_cast<float>(value);
-    return static_cast<double>(rounded) > value ? std::nextafter(rounded, -kFloatInfinity)
-                                                : rounded;
+    return static_cast<double>(rounded) > value ? StepDown(rounded) : rounded;
 }
 
 // The smallest float not below `value` (infinity above the float range).
@@ -32,7 +72,7 @@ float FloatAbove(double value) noexcept {
         return kFloatInfinity;
     }
     const auto rounded = static_cast<float>(value);
-    return static_cast<double>(rounded) < value ? std::nextafter(rounded, kFloatInfinity) : rounded;
+    return static_cast<double>(rounded) < value ? -StepDown(-rounded) : rounded;
 }
 
 double Area(const CFloatBox& box) noexcept {
@@ -58,6 +98,17 @@ double CenterY(const CFloatBox& box) noexcept {
 
 } // namespace
 
+void CBoundsTree::CNode::Reset(std::uint16_t nodeLevel) noexcept {
+    std::fill(std::begin(minX), std::end(minX), kFloatInfinity);
+    std::fill(std::begin(minY), std::end(minY), kFloatInfinity);
+    std::fill(std::begin(maxX), std::end(maxX), -kFloatInfinity);
+    std::fill(std::begin(maxY), std::end(maxY), -kFloatInfinity);
+    std::fill(std::begin(entry), std::end(entry), 0u);
+    parent = kNone;
+    count = 0;
+    level = nodeLevel;
+}
+
 CFloatBox CFloatBox::Around(double minX, double minY, double maxX, double maxY) noexcept {
     return {FloatBelow(minX), FloatBelow(minY), FloatAbove(maxX), FloatAbove(maxY)};
 }
@@ -76,6 +127,10 @@ void CBoundsTree::Build(std::span<const CEntry> entries, std::uint32_t itemLimit
     built.nodes.reserve(entries.size() / (kMaxEntries - 2) + 8);
     std::vector<CEntry> level(entries.begin(), entries.end());
     std::vector<CEntry> above;
+    std::vector<CEntry> sorted;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint64_t> slice;
+    std::vector<std::uint64_t> scratch;
     std::uint16_t height = 0;
     for (;;) {
         const std::size_t count = level.size();
@@ -83,9 +138,7 @@ void CBoundsTree::Build(std::span<const CEntry> entries, std::uint32_t itemLimit
             built.root = static_cast<std::uint32_t>(built.nodes.size());
             built.nodes.emplace_back();
             CNode& node = built.nodes.back();
-            node.parent = kNone;
-            node.level = height;
-            node.count = 0;
+            node.Reset(height);
             for (const CEntry& entry : level) {
                 built.SetEntry(built.root, node.count, entry.box, entry.item);
                 built.Adopt(built.root, node.count);
@@ -99,14 +152,27 @@ void CBoundsTree::Build(std::span<const CEntry> entries, std::uint32_t itemLimit
         const auto slices =
             static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodeCount))));
         const std::size_t sliceSize = slices * kMaxEntries;
-        std::sort(level.begin(), level.end(),
-                  [](const CEntry& a, const CEntry& b) { return CenterX(a.box) < CenterX(b.box); });
+        // Sort keys computed once per entry (the centres' single-precision order suffices
+        // for packing).
+        keys.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            keys[i] = SortKey(CenterX(level[i].box), i);
+        }
+        RadixSort(keys, scratch);
+        sorted.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            sorted[i] = level[keys[i] & 0xFFFFFFFFu];
+        }
         for (std::size_t start = 0; start < count; start += sliceSize) {
-            const auto end =
-                level.begin() + static_cast<std::ptrdiff_t>(std::min(count, start + sliceSize));
-            std::sort(
-                level.begin() + static_cast<std::ptrdiff_t>(start), end,
-                [](const CEntry& a, const CEntry& b) { return CenterY(a.box) < CenterY(b.box); });
+            const std::size_t end = std::min(count, start + sliceSize);
+            slice.clear();
+            for (std::size_t i = start; i < end; ++i) {
+                slice.push_back(SortKey(CenterY(sorted[i].box), i));
+            }
+            RadixSort(slice, scratch);
+            for (std::size_t i = start; i < end; ++i) {
+                level[i] = sorted[slice[i - start] & 0xFFFFFFFFu];
+            }
         }
         above.clear();
         above.reserve(nodeCount);
@@ -120,9 +186,7 @@ void CBoundsTree::Build(std::span<const CEntry> entries, std::uint32_t itemLimit
             const auto id = static_cast<std::uint32_t>(built.nodes.size());
             built.nodes.emplace_back();
             CNode& node = built.nodes.back();
-            node.parent = kNone;
-            node.level = height;
-            node.count = 0;
+            node.Reset(height);
             for (std::size_t i = start; i < start + take; ++i) {
                 built.SetEntry(id, node.count, level[i].box, level[i].item);
                 built.Adopt(id, node.count);
@@ -169,10 +233,7 @@ std::uint32_t CBoundsTree::NewNode(std::uint16_t level) noexcept {
         id = static_cast<std::uint32_t>(nodes.size());
         nodes.emplace_back();
     }
-    CNode& node = nodes[id];
-    node.parent = kNone;
-    node.count = 0;
-    node.level = level;
+    nodes[id].Reset(level);
     return id;
 }
 
@@ -334,6 +395,9 @@ void CBoundsTree::Split(std::uint32_t node, const CFloatBox& box, std::uint32_t 
         SetEntry(target, index, boxes[order[i]], entries[order[i]]);
         Adopt(target, index);
     }
+    for (int i = kKept; i < kMaxEntries; ++i) {
+        SetEntry(node, i, kEmptyBox, 0);
+    }
     nodes[node].count = kKept;
     nodes[sibling].count = kAll - kKept;
 
@@ -358,6 +422,8 @@ void CBoundsTree::RemoveEntry(std::uint32_t node, int index) noexcept {
     if (index != last) {
         SetEntry(node, index, EntryBox(n, last), n.entry[last]);
     }
+    // A vacant entry holds an empty box, which no search meets.
+    SetEntry(node, last, kEmptyBox, 0);
     n.count = static_cast<std::uint16_t>(last);
 }
 
@@ -414,6 +480,11 @@ bool CBoundsTree::ValidNode(std::uint32_t node, std::size_t& items) const {
     const CNode& n = nodes[node];
     if (n.count > kMaxEntries || (node != root && n.count < kMinEntries)) {
         return false;
+    }
+    for (int i = n.count; i < kMaxEntries; ++i) {
+        if (!SameBox(EntryBox(n, i), kEmptyBox)) {
+            return false;
+        }
     }
     for (int i = 0; i < n.count; ++i) {
         const std::uint32_t entry = n.entry[i];

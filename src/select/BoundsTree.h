@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -81,7 +82,10 @@ public:
     bool Valid() const;
 
 private:
+    // Entries past `count` hold empty boxes, so that a search may test all of them at once.
     struct CNode {
+        void Reset(std::uint16_t nodeLevel) noexcept;
+
         float minX[kMaxEntries];
         float minY[kMaxEntries];
         float maxX[kMaxEntries];
@@ -130,21 +134,32 @@ void CBoundsTree::Search(double minX, double minY, double maxX, double maxY, Vis
     if (root == kNone) {
         return;
     }
+    // The query in single precision, rounded outward, so that it meets every box the double
+    // query meets.
+    const CFloatBox query = CFloatBox::Around(minX, minY, maxX, maxY);
     // Depth-first; each level pushes at most one node's entries.
     std::uint32_t stack[kMaxEntries * 24];
     int top = 0;
     stack[top++] = root;
     while (top > 0) {
         const CNode& node = nodes[stack[--top]];
-        for (int i = 0; i < node.count; ++i) {
-            if (node.minX[i] <= maxX && minX <= node.maxX[i] && node.minY[i] <= maxY &&
-                minY <= node.maxY[i]) {
-                if (node.level == 0) {
-                    visit(node.entry[i],
-                          CFloatBox{node.minX[i], node.minY[i], node.maxX[i], node.maxY[i]});
-                } else {
-                    stack[top++] = node.entry[i];
-                }
+        // Every entry is tested without a branch (vacant ones hold empty boxes), which lets
+        // the compiler test them in vector lanes.
+        std::uint32_t hits = 0;
+        for (int i = 0; i < kMaxEntries; ++i) {
+            const bool hit = (node.minX[i] <= query.maxX) & (query.minX <= node.maxX[i]) &
+                             (node.minY[i] <= query.maxY) & (query.minY <= node.maxY[i]);
+            hits |= static_cast<std::uint32_t>(hit) << i;
+        }
+        if (node.level == 0) {
+            for (; hits != 0; hits &= hits - 1) {
+                const int i = std::countr_zero(hits);
+                visit(node.entry[i],
+                      CFloatBox{node.minX[i], node.minY[i], node.maxX[i], node.maxY[i]});
+            }
+        } else {
+            for (; hits != 0; hits &= hits - 1) {
+                stack[top++] = node.entry[std::countr_zero(hits)];
             }
         }
     }

@@ -18,6 +18,8 @@ namespace detail {
 namespace {
 
 constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
+// Marks a candidate that its box alone shows to match; slots stay below it.
+constexpr std::uint32_t kSure = 0x80000000u;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Room for one more element, doubling so that appending stays amortised constant-time.
@@ -174,13 +176,18 @@ public:
     template <class Matches>
     void Answer(std::vector<std::uint32_t>& candidates, bool topmostOnly, Matches&& matches,
                 const CSelectionIndex::CVisitor& visit) const {
-        const auto above = [this](std::uint32_t a, std::uint32_t b) { return Above(a, b); };
+        const auto above = [this](std::uint32_t a, std::uint32_t b) {
+            return Above(a & ~kSure, b & ~kSure);
+        };
+        const auto accepted = [&](std::uint32_t candidate) {
+            return (candidate & kSure) != 0 || matches(*shapes[candidate]);
+        };
         if (topmostOnly) {
             // Test from the top down and stop at the first match.
             std::sort(candidates.begin(), candidates.end(), above);
-            for (const std::uint32_t slot : candidates) {
-                if (matches(*shapes[slot])) {
-                    visit(keys[slot]);
+            for (const std::uint32_t candidate : candidates) {
+                if (accepted(candidate)) {
+                    visit(keys[candidate & ~kSure]);
                     return;
                 }
             }
@@ -188,11 +195,11 @@ public:
         }
         const auto end =
             std::remove_if(candidates.begin(), candidates.end(),
-                           [&](std::uint32_t slot) { return !matches(*shapes[slot]); });
+                           [&](std::uint32_t candidate) { return !accepted(candidate); });
         candidates.erase(end, candidates.end());
         std::sort(candidates.begin(), candidates.end(), above);
-        for (const std::uint32_t slot : candidates) {
-            visit(keys[slot]);
+        for (const std::uint32_t candidate : candidates) {
+            visit(keys[candidate & ~kSure]);
         }
     }
 };
@@ -210,11 +217,11 @@ CSelectionIndex& CSelectionIndex::operator=(CSelectionIndex&& other) noexcept = 
 namespace {
 
 // Builds a complete state from records made by `recordOf(i)` and keys `keyOf(i)`, i from 0
-// to `count` - 1, stacked in that order. Raises CStatusException(E_INVALIDARG) for a key
-// given twice.
+// to `count` - 1, stacked in that order. Unless `keysDistinct` promises otherwise, raises
+// CStatusException(E_INVALIDARG) for a key given twice.
 template <class RecordOf, class KeyOf>
 std::unique_ptr<detail::CSelectionIndexState> BuildState(std::size_t count, RecordOf&& recordOf,
-                                                         KeyOf&& keyOf) {
+                                                         KeyOf&& keyOf, bool keysDistinct) {
     auto built = std::make_unique<detail::CSelectionIndexState>();
     built->keys.reserve(count);
     built->positions.reserve(count);
@@ -224,7 +231,7 @@ std::unique_ptr<detail::CSelectionIndexState> BuildState(std::size_t count, Reco
     entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t key = keyOf(i);
-        if (built->Find(key) != detail::kNoSlot) {
+        if (!keysDistinct && built->Find(key) != detail::kNoSlot) {
             throw CStatusException(E_INVALIDARG, "key given twice");
         }
         CShapeRecordPtr record = recordOf(i);
@@ -246,6 +253,9 @@ std::unique_ptr<detail::CSelectionIndexState> BuildState(std::size_t count, Reco
 } // namespace
 
 void CSelectionIndex::Build(const CGeometrySet& set) {
+    if (static_cast<std::size_t>(set.Count()) >= detail::kSure) {
+        throw CStatusException(E_INVALIDARG, "too many items");
+    }
     std::vector<const CGeometryMemberObject*> members;
     members.reserve(static_cast<std::size_t>(set.Count()));
     for (const CGeometryMemberObject& shape : set) {
@@ -253,11 +263,11 @@ void CSelectionIndex::Build(const CGeometrySet& set) {
     }
     state = BuildState(
         members.size(), [&](std::size_t i) { return CShapeRecord::Of(*members[i]); },
-        [](std::size_t i) { return static_cast<Key>(i); });
+        [](std::size_t i) { return static_cast<Key>(i); }, true);
 }
 
 void CSelectionIndex::Build(std::span<const CSelectionItem> items) {
-    if (items.size() >= detail::kNoSlot) {
+    if (items.size() >= detail::kSure) {
         throw CStatusException(E_INVALIDARG, "too many items");
     }
     for (const CSelectionItem& item : items) {
@@ -267,7 +277,7 @@ void CSelectionIndex::Build(std::span<const CSelectionItem> items) {
     }
     state = BuildState(
         items.size(), [&](std::size_t i) { return CShapeRecord::Of(*items[i].shape); },
-        [&](std::size_t i) { return items[i].key; });
+        [&](std::size_t i) { return items[i].key; }, false);
 }
 
 bool CSelectionIndex::Insert(Key key, const CGeometryMemberObject& shape) {
@@ -279,7 +289,7 @@ bool CSelectionIndex::Insert(Key key, const CGeometryMemberObject& shape, std::i
     if (!state) {
         state = std::make_unique<detail::CSelectionIndexState>();
     }
-    if (state->Find(key) != detail::kNoSlot || state->keys.size() + 1 >= detail::kNoSlot) {
+    if (state->Find(key) != detail::kNoSlot || state->keys.size() + 1 >= detail::kSure) {
         return false;
     }
     return state->Insert(key, CShapeRecord::Of(shape), position);
@@ -365,10 +375,20 @@ void CSelectionIndex::Select(const CGeometrySet& region, SelectionMode mode, boo
     const std::vector<CShapeRecordPtr> regions = detail::RegionRecords(region);
     detail::CCandidates candidates;
     std::vector<std::uint32_t>& list = candidates.List();
+    // With one rectangle as the region, an item whose box lies inside it matches in every
+    // mode: the box holds the whole item. Such items need no exact test.
+    const bool oneBox = regions.size() == 1 && regions.front()->Box();
     for (const CShapeRecordPtr& shape : regions) {
-        state->tree.Search(
-            shape->MinX(), shape->MinY(), shape->MaxX(), shape->MaxY(),
-            [&list](std::uint32_t slot, const detail::CFloatBox&) { list.push_back(slot); });
+        const double minX = shape->MinX();
+        const double minY = shape->MinY();
+        const double maxX = shape->MaxX();
+        const double maxY = shape->MaxY();
+        state->tree.Search(minX, minY, maxX, maxY,
+                           [&](std::uint32_t slot, const detail::CFloatBox& box) {
+                               const bool inside = oneBox && minX <= box.minX && box.maxX <= maxX &&
+                                                   minY <= box.minY && box.maxY <= maxY;
+                               list.push_back(inside ? slot | detail::kSure : slot);
+                           });
     }
     if (regions.size() > 1) {
         std::sort(list.begin(), list.end());

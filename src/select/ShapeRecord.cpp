@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <typeinfo>
 
 namespace zeph::detail {
 namespace {
@@ -130,22 +131,23 @@ bool DiskCrosses(double cx, double cy, double radius, const CShapeRecord& shape)
 bool VerticesCross(const CShapeRecord& item, const CShapeRecord& region) noexcept {
     const CEdges a(item);
     const CEdges b(region);
-    for (std::uint32_t i = 0; i < a.Size(); ++i) {
-        double ax = 0.0;
-        double ay = 0.0;
-        double bx = 0.0;
-        double by = 0.0;
-        a.Get(i, ax, ay, bx, by);
-        if (std::max(ax, bx) < region.MinX() || std::min(ax, bx) > region.MaxX() ||
-            std::max(ay, by) < region.MinY() || std::min(ay, by) > region.MaxY()) {
+    // Only the region's edges that reach the item's bounds are paired with the item's.
+    for (std::uint32_t j = 0; j < b.Size(); ++j) {
+        double cx = 0.0;
+        double cy = 0.0;
+        double dx = 0.0;
+        double dy = 0.0;
+        b.Get(j, cx, cy, dx, dy);
+        if (std::max(cx, dx) < item.MinX() || std::min(cx, dx) > item.MaxX() ||
+            std::max(cy, dy) < item.MinY() || std::min(cy, dy) > item.MaxY()) {
             continue;
         }
-        for (std::uint32_t j = 0; j < b.Size(); ++j) {
-            double cx = 0.0;
-            double cy = 0.0;
-            double dx = 0.0;
-            double dy = 0.0;
-            b.Get(j, cx, cy, dx, dy);
+        for (std::uint32_t i = 0; i < a.Size(); ++i) {
+            double ax = 0.0;
+            double ay = 0.0;
+            double bx = 0.0;
+            double by = 0.0;
+            a.Get(i, ax, ay, bx, by);
             if (SegmentsMeet(ax, ay, bx, by, cx, cy, dx, dy)) {
                 return true;
             }
@@ -219,7 +221,9 @@ bool VerticesWithin(const CShapeRecord& item, const CShapeRecord& region) noexce
             double dx = 0.0;
             double dy = 0.0;
             b.Get(j, cx, cy, dx, dy);
-            if (SegmentsCrossProperly(ax, ay, bx, by, cx, cy, dx, dy)) {
+            if (std::max(cx, dx) > std::min(ax, bx) && std::min(cx, dx) < std::max(ax, bx) &&
+                std::max(cy, dy) > std::min(ay, by) && std::min(cy, dy) < std::max(ay, by) &&
+                SegmentsCrossProperly(ax, ay, bx, by, cx, cy, dx, dy)) {
                 return false;
             }
         }
@@ -288,6 +292,64 @@ bool DiskWithinVertices(double cx, double cy, double radius, const CShapeRecord&
     return true;
 }
 
+bool InBox(const CShapeRecord& box, double x, double y) noexcept {
+    return box.MinX() <= x && x <= box.MaxX() && box.MinY() <= y && y <= box.MaxY();
+}
+
+// The squared distance from (x, y) to the nearest point of the box, rounded.
+double SquaredDistanceToBox(const CShapeRecord& box, double x, double y) noexcept {
+    const double dx = x - std::clamp(x, box.MinX(), box.MaxX());
+    const double dy = y - std::clamp(y, box.MinY(), box.MaxY());
+    return dx * dx + dy * dy;
+}
+
+// True when the segment a–b, whose bounds meet the box's, meets the box: its line does not
+// leave all four corners strictly on one side. Exact.
+bool SegmentMeetsBox(double ax, double ay, double bx, double by, const CShapeRecord& box) noexcept {
+    const int sides[4] = {Orientation(ax, ay, bx, by, box.MinX(), box.MinY()),
+                          Orientation(ax, ay, bx, by, box.MaxX(), box.MinY()),
+                          Orientation(ax, ay, bx, by, box.MaxX(), box.MaxY()),
+                          Orientation(ax, ay, bx, by, box.MinX(), box.MaxY())};
+    const bool allLeft = sides[0] > 0 && sides[1] > 0 && sides[2] > 0 && sides[3] > 0;
+    const bool allRight = sides[0] < 0 && sides[1] < 0 && sides[2] < 0 && sides[3] < 0;
+    return !allLeft && !allRight;
+}
+
+// `shape` against a rectangle `box` whose bounds meet its own: the same answer as the general
+// tests, reached through the box's bounds.
+bool CrossesBox(const CShapeRecord& shape, const CShapeRecord& box) noexcept {
+    if (shape.Form() == CShapeForm::Disk) {
+        const double* disk = shape.Values();
+        return SquaredDistanceToBox(box, disk[0], disk[1]) <= disk[2] * disk[2];
+    }
+    if (shape.Box() || (box.MinX() <= shape.MinX() && shape.MaxX() <= box.MaxX() &&
+                        box.MinY() <= shape.MinY() && shape.MaxY() <= box.MaxY())) {
+        return true;
+    }
+    const CEdges edges(shape);
+    for (std::uint32_t i = 0; i < edges.count; ++i) {
+        if (InBox(box, edges.xy[2 * i], edges.xy[2 * i + 1])) {
+            return true;
+        }
+    }
+    if (edges.ring && Locate(edges.xy, edges.count, box.MinX(), box.MinY()) != CLocation::Outside) {
+        return true;
+    }
+    for (std::uint32_t i = 0; i < edges.Size(); ++i) {
+        double ax = 0.0;
+        double ay = 0.0;
+        double bx = 0.0;
+        double by = 0.0;
+        edges.Get(i, ax, ay, bx, by);
+        if (std::max(ax, bx) >= box.MinX() && std::min(ax, bx) <= box.MaxX() &&
+            std::max(ay, by) >= box.MinY() && std::min(ay, by) <= box.MaxY() &&
+            SegmentMeetsBox(ax, ay, bx, by, box)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void CShapeRecordDelete::operator()(CShapeRecord* record) const noexcept {
@@ -302,8 +364,23 @@ CShapeRecordPtr CShapeRecord::Make(CShapeForm form, std::uint32_t valueCount) {
     return record;
 }
 
+namespace {
+
+// `shape` as the kind `Kind` when it is one (a host's subclass of it included), else null; the
+// common case of exactly that class is a type comparison.
+template <class Kind>
+const Kind* As(const CGeometryMemberObject& shape) noexcept {
+    if (typeid(shape) == typeid(Kind)) {
+        return static_cast<const Kind*>(&shape);
+    }
+    return dynamic_cast<const Kind*>(&shape);
+}
+
+} // namespace
+
 CShapeRecordPtr CShapeRecord::Of(const CGeometryMemberObject& shape) {
-    if (const auto* circle = dynamic_cast<const CGeometryCircle*>(&shape)) {
+    const GeometryType type = shape.Type();
+    if (const auto* circle = type == GeometryCircle ? As<CGeometryCircle>(shape) : nullptr) {
         CShapeRecordPtr record = Make(CShapeForm::Disk, 3);
         double* values = record->Values();
         circle->GetCenter(values[0], values[1]);
@@ -311,7 +388,8 @@ CShapeRecordPtr CShapeRecord::Of(const CGeometryMemberObject& shape) {
         record->Seal();
         return record;
     }
-    if (const auto* rectangle = dynamic_cast<const CGeometryRectangle*>(&shape)) {
+    if (const auto* rectangle =
+            type == GeometryRectangle ? As<CGeometryRectangle>(shape) : nullptr) {
         double x1 = 0.0;
         double y1 = 0.0;
         double x2 = 0.0;
@@ -321,11 +399,12 @@ CShapeRecordPtr CShapeRecord::Of(const CGeometryMemberObject& shape) {
         const double corners[8] = {x1, y1, x1, y2, x2, y2, x2, y1};
         std::copy(std::begin(corners), std::end(corners), record->Values());
         record->vertexCount = 4;
+        record->box = true;
         record->Seal();
         return record;
     }
-    const auto* polygon = dynamic_cast<const CGeometryPolygon*>(&shape);
-    const auto* polyline = dynamic_cast<const CGeometryPolyline*>(&shape);
+    const auto* polygon = type == GeometryPolygon ? As<CGeometryPolygon>(shape) : nullptr;
+    const auto* polyline = type == GeometryPolyline ? As<CGeometryPolyline>(shape) : nullptr;
     const int count = polygon != nullptr    ? polygon->PointCount()
                       : polyline != nullptr ? polyline->PointCount()
                                             : 0;
@@ -375,6 +454,13 @@ bool Crosses(const CShapeRecord& item, const CShapeRecord& region) noexcept {
     if (!item.Matchable() || !region.Matchable() || !BoxesMeet(item, region)) {
         return false;
     }
+    // Crossing is symmetric: a rectangle on either side is tested through its bounds.
+    if (region.Box()) {
+        return CrossesBox(item, region);
+    }
+    if (item.Box()) {
+        return CrossesBox(region, item);
+    }
     if (region.Form() == CShapeForm::Disk) {
         const double* disk = region.Values();
         return DiskCrosses(disk[0], disk[1], disk[2], item);
@@ -389,6 +475,17 @@ bool Crosses(const CShapeRecord& item, const CShapeRecord& region) noexcept {
 bool LiesWithin(const CShapeRecord& item, const CShapeRecord& region) noexcept {
     if (!item.Matchable() || !region.Matchable() || !BoxesMeet(item, region)) {
         return false;
+    }
+    if (region.Box()) {
+        // A rectangle is convex: a ring or chain lies inside it when its vertices do, a disk
+        // when its extremes do.
+        if (item.Form() == CShapeForm::Disk) {
+            const double* disk = item.Values();
+            return region.MinX() <= disk[0] - disk[2] && disk[0] + disk[2] <= region.MaxX() &&
+                   region.MinY() <= disk[1] - disk[2] && disk[1] + disk[2] <= region.MaxY();
+        }
+        return region.MinX() <= item.MinX() && item.MaxX() <= region.MaxX() &&
+               region.MinY() <= item.MinY() && item.MaxY() <= region.MaxY();
     }
     if (region.Form() == CShapeForm::Disk) {
         const double* disk = region.Values();
@@ -422,6 +519,13 @@ bool Holds(const CShapeRecord& item, double x, double y, double tolerance) noexc
     if (!item.Matchable() || !(x - tolerance <= item.MaxX() && item.MinX() <= x + tolerance &&
                                y - tolerance <= item.MaxY() && item.MinY() <= y + tolerance)) {
         return false;
+    }
+    if (item.Box()) {
+        return SquaredDistanceToBox(item, x, y) <= tolerance * tolerance;
+    }
+    if (tolerance == 0.0 && item.Form() == CShapeForm::Ring) {
+        // Without a tolerance a pick is the point's place against the ring.
+        return Locate(item.Values(), item.VertexCount(), x, y) != CLocation::Outside;
     }
     return DiskCrosses(x, y, tolerance, item);
 }

@@ -43,6 +43,8 @@ public:
     static constexpr double kCoordinateLimit = 1e150;
 
     CShapeForm Form() const noexcept { return form; }
+    /// True for a rectangle: a ring of four corners around its axis-aligned bounds.
+    bool Box() const noexcept { return box; }
     /// False for a record that matches nothing.
     bool Matchable() const noexcept { return matchable; }
     /// Number of vertices of a ring or chain; 0 for a disk.
@@ -70,6 +72,7 @@ private:
     std::uint32_t vertexCount = 0;
     CShapeForm form = CShapeForm::Chain;
     bool matchable = false;
+    bool box = false;
 };
 
 static_assert(sizeof(CShapeRecord) % alignof(double) == 0);

@@ -135,4 +135,14 @@ bool CGeometryCircle::Transform(CTransformer& transformer) {
     return true;
 }
 
+OutlineLocation CGeometryCircle::Locate(double x, double y, double tolerance) const {
+    const double distance = std::hypot(x - centerX, y - centerY);
+    const double reach = tolerance > 0 ? tolerance : 0.0;
+    // NaN in the query or the circle fails every comparison and comes out outside.
+    if (std::fabs(distance - std::fabs(radius)) <= reach) {
+        return OutlineLocation::OnOutline;
+    }
+    return distance < std::fabs(radius) ? OutlineLocation::Inside : OutlineLocation::Outside;
+}
+
 } // namespace zeph

@@ -233,4 +233,8 @@ bool CGeometryPolygon::Transform(CTransformer& transformer) {
     return vertices.Transform(transformer);
 }
 
+OutlineLocation CGeometryPolygon::Locate(double x, double y, double tolerance) const {
+    return zeph::Locate(vertices.Points(), x, y, tolerance, OutlineForm::Ring);
+}
+
 } // namespace zeph

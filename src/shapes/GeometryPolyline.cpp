@@ -126,4 +126,8 @@ bool CGeometryPolyline::Transform(CTransformer& transformer) {
     return vertices.Transform(transformer);
 }
 
+OutlineLocation CGeometryPolyline::Locate(double x, double y, double tolerance) const {
+    return zeph::Locate(vertices.Points(), x, y, tolerance, OutlineForm::Line);
+}
+
 } // namespace zeph

@@ -100,4 +100,9 @@ bool CGeometryRectangle::Transform(CTransformer& transformer) {
     return transformer.TransformPoint(x2, y2, x2, y2);
 }
 
+OutlineLocation CGeometryRectangle::Locate(double x, double y, double tolerance) const {
+    const CStripPoint ring[] = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
+    return zeph::Locate(ring, x, y, tolerance);
+}
+
 } // namespace zeph

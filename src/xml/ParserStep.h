@@ -16,7 +16,7 @@ public:
     /// parser's options do not pass over: the parser then stands as if each had been stepped
     /// through.
     static bool To(CXmlParser& parser, const char16_t* at) noexcept {
-        parser.position = static_cast<std::int32_t>(at - parser.text.c_str()) - 1;
+        parser.position = static_cast<std::int32_t>(at - parser.text.data()) - 1;
         return parser.Next();
     }
 };

@@ -1,7 +1,9 @@
 #include <ZephSelection/xml/XmlParser.h>
 
 #include "platform/InvalidArgument.h"
+#include "platform/ZeroUnit.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -39,10 +41,7 @@ std::u16string CopyDocument(const char16_t* text) {
 
 // The document of a view or a string: its code units up to the first zero.
 std::u16string_view Document(std::u16string_view text) {
-    const std::size_t zero = text.find(u'\0');
-    if (zero != std::u16string_view::npos) {
-        text = text.substr(0, zero);
-    }
+    text = text.substr(0, detail::FindZeroUnit(text.data(), text.size()));
     if (text.size() > CXmlParser::MaxLength) {
         detail::ThrowInvalidArgument("document longer than 2^31 - 1 code units");
     }
@@ -54,26 +53,45 @@ std::u16string TakeDocument(std::u16string&& text) {
     return std::move(text);
 }
 
-CXmlTextElement MakeEmptyNode(const std::u16string& text) {
+CXmlTextElement MakeEmptyNode(std::u16string_view text) {
     std::int32_t end = static_cast<std::int32_t>(text.size());
-    return CXmlTextElement(text.c_str(), end);
+    return CXmlTextElement(text.data(), end);
 }
 
 } // namespace
 
 CXmlParser::CXmlParser(const char16_t* document)
-    : text(CopyDocument(document)), emptyNode(MakeEmptyNode(text)) {
+    : copy(CopyDocument(document)), text(copy), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
 CXmlParser::CXmlParser(std::u16string_view document)
-    : text(Document(document)), emptyNode(MakeEmptyNode(text)) {
+    : copy(Document(document)), text(copy), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
 }
 
 CXmlParser::CXmlParser(std::u16string&& document)
-    : text(TakeDocument(std::move(document))), emptyNode(MakeEmptyNode(text)) {
+    : copy(TakeDocument(std::move(document))), text(copy), emptyNode(MakeEmptyNode(text)) {
     current = &emptyNode;
+}
+
+CXmlParser::CXmlParser(std::u16string_view document, InPlaceText)
+    : text(document), emptyNode(MakeEmptyNode(text)) {
+    current = &emptyNode;
+}
+
+CXmlParser CXmlParser::InPlace(const char16_t* document, std::size_t length) {
+    if (document == nullptr ? length != 0 : document[length] != 0) {
+        detail::ThrowInvalidArgument("a text read in place must end with a zero code unit");
+    }
+    // Cut at its first zero, the view ends on a zero as the parser's own copy does.
+    return CXmlParser(document == nullptr ? std::u16string_view(u"") : Document({document, length}),
+                      InPlaceText{});
+}
+
+CXmlParser CXmlParser::InPlace(const std::u16string& document, std::size_t offset) {
+    const std::size_t start = std::min(offset, document.size());
+    return InPlace(document.data() + start, document.size() - start);
 }
 
 CXmlParser::~CXmlParser() {
@@ -83,7 +101,7 @@ CXmlParser::~CXmlParser() {
 }
 
 bool CXmlParser::Next() noexcept {
-    const char16_t* document = text.c_str();
+    const char16_t* document = text.data();
     const std::int32_t last = static_cast<std::int32_t>(text.size()) - 1;
     for (;;) {
         if (position >= last) {

@@ -178,6 +178,31 @@ TEST_P(SelectionDocumentLoadTest, GivesStatusPlaceAndReason) {
 INSTANTIATE_TEST_SUITE_P(Documents, SelectionDocumentLoadTest, testing::ValuesIn(LoadCases()),
                          test::CaseName<LoadCase>);
 
+TEST(SelectionDocumentTest, TextInMemoryLoadsInPlaceAsItsBytesDo) {
+    for (const LoadCase& c : LoadCases()) {
+        // Bytes that are no UTF-16LE text have no code units to give.
+        if (c.bytes.size() % 2 != 0 || c.reason.find("UTF-8") != std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        std::u16string text(c.bytes.size() / 2, u'\0');
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char16_t>(c.bytes[2 * i] | (c.bytes[2 * i + 1] << 8));
+        }
+        CGeometrySet fromBytes;
+        CGeometrySet fromText;
+        const CSelectionDocumentResult expected = LoadSelectionDocument(c.bytes, fromBytes);
+        const CSelectionDocumentResult result = LoadSelectionDocument(text, fromText);
+        EXPECT_EQ(result.status, expected.status);
+        EXPECT_EQ(result.part, expected.part);
+        EXPECT_EQ(result.stoppedAt, expected.stoppedAt);
+        EXPECT_EQ(result.member, expected.member);
+        EXPECT_EQ(result.reason, expected.reason);
+        EXPECT_EQ(result.name, expected.name);
+        EXPECT_EQ(fromText.Count(), fromBytes.Count());
+    }
+}
+
 TEST(SelectionDocumentTest, MarkCountsAsOneCodeUnitOfTheStoppingPlace) {
     const std::string document = "<GeometrySet>" + std::string(kCircle) + "<q></q></GeometrySet>";
     CGeometrySet plain;

@@ -203,6 +203,17 @@ std::vector<double> AdversarialDoubles() {
         // Subnormals of every size.
         values.push_back(FromBits(random() & 0x000fffffffffffffull));
     }
+    // One to seven significant digits at every decimal exponent, where the lossless text is
+    // laid out from the shortest digits.
+    for (int exponent = -330; exponent <= 310; ++exponent) {
+        for (int digits = 1; digits <= 7; ++digits) {
+            const std::uint64_t mantissa =
+                random() % static_cast<std::uint64_t>(std::pow(10, digits));
+            const std::string text = std::to_string(mantissa) + "e" + std::to_string(exponent);
+            values.push_back(std::strtod(text.c_str(), nullptr));
+            values.push_back(-values.back());
+        }
+    }
     return values;
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -242,6 +243,44 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, GeometryMemberObjectTest, testing::ValuesIn(
                          [](const testing::TestParamInfo<ShapeKind>& kind) {
                              return std::string(kind.param.name);
                          });
+
+TEST(GeometryMemberObjectTest, LocateAnswersFromEachKindsOwnGeometry) {
+    const CGeometryRectangle rectangle(10, 20, -3, 4);
+    const CGeometryPolygon polygon(Triangle, 3);
+    const CGeometryPolyline polyline(Triangle, 3);
+    const CGeometryCircle circle(2, 3, 4);
+    using enum OutlineLocation;
+    struct Row {
+        const char* name;
+        const CGeometryMemberObject& shape;
+        double x, y, tolerance;
+        OutlineLocation location;
+    };
+    const Row rows[] = {
+        {"inside a rectangle", rectangle, 0, 10, 0.1, Inside},
+        {"on a corner of a rectangle", rectangle, -3, 4, 0, OnVertex},
+        {"just beside a side of a rectangle", rectangle, -3.05, 10, 0.1, OnOutline},
+        {"outside a rectangle", rectangle, 11, 10, 0.5, Outside},
+        {"inside a polygon", polygon, 9, 1, 0.1, Inside},
+        {"on the polygon's closing side", polygon, 5, 5, 0.1, OnOutline},
+        {"near a vertex of a polygon", polygon, 10, 10.05, 0.1, OnVertex},
+        {"outside a polygon", polygon, 2, 8, 0.1, Outside},
+        {"a polyline encloses nothing", polyline, 9, 1, 0.1, Outside},
+        {"a polyline has no closing side", polyline, 5, 5, 0.1, Outside},
+        {"on a polyline", polyline, 10, 5, 0, OnOutline},
+        {"inside a circle", circle, 2, 3, 0.1, Inside},
+        {"on a circle exactly", circle, 6, 3, 0, OnOutline},
+        {"on a circle between the chords of any tessellation", circle, 2 + 4 * std::sqrt(0.5),
+         3 + 4 * std::sqrt(0.5), 1e-9, OnOutline},
+        {"just outside a circle", circle, 2, 7.05, 0.1, OnOutline},
+        {"outside a circle", circle, 7, 3, 0.5, Outside},
+        {"a NaN query", circle, std::numeric_limits<double>::quiet_NaN(), 3, 1, Outside},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.shape.Locate(row.x, row.y, row.tolerance), row.location);
+    }
+}
 
 TEST(GeometryMemberObjectTest, TypeNameOfAValueThatNamesNoKindIsEmpty) {
     for (const int value : {0, 5, 7}) {

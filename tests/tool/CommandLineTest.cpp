@@ -53,11 +53,9 @@ TEST_F(ZephselTest, VersionNamesTheToolAndTheLibraryLoaded) {
 
 TEST_F(ZephselTest, OutputThatCannotBeWrittenIsAFileError) {
     const std::vector<std::string> runs[] = {
-        {"show", "@worked.xml"},
-        {"hit", "@worked.xml", "1", "1"},
-        {"make", "circle:0,0,1", "-o", "-"},
-        {"demo", "--out", "%demo"},
-        {"typelib"},
+        {"show", "@worked.xml"},          {"show", "--geojson", "@worked.xml"},
+        {"hit", "@worked.xml", "1", "1"}, {"make", "circle:0,0,1", "-o", "-"},
+        {"demo", "--out", "%demo"},       {"typelib"},
     };
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args.front());
@@ -147,6 +145,21 @@ TEST_F(ZephselTest, ManualPageHoldsEverySubcommandsHelp) {
             << subcommand;
     }
     EXPECT_NE(page.find("\\-\\-points"), std::string::npos);
+    for (const char* section :
+         {".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES",
+          ".SH \"JSON SCHEMA\"", ".SH \"GEOJSON SCHEMA\"", ".SH \"SEE ALSO\""}) {
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    }
+    for (const char* word : {"ZEPH_REGISTRY", "XDG_DATA_HOME", "zephsel hit \\-\\-count"}) {
+        EXPECT_NE(page.find(word), std::string::npos) << word;
+    }
+    // An example for each subcommand.
+    const std::string examples = page.substr(page.find(".SH EXAMPLES"));
+    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
+                                   "unregister", "typelib"}) {
+        EXPECT_NE(examples.find("zephsel " + std::string(subcommand)), std::string::npos)
+            << subcommand;
+    }
 #endif
 }
 

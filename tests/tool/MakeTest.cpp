@@ -236,6 +236,18 @@ TEST_F(ZephselTest, MakeFromRefusesJsonOutsideTheSchema) {
          "a \\u escape holds a lone surrogate"},
         {"error on a later line", "{\n  \"members\": [\n    {\"kind\": 4}\n  ]\n}",
          "line 3, column 14: member 1's \"kind\" must be a string"},
+        // UTF-8 that is not well formed is refused where it stands, never replaced.
+        {"truncated sequence in the name", "{\"name\": \"ab\xC3\", \"members\": []}",
+         "line 1, column 13: invalid UTF-8 inside a string"},
+        {"overlong form", "{\"name\": \"\xC0\xAF\", \"members\": []}",
+         "line 1, column 11: invalid UTF-8 inside a string"},
+        {"encoded surrogate", "{\"name\": \"\xED\xA0\x80\", \"members\": []}",
+         "line 1, column 11: invalid UTF-8 inside a string"},
+        {"beyond U+10FFFF", "{\"members\": [], \"name\": \"\xF4\x90\x80\x80\"}",
+         "line 1, column 26: invalid UTF-8 inside a string"},
+        {"stray byte between tokens", "{\"members\": []\xFF}", "line 1, column 15: invalid UTF-8"},
+        {"columns count characters", "{\"name\": \"\xC3\xA9\xC3\xA9\", \"members\": [], \xFF}",
+         "line 1, column 31: invalid UTF-8"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <optional>
@@ -229,6 +230,49 @@ TEST(XmlParserTest, TakesAStringWithoutCopyingIt) {
     EXPECT_EQ(parser.Text().size(), 8000u);
     ASSERT_TRUE(parser.Next());
     EXPECT_EQ(static_cast<CXmlBeginElement&>(parser.Current()).Name(), u"a");
+}
+
+TEST(XmlParserTest, ReadsATextInPlaceAsItWouldReadItsCopy) {
+    std::u16string document = u"<?xml?><GeometrySet><c><x>1.5</x></c><!--n--> </GeometrySet>";
+    const struct {
+        const char* name;
+        std::size_t offset;
+        std::u16string_view expected;
+    } cases[] = {
+        {"whole", 0, document},
+        {"from an offset", 7, std::u16string_view(document).substr(7)},
+        {"at the end", document.size(), u""},
+        {"past the end", document.size() + 5, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlParser inPlace = CXmlParser::InPlace(document, c.offset);
+        EXPECT_EQ(inPlace.Text(), c.expected);
+        EXPECT_EQ(inPlace.Text().data(), document.data() + std::min(c.offset, document.size()))
+            << "no copy";
+        CXmlParser copied(c.expected);
+        while (copied.Next()) {
+            ASSERT_TRUE(inPlace.Next());
+            EXPECT_EQ(inPlace.Current().Type(), copied.Current().Type());
+            EXPECT_EQ(inPlace.Current().Contents(), copied.Current().Contents());
+            EXPECT_EQ(inPlace.Position(), copied.Position());
+        }
+        EXPECT_FALSE(inPlace.Next());
+    }
+    // Cut at the first zero, as every other form is.
+    std::u16string cut = u"<a>";
+    cut.push_back(0);
+    cut += u"<b>";
+    const CXmlParser atZero = CXmlParser::InPlace(cut);
+    EXPECT_EQ(atZero.Text(), u"<a>");
+    // A pointer and a length must end on a zero code unit.
+    const char16_t units[] = {u'<', u'a', u'>', u'!', 0};
+    EXPECT_EQ(CXmlParser::InPlace(units, 4).Text(), u"<a>!");
+    EXPECT_TRUE(test::RaisesStatus([&] { static_cast<void>(CXmlParser::InPlace(units, 3)); },
+                                   E_INVALIDARG));
+    EXPECT_TRUE(test::RaisesStatus([] { static_cast<void>(CXmlParser::InPlace(nullptr, 1)); },
+                                   E_INVALIDARG));
+    EXPECT_EQ(CXmlParser::InPlace(nullptr, 0).Text(), u"");
 }
 
 TEST(XmlParserTest, NodesAreTheClassesTheirTypeNames) {

@@ -204,7 +204,9 @@ int RunShowGeoJson(const std::string& file, bool tessellate,
     const double chord = ToleranceOf(tolerance);
     CGeometrySet set;
     const std::string name = zeph::Utf8FromUtf16(LoadGeometrySet(file, set));
-    WriteGeoJson(set, name, tessellate, chord, std::cout);
+    COutputFile out("-");
+    WriteGeoJson(set, name, tessellate, chord, out);
+    out.Close();
     return kExitSuccess;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zephsel {
@@ -405,7 +406,7 @@ ShapeFile ReadGeoJson(std::string_view text, const std::string& source) {
 }
 
 void WriteGeoJson(const zeph::CGeometrySet& set, const std::string& name, bool tessellate,
-                  double tolerance, std::ostream& out) {
+                  double tolerance, COutputFile& out) {
     out << "{\"type\": \"FeatureCollection\", \"name\": " << JsonString(name)
         << ", \"features\": [";
     zeph::CGeometrySetEnumerator members(&set);
@@ -418,7 +419,7 @@ void WriteGeoJson(const zeph::CGeometrySet& set, const std::string& name, bool t
                       << ", which GeoJSON cannot hold; its feature has a null geometry\n";
         }
         out << (number == 1 ? "\n" : ",\n")
-            << "{\"type\": \"Feature\", \"properties\": {\"member\": " << number
+            << "{\"type\": \"Feature\", \"properties\": {\"member\": " << std::to_string(number)
             << ", \"kind\": " << JsonString(KindName(member));
         if (member.Type() == zeph::GeometryCircle) {
             out << ", \"radius\": "

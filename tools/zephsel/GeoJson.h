@@ -1,10 +1,10 @@
 #pragma once
 
+#include "OutputFile.h"
 #include "ShapeFile.h"
 
 #include <ZephSelection/sets/GeometrySet.h>
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -34,8 +34,8 @@ ShapeFile ReadGeoJson(std::string_view text, const std::string& source);
 /// the chord tolerance `tolerance`. Numbers are the shortest text that reads back exactly. A
 /// member with a value that is not finite, or without points, gets a null geometry, and a
 /// warning on standard error says so. Throws a document error when a tessellation runs out of
-/// memory.
+/// memory or `out` cannot be written.
 void WriteGeoJson(const zeph::CGeometrySet& set, const std::string& name, bool tessellate,
-                  double tolerance, std::ostream& out);
+                  double tolerance, COutputFile& out);
 
 } // namespace zephsel

@@ -33,7 +33,8 @@ constexpr const char* kDocuments =
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 success, 1 a document or file error, 2 a usage error (an unknown option, a "
-    "missing operand, a malformed shape or point argument).";
+    "missing operand, a malformed shape or point argument); hit answers as grep does (see "
+    "zephsel hit --help).";
 
 // Runs the chosen subcommand and turns what it throws into a message and an exit code.
 int RunAction(const std::function<int()>& action) {

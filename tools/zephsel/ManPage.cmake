@@ -1,8 +1,8 @@
 # Writes the manual page zephsel.1 from the tool's own help: help2man turns `zephsel --help`
 # and `zephsel --version` into the page, and each subcommand's help joins it as a section of
-# its own. Run as a script: cmake -DZEPHSEL=<tool> -DHELP2MAN=<help2man> -DOUTPUT=<zephsel.1>
-# -P ManPage.cmake
-foreach(variable ZEPHSEL HELP2MAN OUTPUT)
+# its own; the sections of ManPage.h2m follow. Run as a script: cmake -DZEPHSEL=<tool>
+# -DHELP2MAN=<help2man> -DSECTIONS=<ManPage.h2m> -DOUTPUT=<zephsel.1> -P ManPage.cmake
+foreach(variable ZEPHSEL HELP2MAN SECTIONS OUTPUT)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "ManPage.cmake needs -D${variable}=...")
     endif()
@@ -30,6 +30,9 @@ foreach(name IN LISTS names)
     string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
     string(APPEND include ".SS \"zephsel ${name}\"\n.nf\n${text}.fi\n")
 endforeach()
+# The sections that no help text holds: exit status, environment, files, examples, schemas.
+file(READ ${SECTIONS} sections)
+string(APPEND include "\n${sections}")
 get_filename_component(folder ${OUTPUT} DIRECTORY)
 file(WRITE ${folder}/zephsel.h2m "${include}")
 

@@ -1,5 +1,10 @@
 #pragma once
 
+// Loading and saving whole selection documents (a geometry set as UTF-16LE XML in a file or
+// a byte buffer), with a result that names what was refused and where. For example:
+//   zeph::CGeometrySet set;
+//   if (!zeph::LoadSelectionDocument("selection.xml", set).Succeeded()) { /* report it */ }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>
@@ -76,9 +81,16 @@ struct CSelectionDocumentResult {
 LoadSelectionDocument(const std::filesystem::path& path, CGeometrySet& set);
 
 /// Loads a selection document from `bytes`, the whole content of a file, as the other overload
-/// does. `bytes` stays the caller's and is read only.
+/// does. `bytes` stays the caller's and is read only; they are copied once, into text the
+/// parser can walk.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 LoadSelectionDocument(std::span<const unsigned char> bytes, CGeometrySet& set);
+
+/// Loads a selection document from `text`, its code units (an optional byte-order mark U+FEFF
+/// first), as the overload from bytes does. The text is read in place, without a copy, so a
+/// document already in memory as UTF-16 is held once; `text` stays the caller's.
+[[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult LoadSelectionDocument(const std::u16string& text,
+                                                                         CGeometrySet& set);
 
 /// Saves `set` as a selection document with the set element `name` ("GeometrySet" when null)
 /// to the file at `path`, created or replaced: UTF-16LE without byte-order mark, numbers in

@@ -1,9 +1,14 @@
 #pragma once
 
+// Point location over a run of points, without a strip object: the ray walk that classifies a
+// point, segment intersection, the nearest segment and the location of a point against an
+// outline read as a ring or as a line.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointStrip.h>
 
 #include <cstddef>
+#include <limits>
 #include <span>
 
 namespace zeph {
@@ -44,6 +49,69 @@ ZEPH_EXPORT CRayLocation RelationshipToPoint(std::span<const CStripPoint> points
 /// gives the intersection point before truncation. No hit for fewer than two points, a
 /// `start` outside 0 .. size - 2, or a NaN coordinate in the query.
 ZEPH_EXPORT CSegmentHit IntersectsSegment(std::span<const CStripPoint> points, double x1, double y1,
+                                          double x2, double y2, std::ptrdiff_t start = 0) noexcept;
+
+/// Where a point lies against an outline by its Euclidean distance, as `Locate` answers.
+enum class OutlineLocation {
+    /// Farther than the tolerance from the outline, and not enclosed by it.
+    Outside,
+    /// Farther than the tolerance from the outline, and enclosed by it (even-odd rule).
+    Inside,
+    /// Within the tolerance of a segment, but not of a vertex.
+    OnOutline,
+    /// Within the tolerance of a vertex.
+    OnVertex
+};
+
+/// How `Locate` and `NearestSegment` read a run of points.
+enum class OutlineForm {
+    /// As a strip: segment i runs from point i to point i + 1, and the outline encloses
+    /// anything only when its last point equals its first.
+    Strip,
+    /// As a ring: the strip's segments and, when the last point differs from the first, a
+    /// closing segment (numbered size - 1) from the last point back to the first.
+    Ring,
+    /// As a line: the strip's segments, enclosing nothing even when it returns to its start.
+    Line
+};
+
+/// The segment of an outline nearest a point, as `NearestSegment` finds it.
+struct CNearestSegment {
+    /// The nearest segment (the first of equally near ones); -1 when the outline has no
+    /// segment without a NaN coordinate.
+    std::ptrdiff_t segment = -1;
+    /// The Euclidean distance from the point to that segment, in drawing units; infinite
+    /// when there is no segment.
+    double distance = std::numeric_limits<double>::infinity();
+    /// The point of the segment nearest the query point.
+    double x = 0.0;
+    double y = 0.0;
+};
+
+/// The segment of `points`, read as `form` says, nearest (`x`, `y`) by Euclidean distance,
+/// and the nearest point on it, for snapping and hover feedback. Segments with a NaN
+/// coordinate are passed over; a NaN query finds no segment.
+ZEPH_EXPORT CNearestSegment NearestSegment(std::span<const CStripPoint> points, double x, double y,
+                                           OutlineForm form = OutlineForm::Strip) noexcept;
+
+/// Locates (`x`, `y`) against the outline `points`, read as `form` says, by true Euclidean
+/// distance, in the caller's units and with no blind direction: `OnVertex` within
+/// `tolerance` of a point, else `OnOutline` within `tolerance` of a segment, else `Inside`
+/// or `Outside` by the even-odd rule (always `Outside` for an outline that encloses
+/// nothing). A negative or NaN `tolerance` counts as 0, which leaves only points exactly on
+/// the outline on it. A NaN query is `Outside`; points and segments with a NaN coordinate are
+/// passed over.
+ZEPH_EXPORT OutlineLocation Locate(std::span<const CStripPoint> points, double x, double y,
+                                   double tolerance,
+                                   OutlineForm form = OutlineForm::Strip) noexcept;
+
+/// Looks for the first segment of `points` numbered `start` or later that the closed segment
+/// (`x1`, `y1`)-(`x2`, `y2`) meets exactly, with no tolerance (a zero-length query meets a
+/// segment it lies on), and gives the meeting point as doubles, not truncated: the crossing
+/// point, a shared end itself, or for overlapping collinear segments the point of the overlap
+/// nearest (`x1`, `y1`). No hit for fewer than two points, a `start` outside 0 .. size - 2, or
+/// a NaN coordinate in the query; segments with a NaN coordinate are never met.
+ZEPH_EXPORT CSegmentHit FirstIntersection(std::span<const CStripPoint> points, double x1, double y1,
                                           double x2, double y2, std::ptrdiff_t start = 0) noexcept;
 
 } // namespace zeph

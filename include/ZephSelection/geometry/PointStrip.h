@@ -1,5 +1,10 @@
 #pragma once
 
+// `CPointStrip`, a growable run of (x, y) points in one contiguous array: the tessellation
+// of a shape, and the outline that points are classified against. For example:
+//   zeph::CPointStrip ring;
+//   if (ring.AddPoint(0, 0) && ring.AddPoint(4, 0) && ring.AddPoint(0, 3)) { ... }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/platform/Stream.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CTessellationInfo`, the settings (the chord tolerance) that a host hands to a shape's
+// `Tessellate`.
+
 namespace zeph {
 
 /// Tessellation settings that the host hands to a shape's `Tessellate`. The library reads

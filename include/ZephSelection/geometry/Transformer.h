@@ -1,5 +1,8 @@
 #pragma once
 
+// `CTransformer`, the coordinate mapping that a host implements and hands to the `Transform`
+// operations of shapes and sets.
+
 #include <ZephSelection/Export.h>
 
 namespace zeph {

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CMemberObject`, the base of everything a set holds: value equality, cloning and the
+// member's document element.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/platform/Stream.h>

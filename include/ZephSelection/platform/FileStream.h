@@ -1,5 +1,8 @@
 #pragma once
 
+// `CFileStream`, a stream that writes to a file, for hosts and tests that save documents to
+// disk.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/WriteOnlyStream.h>
 

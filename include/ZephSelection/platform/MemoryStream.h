@@ -1,5 +1,7 @@
 #pragma once
 
+// `CMemoryStream`, a stream that collects what is written in a growable byte buffer.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/WriteOnlyStream.h>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The status values the library returns (`HRESULT`, `S_OK`, `E_INVALIDARG` and the others),
+// `SUCCEEDED` and `FAILED`, and `StatusName`; on Windows the system's own.
+
 #include <ZephSelection/Export.h>
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CStatusException`, the library's exception: raised for an invalid string argument or
+// format, carrying the status and a short reason.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
 

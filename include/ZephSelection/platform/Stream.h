@@ -1,5 +1,8 @@
 #pragma once
 
+// `IStream`, the byte sink documents are written to: on Windows the system's COM interface,
+// elsewhere an interface with its one operation, `Write`.
+
 #include <cstdint>
 
 #ifdef _WIN32

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CWriteOnlyStream`, the base of the library's own streams and of a host's write-only
+// ones.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Stream.h>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// How a document writer spells its numbers (`NumberForm`), the options that choose it
+// (`CWriteOptions`) and what that spelling changed (`CNumberChanges`).
+
 #include <cstddef>
 
 namespace zeph {

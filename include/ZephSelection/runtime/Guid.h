@@ -1,5 +1,8 @@
 #pragma once
 
+// `GUID`, the 128-bit identifier of type libraries and interfaces (the system's on Windows),
+// and `GuidText`, its registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+
 #include <ZephSelection/Export.h>
 
 #include <cstdint>

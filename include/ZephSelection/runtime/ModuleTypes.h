@@ -1,5 +1,8 @@
 #pragma once
 
+// The types of the component-server entry-point convention (`BOOL`, `LONG`, `LPVOID`,
+// `HINSTANCE`) and the reasons the loader gives `DllMain`; on Windows the system's own.
+
 #include <ZephSelection/platform/Status.h>
 
 #include <cstdint>

@@ -1,5 +1,10 @@
 #pragma once
 
+// The description of a type library (its interfaces, their functions and parameters) and
+// the functions that load one from a file, from memory or from the registry. For example:
+//   zeph::CTypeLibrary library;
+//   if (SUCCEEDED(zeph::LoadTypeLibrary(u"ZephSelection.tlb", library))) { ... }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/Status.h>
 #include <ZephSelection/runtime/Guid.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CSelectionIndex`, the scene index of a drawing: the host's items by key, answering picks
+// at a point and window or crossing selections over a region, topmost first.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/select/SelectionPredicates.h>
 
@@ -88,20 +91,21 @@ public:
 
     /// Replaces every item by copies of `set`'s members: member i (counted from 0 in the
     /// set's enumeration order) gets key i and stacking position i, so later members lie
-    /// above earlier ones.
+    /// above earlier ones. Raises `CStatusException(E_INVALIDARG)`, with the index unchanged,
+    /// for a set of 2^31 members or more.
     void Build(const CGeometrySet& set);
 
     /// Replaces every item by copies of `items`, the i-th at stacking position i. Raises
-    /// `CStatusException(E_INVALIDARG)`, with the index unchanged, for a null shape or a key
-    /// given twice.
+    /// `CStatusException(E_INVALIDARG)`, with the index unchanged, for a null shape, a key
+    /// given twice or 2^31 items or more.
     void Build(std::span<const CSelectionItem> items);
 
     /// Files a copy of `shape` under `key`, above every item filed before. False, with the
-    /// index unchanged, when `key` is filed already.
+    /// index unchanged, when `key` is filed already or the index is full (2^31 - 1 items).
     [[nodiscard]] bool Insert(Key key, const CGeometryMemberObject& shape);
 
     /// Files a copy of `shape` under `key` at stacking `position`. False, with the index
-    /// unchanged, when `key` is filed already.
+    /// unchanged, when `key` is filed already or the index is full (2^31 - 1 items).
     [[nodiscard]] bool Insert(Key key, const CGeometryMemberObject& shape, std::int64_t position);
 
     /// Removes the item filed under `key`; false when there is none. The tree may need room

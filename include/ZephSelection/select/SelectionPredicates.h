@@ -1,5 +1,8 @@
 #pragma once
 
+// The predicates a selection applies to one shape: whether it holds a point, and whether it
+// matches a region in window or crossing mode (`SelectionMode`).
+
 #include <ZephSelection/Export.h>
 
 namespace zeph {

@@ -1,5 +1,10 @@
 #pragma once
 
+// `CGeometrySet`, a set of selection shapes: adding, the set algebra, bounds, transformation
+// and the set's document element. For example:
+//   zeph::CGeometrySet set;
+//   if (set.Add(std::make_unique<zeph::CGeometryCircle>(0, 0, 5))) { ... }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/sets/ObjectSet.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// `CGeometrySetEnumerator`, a cursor over the shapes of a geometry set, in order.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/sets/ObjectSetEnumerator.h>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CInstanceMemberObject`, the base of a host's own set members: the objects of its
+// drawing that an instance set holds.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/persistence/MemberObject.h>
 

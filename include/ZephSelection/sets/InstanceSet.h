@@ -1,5 +1,8 @@
 #pragma once
 
+// `CInstanceSet`, a set of the host's instance members, with the same algebra as a geometry
+// set.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/sets/InstanceMemberObject.h>
 #include <ZephSelection/sets/ObjectSet.h>

@@ -1,5 +1,9 @@
 #pragma once
 
+// `CObjectSet`, the base of every set: an ordered collection of distinct members that it
+// owns, with the set algebra (union, intersection, difference, exclusive or) and member
+// access by position.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/platform/Status.h>

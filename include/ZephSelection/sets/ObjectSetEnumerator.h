@@ -1,5 +1,7 @@
 #pragma once
 
+// `CObjectSetEnumerator`, a cursor over the members of any set, in order.
+
 #include <ZephSelection/Export.h>
 
 #include <cstddef>

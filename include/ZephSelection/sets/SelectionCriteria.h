@@ -1,5 +1,8 @@
 #pragma once
 
+// `CSelectionCriteria`, what a host asks to select: a geometry set, the selection variant
+// (whose bit 4 is the topmost-only flag) and data of the host's own.
+
 #include <ZephSelection/Export.h>
 
 #include <cstdint>

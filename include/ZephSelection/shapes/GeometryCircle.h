@@ -1,5 +1,7 @@
 #pragma once
 
+// `CGeometryCircle`, a circular selection shape: a centre and a radius in drawing units.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
@@ -65,6 +67,10 @@ public:
     /// images, so a rotation keeps the radius and a translation or scale gives the horizontal
     /// distance exactly. False when the transformer refused either point.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
+
+    /// Answered from the centre and the radius: on the outline within `tolerance` of the
+    /// circle, inside or outside it otherwise; a circle has no vertex.
+    [[nodiscard]] OutlineLocation Locate(double x, double y, double tolerance) const override;
 
     /// When the current start tag is "c": stores a new circle (made with `new`, owned by the
     /// caller) in `*member` and returns the status of its `Deserialize`. Otherwise S_FALSE,

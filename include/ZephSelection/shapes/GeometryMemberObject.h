@@ -1,6 +1,10 @@
 #pragma once
 
+// `CGeometryMemberObject`, the base of the four shape kinds: kind, value equality, bounds,
+// tessellation into a point strip and transformation, and the shape's document element.
+
 #include <ZephSelection/Export.h>
+#include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/persistence/MemberObject.h>
 #include <ZephSelection/platform/Status.h>
 
@@ -67,6 +71,12 @@ public:
     /// Replaces the shape's defining points by their images under `transformer`. Returns
     /// false when the transformer refused a point; the shape may then be partly mapped.
     [[nodiscard]] virtual bool Transform(CTransformer& transformer) = 0;
+
+    /// Locates (`x`, `y`) against the shape's outline by Euclidean distance, with `tolerance`
+    /// in drawing units: on a vertex or on the outline within the tolerance, else inside or
+    /// outside the region the shape encloses (a polyline encloses nothing). A negative or NaN
+    /// tolerance counts as 0; a NaN query is outside.
+    [[nodiscard]] virtual OutlineLocation Locate(double x, double y, double tolerance) const = 0;
 
     /// Sets the four values to the empty box: minima DBL_MAX, maxima -DBL_MAX, so that the
     /// first point that widens it sets all four.

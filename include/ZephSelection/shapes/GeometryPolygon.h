@@ -1,5 +1,7 @@
 #pragma once
 
+// `CGeometryPolygon`, a closed selection outline given by its vertices.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/platform/WriteOptions.h>
@@ -125,6 +127,10 @@ public:
 
     /// Maps every vertex; false at the first refused vertex, earlier ones staying mapped.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
+
+    /// Against the ring of the vertices, closed back to the first vertex whether or not the
+    /// last repeats it.
+    [[nodiscard]] OutlineLocation Locate(double x, double y, double tolerance) const override;
 
     /// When the current start tag is "p": stores a new polygon (made with `new`, owned by the
     /// caller) in `*member` and returns the status of its `Deserialize`. Otherwise S_FALSE,

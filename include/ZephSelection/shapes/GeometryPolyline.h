@@ -1,5 +1,7 @@
 #pragma once
 
+// `CGeometryPolyline`, an open selection outline given by its vertices.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/platform/WriteOptions.h>
@@ -113,6 +115,10 @@ public:
 
     /// Maps every vertex; false at the first refused vertex, earlier ones staying mapped.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
+
+    /// Against the line through the vertices, which encloses nothing: on a vertex, on the
+    /// line or outside.
+    [[nodiscard]] OutlineLocation Locate(double x, double y, double tolerance) const override;
 
     /// When the current start tag is "l": stores a new polyline (made with `new`, owned by
     /// the caller) in `*member` and returns the status of its `Deserialize`. Otherwise

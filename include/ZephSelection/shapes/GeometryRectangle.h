@@ -1,5 +1,8 @@
 #pragma once
 
+// `CGeometryRectangle`, an axis-aligned rectangular selection shape given by two opposite
+// corners.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/platform/WriteOptions.h>
 #include <ZephSelection/shapes/GeometryMemberObject.h>
@@ -65,6 +68,9 @@ public:
     /// transformer's outputs. False when the transformer refused a corner; the second is not
     /// mapped when the first was refused, and what a refusing call stored in a corner stays.
     [[nodiscard]] bool Transform(CTransformer& transformer) override;
+
+    /// Against the four corners and sides of the rectangle.
+    [[nodiscard]] OutlineLocation Locate(double x, double y, double tolerance) const override;
 
     /// When the current start tag is "r": stores a new rectangle (made with `new`, owned by
     /// the caller) in `*member` and returns the status of its `Deserialize`. Otherwise

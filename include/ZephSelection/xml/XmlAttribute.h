@@ -1,5 +1,8 @@
 #pragma once
 
+// `CXmlAttribute`, the cursor over the attributes of a start tag or processing
+// instruction.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlNode.h>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// `CXmlAttributedNode`, the base of the nodes that carry a name and attributes: start tags
+// and processing instructions.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlAttribute.h>
 #include <ZephSelection/xml/XmlNode.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// `CXmlBeginElement`, a start tag or an empty-element tag, as the parser meets it.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlAttributedNode.h>
 

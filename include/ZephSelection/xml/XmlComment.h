@@ -1,5 +1,8 @@
 #pragma once
 
+// `CXmlComment`, a construct that begins with "<!": a comment, a document type declaration
+// or a CDATA section.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlNode.h>
 

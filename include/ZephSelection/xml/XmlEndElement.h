@@ -1,5 +1,7 @@
 #pragma once
 
+// `CXmlEndElement`, an end tag, as the parser meets it.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlNode.h>
 

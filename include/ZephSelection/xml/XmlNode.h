@@ -1,5 +1,8 @@
 #pragma once
 
+// `CXmlNode`, the base of every node the parser hands out, and `CXmlNodeType`, the kinds it
+// reports.
+
 #include <ZephSelection/Export.h>
 
 #include <cstdint>

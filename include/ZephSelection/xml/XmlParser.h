@@ -1,5 +1,10 @@
 #pragma once
 
+// `CXmlParser`, the pull parser over a UTF-16 text: it walks the text node by node and
+// hands out each as a `CXmlNode`. For example:
+//   zeph::CXmlParser parser(u"<GeometrySet/>");
+//   while (parser.Next()) { /* parser.Current().Type() ... */ }
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlBeginElement.h>
 #include <ZephSelection/xml/XmlComment.h>
@@ -30,7 +35,8 @@ class CParserStep;
 /// A pull parser over a whole UTF-16 document. `Next` steps from construct to construct and
 /// `Current` shows the node reached. Malformed text is never an error: some node is measured
 /// at every position, and `Next` returns false only at the end of the text. The parser owns a
-/// copy of the document and the current node, which points into that copy. Not copyable.
+/// copy of the document, or reads the caller's text in place (`InPlace`), and owns the
+/// current node, which points into that text. Not copyable.
 class ZEPH_EXPORT CXmlParser {
 public:
     /// The longest document, in code units, that the parser accepts.
@@ -50,7 +56,21 @@ public:
     /// code unit; otherwise as the constructor from a pointer. `text` is left empty.
     explicit CXmlParser(std::u16string&& text);
 
-    /// Destroys the current node and releases the copy of the document.
+    /// A parser that reads the `length` code units at `document` in place, up to the first zero
+    /// among them, without a copy: the caller keeps them alive and unchanged while the parser
+    /// lives. `text[length]` must be a zero code unit that ends the text (else
+    /// `CStatusException(E_INVALIDARG)`, as for a null `document` with a `length` above 0);
+    /// otherwise as the constructor from a pointer. Use as
+    /// `CXmlParser parser = CXmlParser::InPlace(document, length);`.
+    static CXmlParser InPlace(const char16_t* document, std::size_t length);
+
+    /// A parser that reads `document` in place from the code unit `offset` on (past the end: an
+    /// empty document), as the form with a pointer and a length does.
+    static CXmlParser InPlace(const std::u16string& document, std::size_t offset = 0);
+    /// A temporary text would be gone before the parser reads it.
+    static CXmlParser InPlace(std::u16string&& document, std::size_t offset = 0) = delete;
+
+    /// Destroys the current node and releases the copy of the document, if it made one.
     ~CXmlParser();
 
     CXmlParser(const CXmlParser&) = delete;
@@ -80,12 +100,16 @@ public:
     /// step.
     std::int32_t Position() const noexcept { return position; }
 
-    /// The parser's own copy of the document, into which every node points; valid as long as
-    /// the parser.
+    /// The document the parser walks, into which every node points: its own copy, or the
+    /// caller's text read in place; followed by a zero code unit. Valid as long as the parser.
     std::u16string_view Text() const noexcept { return text; }
 
 private:
     friend class detail::CParserStep;
+
+    struct InPlaceText {};
+    // Walks `document`, whose code unit after its last is zero, without copying it.
+    CXmlParser(std::u16string_view document, InPlaceText);
 
     static constexpr std::size_t StorageSize =
         (std::max)({sizeof(CXmlTextElement), sizeof(CXmlBeginElement), sizeof(CXmlEndElement),
@@ -94,7 +118,10 @@ private:
         (std::max)({alignof(CXmlTextElement), alignof(CXmlBeginElement), alignof(CXmlEndElement),
                     alignof(CXmlComment), alignof(CXmlProcessingInstruction)});
 
-    std::u16string text;
+    // The parser's own copy of the document; empty when it reads the caller's text in place.
+    std::u16string copy;
+    // The document walked: `copy`, or the caller's text.
+    std::u16string_view text;
     std::int32_t position = -1;
     CXmlNode* current;
     std::uint32_t options = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+// `CXmlProcessingInstruction`, a processing instruction such as the XML declaration.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlAttributedNode.h>
 

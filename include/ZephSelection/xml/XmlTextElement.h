@@ -1,5 +1,7 @@
 #pragma once
 
+// `CXmlTextElement`, a run of text between tags, its entities left undecoded.
+
 #include <ZephSelection/Export.h>
 #include <ZephSelection/xml/XmlNode.h>
 

@@ -30,6 +30,40 @@ int HexValue(char c) {
     return -1;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `text` (RFC 3629: no overlong
+// form, no surrogate, nothing past U+10FFFF), or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 } // namespace
 
 CJsonReader::CJsonReader(std::string_view json, std::string origin)
@@ -49,6 +83,10 @@ void CJsonReader::SkipSpace() {
 
 char CJsonReader::Peek() {
     SkipSpace();
+    if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80 &&
+        Utf8SequenceLength(text.substr(at)) == 0) {
+        Fail("invalid UTF-8");
+    }
     return at < text.size() ? text[at] : '\0';
 }
 
@@ -61,8 +99,13 @@ void CJsonReader::Fail(const std::string& message) {
             lineStart = i + 1;
         }
     }
+    // Columns count characters: the bytes that do not continue a UTF-8 sequence.
+    std::size_t column = 1;
+    for (std::size_t i = lineStart; i < at && i < text.size(); ++i) {
+        column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    }
     throw DocumentError(source + " line " + std::to_string(line) + ", column " +
-                        std::to_string(at - lineStart + 1) + ": " + message);
+                        std::to_string(column) + ": " + message);
 }
 
 bool CJsonReader::TakeNull() {
@@ -109,8 +152,13 @@ std::string CJsonReader::ReadString() {
             Fail("a control character inside a string");
         }
         if (c != '\\') {
-            out += c;
-            ++at;
+            // Text outside the escapes is kept as it stands, so it must be well-formed UTF-8.
+            const std::size_t length = Utf8SequenceLength(text.substr(at));
+            if (length == 0) {
+                Fail("invalid UTF-8 inside a string");
+            }
+            out.append(text.substr(at, length));
+            at += length;
             continue;
         }
         const char escape = at + 1 < text.size() ? text[at + 1] : '\0';
