@@ -79,6 +79,7 @@ TEST_F(MemoryTest, EachCommandStaysInProportionToItsInput) {
 #endif
     const std::size_t document = SizeOf("circles.xml");
     const std::size_t points = SizeOf("points.txt");
+    const std::size_t json = SizeOf("circles.json");
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -109,6 +110,7 @@ TEST_F(MemoryTest, EachCommandStaysInProportionToItsInput) {
         {"combine",
          {"combine", "xor", "%circles.xml", "%circles.xml", "-o", "%none.xml"},
          2 * document},
+        {"make --from", {"make", "--from", "%circles.json", "-o", "%made.xml"}, json},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
