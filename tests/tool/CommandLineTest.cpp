@@ -177,6 +177,8 @@ TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
         {"option where the operation goes", "zephsel combine -",
          "-o --output --compact --strict --help"},
         {"shape kind", "zephsel make poly", "polygon: polyline:"},
+        {"relationship", "zephsel hit --only ''", "inside edge vertex outside undetermined"},
+        {"relationship after a comma", "zephsel hit --only inside,e", "inside,edge"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

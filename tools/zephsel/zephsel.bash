@@ -37,8 +37,15 @@ _zephsel() {
         COMPREPLY=($(compgen -d -- "$current"))
         return
         ;;
-    --tolerance | --point)
+    --tolerance | --point | --window)
         COMPREPLY=()
+        return
+        ;;
+    --only)
+        # A list separated by commas: the words after the last comma typed.
+        local listed=${current%"${current##*,}"}
+        COMPREPLY=($(compgen -P "$listed" -W "inside edge vertex outside undetermined" \
+            -- "${current##*,}"))
         return
         ;;
     esac
