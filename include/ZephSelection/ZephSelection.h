@@ -9,6 +9,7 @@
 #include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/geometry/PointStrip.h>
+#include <ZephSelection/geometry/PreparedOutline.h>
 #include <ZephSelection/geometry/TessellationInfo.h>
 #include <ZephSelection/geometry/Transformer.h>
 #include <ZephSelection/persistence/MemberObject.h>

@@ -6,6 +6,7 @@
 
 #include "document/GeometrySetReading.h"
 #include "platform/InvalidArgument.h"
+#include "platform/MappedText.h"
 #include "platform/OpenFile.h"
 #include "xml/XmlName.h"
 
@@ -142,6 +143,15 @@ bool JudgeMark(std::u16string_view text, std::size_t& lead, CSelectionDocumentRe
     return true;
 }
 
+// The refusal of UTF-8 markup.
+CSelectionDocumentResult Utf8Failure() {
+    CSelectionDocumentResult failure =
+        Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
+                "the document is UTF-8 text: documents are UTF-16LE, two bytes per code unit");
+    failure.utf8 = true;
+    return failure;
+}
+
 // Whether the first `count` bytes of a file can begin a document: after an optional
 // byte-order mark, a document starts with '<' or white space. Too few bytes to tell are left
 // for the whole text's judgement.
@@ -161,10 +171,7 @@ bool MayBeginDocument(const unsigned char* bytes, std::size_t count) noexcept {
 bool JudgeUnits(char16_t* units, std::size_t byteCount, std::size_t& lead,
                 CSelectionDocumentResult& failure) {
     if (IsUtf8Markup(reinterpret_cast<const unsigned char*>(units), byteCount)) {
-        failure = Failure(E_INVALIDARG, SelectionDocumentPart::Encoding,
-                          "the document is UTF-8 text: documents are UTF-16LE, two bytes per "
-                          "code unit");
-        failure.utf8 = true;
+        failure = Utf8Failure();
         return false;
     }
     if (byteCount % 2 != 0) {
@@ -323,6 +330,29 @@ std::string SystemReason(int error) {
 
 CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path,
                                                CGeometrySet& set) {
+    constexpr std::size_t kLimitBytes = 2 * (CXmlParser::MaxLength + 1);
+    // A regular file's UTF-16LE bytes are the document's code units where they lie: mapped,
+    // they are read in place, with no copy and no fresh memory for the text.
+    if constexpr (std::endian::native == std::endian::little) {
+        const detail::CMappedText mapped(path);
+        if (mapped.Mapped()) {
+            if (mapped.Size() > kLimitBytes) {
+                detail::ThrowInvalidArgument(
+                    "a document longer than CXmlParser::MaxLength code units");
+            }
+            if (IsUtf8Markup(mapped.Bytes(), mapped.Size())) {
+                return Utf8Failure();
+            }
+            const std::u16string_view text(reinterpret_cast<const char16_t*>(mapped.Bytes()),
+                                           mapped.Size() / 2);
+            std::size_t lead = 0;
+            CSelectionDocumentResult failure;
+            if (!JudgeMark(text, lead, failure)) {
+                return failure;
+            }
+            return LoadText(text, lead, set);
+        }
+    }
     const CFilePointer file(detail::OpenFile(path, false));
     if (!file) {
         return Failure(E_FAIL, SelectionDocumentPart::File,
@@ -345,7 +375,6 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
     // The lead read is a little longer than one code unit, so that a refusal can still tell
     // UTF-8 markup by its first characters.
     constexpr std::size_t kLeadBytes = 64;
-    constexpr std::size_t kLimitBytes = 2 * (CXmlParser::MaxLength + 1);
     bool judged = false;
     for (;;) {
         auto* bytes = reinterpret_cast<unsigned char*>(units.Data());

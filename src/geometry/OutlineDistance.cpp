@@ -13,6 +13,7 @@ using detail::Cross;
 using detail::HasNaN;
 using detail::RightwardCrossing;
 using detail::SameStrictSign;
+using detail::SegmentWithin;
 
 namespace {
 
@@ -88,8 +89,11 @@ OutlineLocation Locate(std::span<const CStripPoint> points, double x, double y, 
             return OutlineLocation::OnVertex;
         }
     }
-    const CNearestSegment nearest = NearestSegment(points, x, y, form);
-    if (nearest.segment >= 0 && nearest.distance <= reach) {
+    bool onOutline = false;
+    ForEachSegment(points, form, [&](std::ptrdiff_t, const double* p, const double* q) {
+        onOutline = onOutline || (!HasNaN(p, q) && SegmentWithin(x, y, p, q, reach));
+    });
+    if (onOutline) {
         return OutlineLocation::OnOutline;
     }
     if (!Encloses(points, form)) {

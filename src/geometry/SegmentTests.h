@@ -170,14 +170,28 @@ inline CClosestPoint ClosestOnSegment(double tx, double ty, const double* p,
 
 /// Whether the ray from T towards increasing x crosses the segment `p`-`q`, counting each
 /// end on the ray's line with the segment above it (half-open in y), so that a ring's vertex
-/// on the ray counts once where the ring passes through it. The side is taken from the
-/// orientation's sign, not from a division. False for a segment with a NaN coordinate.
+/// on the ray counts once where the ring passes through it. A segment wholly right of T
+/// crosses by the y test alone, one wholly left never does, and only the others take the side
+/// from the orientation's sign. False for a segment with a NaN coordinate.
 inline bool RightwardCrossing(double tx, double ty, const double* p, const double* q) noexcept {
     if ((p[1] > ty) == (q[1] > ty) || HasNaN(p, q)) {
         return false;
     }
+    if (p[0] > tx && q[0] > tx) {
+        return true;
+    }
+    if (p[0] < tx && q[0] < tx) {
+        return false;
+    }
     const double o = Cross(q[0] - p[0], q[1] - p[1], tx - p[0], ty - p[1]);
     return q[1] > p[1] ? o > 0 : o < 0;
+}
+
+/// Whether T lies within `reach` of the segment `p`-`q` by Euclidean distance.
+inline bool SegmentWithin(double tx, double ty, const double* p, const double* q,
+                          double reach) noexcept {
+    const CClosestPoint closest = ClosestOnSegment(tx, ty, p, q);
+    return std::hypot(tx - closest.x, ty - closest.y) <= reach;
 }
 
 } // namespace zeph::detail

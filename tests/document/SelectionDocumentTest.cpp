@@ -398,6 +398,39 @@ protected:
     }
 };
 
+// A file loads as its bytes do, whether it is read where it lies or read into memory: every
+// case of the table, and each once more with enough white space after it that its size is a
+// whole number of memory pages, which leaves no room after the text for its end.
+TEST_F(SelectionDocumentFileTest, FileLoadsAsItsBytesDoWhateverItsSize) {
+    const std::filesystem::path path = folder / "case.xml";
+    for (const LoadCase& c : LoadCases()) {
+        for (const std::size_t pageMultiple :
+             {std::size_t{0}, std::size_t{4096}, std::size_t{65536}}) {
+            SCOPED_TRACE(std::string(c.name) + ", size " + std::to_string(pageMultiple));
+            std::vector<unsigned char> bytes = c.bytes;
+            if (pageMultiple != 0) {
+                if (bytes.size() % 2 != 0 || bytes.size() > pageMultiple) {
+                    continue;
+                }
+                while (bytes.size() < pageMultiple) {
+                    bytes.insert(bytes.end(), {'\n', 0});
+                }
+            }
+            Write(path, bytes);
+            CGeometrySet fromBytes;
+            CGeometrySet fromFile;
+            const CSelectionDocumentResult expected = LoadSelectionDocument(bytes, fromBytes);
+            const CSelectionDocumentResult result = LoadSelectionDocument(path, fromFile);
+            EXPECT_EQ(result.status, expected.status);
+            EXPECT_EQ(result.part, expected.part);
+            EXPECT_EQ(result.stoppedAt, expected.stoppedAt);
+            EXPECT_EQ(result.reason, expected.reason);
+            EXPECT_EQ(result.utf8, expected.utf8);
+            EXPECT_EQ(fromFile.Count(), fromBytes.Count());
+        }
+    }
+}
+
 TEST_F(SelectionDocumentFileTest, SaveThenLoadGivesTheSameDocument) {
     CGeometrySet set;
     ASSERT_TRUE(set.Add(*new CGeometryCircle(1.5, -2, 0.25)));

@@ -179,6 +179,8 @@ TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
          "-o --output --compact --strict --help"},
         {"shape kind", "zephsel make poly", "polygon: polyline:"},
         {"selection mode", "zephsel select d.xml --mode bounds-", "bounds-within bounds-crossing"},
+        {"relationship", "zephsel hit --only ''", "inside edge vertex outside undetermined"},
+        {"relationship after a comma", "zephsel hit --only inside,e", "inside,edge"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -79,6 +79,7 @@ TEST_F(MemoryTest, EachCommandStaysInProportionToItsInput) {
 #endif
     const std::size_t document = SizeOf("circles.xml");
     const std::size_t points = SizeOf("points.txt");
+    const std::size_t json = SizeOf("circles.json");
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -86,6 +87,10 @@ TEST_F(MemoryTest, EachCommandStaysInProportionToItsInput) {
     } cases[] = {
         {"show", {"show", "%circles.xml"}, document},
         {"show --json", {"show", "--json", "%circles.xml"}, document},
+        {"show --geojson", {"show", "--geojson", "%circles.xml"}, document},
+        {"show --geojson --tessellate",
+         {"show", "--geojson", "--tessellate", "%circles.xml"},
+         document},
         {"hit one point", {"hit", "%circles.xml", "500", "50"}, document},
         {"hit a file of points",
          {"hit", "%circles.xml", "--points", "%points.txt"},
@@ -93,12 +98,19 @@ TEST_F(MemoryTest, EachCommandStaysInProportionToItsInput) {
         {"hit --json",
          {"hit", "--json", "%circles.xml", "--points", "%points.txt"},
          document + points},
+        {"hit --count",
+         {"hit", "--count", "%circles.xml", "--points", "%points.txt"},
+         document + points},
+        {"hit --only",
+         {"hit", "--only", "inside,edge", "%circles.xml", "--points", "%points.txt"},
+         document + points},
         {"render",
          {"render", "%circles.xml", "-o", "%picture.svg", "--points", "%points.txt"},
          document + points},
         {"combine",
          {"combine", "xor", "%circles.xml", "%circles.xml", "-o", "%none.xml"},
          2 * document},
+        {"make --from", {"make", "--from", "%circles.json", "-o", "%made.xml"}, json},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

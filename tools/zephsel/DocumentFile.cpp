@@ -14,11 +14,6 @@ namespace zephsel {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FilePointer = std::unique_ptr<std::FILE, FileCloser>;
-
 std::string SystemReason() {
     return std::strerror(errno);
 }
@@ -38,37 +33,51 @@ std::size_t InputSize(const std::string& path) {
     return error ? 0 : static_cast<std::size_t>(size);
 }
 
-std::vector<unsigned char> ReadFileBytes(const std::string& path, LeadJudge judge) {
-    FilePointer owned;
-    std::FILE* file = stdin;
+CInputFile::CInputFile(const std::string& fileName) : path(fileName), file(stdin) {
     if (path != "-") {
-        owned.reset(std::fopen(path.c_str(), "rb"));
-        if (!owned) {
+        file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
             throw DocumentError("cannot open " + DisplayName(path) + ": " + SystemReason());
         }
-        file = owned.get();
     }
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    // The lead is read and judged on its own before anything else.
-    std::size_t wanted = judge != nullptr ? kLeadBytes : sizeof chunk;
-    while (true) {
-        const std::size_t got = std::fread(chunk, 1, wanted, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > kInputLimit) {
-            throw DocumentError(DisplayName(path) + " is longer than the " +
-                                std::to_string(kInputLimit >> 30) + " GiB an input may hold");
-        }
-        if (got < wanted) {
-            break;
-        }
-        if (judge != nullptr && bytes.size() == kLeadBytes && !judge(bytes)) {
-            return bytes;
-        }
-        wanted = sizeof chunk;
+}
+
+CInputFile::~CInputFile() {
+    if (file != stdin) {
+        std::fclose(file);
     }
+}
+
+bool CInputFile::ReadMore(std::vector<unsigned char>& bytes, std::size_t count) {
+    const std::size_t before = bytes.size();
+    bytes.resize(before + count);
+    const std::size_t got = std::fread(bytes.data() + before, 1, count, file);
+    bytes.resize(before + got);
+    if (bytes.size() > kInputLimit) {
+        throw DocumentError(DisplayName(path) + " is longer than the " +
+                            std::to_string(kInputLimit >> 30) + " GiB an input may hold");
+    }
+    if (got < count) {
+        CheckRead();
+        return false;
+    }
+    return true;
+}
+
+void CInputFile::CheckRead() const {
     if (std::ferror(file)) {
         throw DocumentError("cannot read " + DisplayName(path) + ": " + SystemReason());
+    }
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path, LeadJudge judge) {
+    CInputFile input(path);
+    std::vector<unsigned char> bytes;
+    // The lead is read and judged on its own before anything else.
+    if (judge != nullptr && input.ReadMore(bytes, kLeadBytes) && !judge(bytes)) {
+        return bytes;
+    }
+    while (input.ReadMore(bytes, 65536)) {
     }
     return bytes;
 }

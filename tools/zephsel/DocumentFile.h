@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,33 @@ inline constexpr std::size_t kLeadBytes = 64;
 
 /// The most bytes the tool reads from one input: 4 GiB, as much as a document can hold.
 inline constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 32;
+
+/// An input open for reading: the file at `path`, or standard input when `path` is "-".
+class CInputFile {
+public:
+    /// Opens the input. Throws a document error naming the file when it cannot be opened.
+    explicit CInputFile(const std::string& fileName);
+    /// Closes a file it opened; standard input stays open.
+    ~CInputFile();
+
+    CInputFile(const CInputFile&) = delete;
+    CInputFile& operator=(const CInputFile&) = delete;
+
+    /// The open stream, for reading it piece by piece; it belongs to this object.
+    std::FILE* Stream() const noexcept { return file; }
+
+    /// Appends up to `count` further bytes to `bytes`; false once the input has ended. Throws
+    /// a document error naming the file when it cannot be read, or once all that was read is
+    /// longer than `kInputLimit`.
+    bool ReadMore(std::vector<unsigned char>& bytes, std::size_t count);
+
+    /// Throws a document error naming the file when reading it failed.
+    void CheckRead() const;
+
+private:
+    std::string path;
+    std::FILE* file;
+};
 
 /// All bytes of the file at `path`, or of standard input when `path` is "-". When `judge`
 /// refuses the first bytes, only those are returned, so that whoever reads them says what is

@@ -8,7 +8,6 @@
 #include <ZephSelection/geometry/PointStrip.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
-#include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include <array>
 #include <cmath>
@@ -320,19 +319,16 @@ std::string GeometryOf(const zeph::CGeometryMemberObject& member, bool tessellat
         why = "has a " + why;
         return "null";
     }
-    std::vector<double> xy;
+    std::vector<double> xy = DefiningValues(member);
     std::string type = "Polygon";
     switch (member.Type()) {
     case zeph::GeometryCircle: {
-        const auto& circle = static_cast<const zeph::CGeometryCircle&>(member);
         if (!tessellate) {
-            double x = 0.0;
-            double y = 0.0;
-            circle.GetCenter(x, y);
-            return "{\"type\": \"Point\", \"coordinates\": [" + JsonNumber(x) + ", " +
-                   JsonNumber(y) + "]}";
+            return "{\"type\": \"Point\", \"coordinates\": [" + JsonNumber(xy[0]) + ", " +
+                   JsonNumber(xy[1]) + "]}";
         }
         const Outline outline = Tessellate(member, tolerance);
+        xy.clear();
         for (const zeph::CStripPoint point : outline.strip) {
             xy.push_back(point.x);
             xy.push_back(point.y);
@@ -343,20 +339,12 @@ std::string GeometryOf(const zeph::CGeometryMemberObject& member, bool tessellat
         }
         break;
     }
-    case zeph::GeometryRectangle: {
-        double x1 = 0.0;
-        double y1 = 0.0;
-        double x2 = 0.0;
-        double y2 = 0.0;
-        static_cast<const zeph::CGeometryRectangle&>(member).GetRectangle(x1, y1, x2, y2);
-        xy = {x1, y1, x2, y1, x2, y2, x1, y2};
+    case zeph::GeometryRectangle:
+        xy = {xy[0], xy[1], xy[2], xy[1], xy[2], xy[3], xy[0], xy[3]};
         break;
-    }
     case zeph::GeometryPolygon:
-        xy = DefiningValues(member);
         break;
     case zeph::GeometryPolyline:
-        xy = DefiningValues(member);
         type = "LineString";
         break;
     }

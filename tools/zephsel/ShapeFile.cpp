@@ -177,6 +177,34 @@ bool CanBeginJson(std::span<const unsigned char> lead) {
     return first == '{' || first == ' ' || first == '\t' || first == '\r' || first == '\n';
 }
 
+// How much of a shape file's start decides between the two schemas when it can.
+constexpr std::size_t kSchemaLead = 1 << 16;
+
+// What the start `lead` of a longer text says of its schema, as `IsGeoJson` judges a whole
+// text: the first of the keys "type" and "members" decides; nothing when the lead ends, or
+// turns malformed, before either.
+std::optional<bool> LeadSaysGeoJson(std::string_view lead) {
+    try {
+        CJsonReader json(lead, {});
+        if (json.Peek() != '{') {
+            return false;
+        }
+        json.Expect('{', "'{'");
+        while (json.Peek() == '"') {
+            const std::string key = json.ReadString();
+            if (key == "type" || key == "members") {
+                return key == "type";
+            }
+            json.Expect(':', "':'");
+            json.SkipValue();
+            json.Expect(',', "','");
+        }
+    } catch (const CToolError&) {
+        // Cut off or malformed: the whole text decides.
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 // The library holds the rule for names that read back as themselves, and an empty set asks it
@@ -195,16 +223,34 @@ std::string SetNameRefusal(const std::string& name) {
 std::string
 ReadShapeFile(const std::string& path,
               const std::function<void(ShapeValues&& values, std::size_t number)>& take) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path, CanBeginJson);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (IsGeoJson(text)) {
-        ShapeFile file = ReadGeoJson(text, DisplayName(path));
-        for (std::size_t i = 0; i < file.shapes.size(); ++i) {
-            take(std::move(file.shapes[i]), i + 1);
-        }
-        return file.name;
+    CInputFile input(path);
+    std::vector<unsigned char> bytes;
+    bool more = input.ReadMore(bytes, kLeadBytes);
+    if (more && CanBeginJson(bytes)) {
+        more = input.ReadMore(bytes, kSchemaLead - kLeadBytes);
     }
-    CJsonReader json(text, DisplayName(path));
+    std::optional<CJsonReader> streamed;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::optional<bool> geoJson = more ? LeadSaysGeoJson(text) : IsGeoJson(text);
+    if (geoJson == false) {
+        // The tool's own schema is read as it arrives, holding only a window of the text.
+        streamed.emplace(input.Stream(), text, DisplayName(path));
+    } else {
+        // GeoJSON is read with returns to earlier places, so it is held whole.
+        while (more) {
+            more = input.ReadMore(bytes, 65536);
+        }
+        text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (IsGeoJson(text)) {
+            ShapeFile file = ReadGeoJson(text, DisplayName(path));
+            for (std::size_t i = 0; i < file.shapes.size(); ++i) {
+                take(std::move(file.shapes[i]), i + 1);
+            }
+            return file.name;
+        }
+        streamed.emplace(text, DisplayName(path));
+    }
+    CJsonReader& json = *streamed;
     std::string name = "GeometrySet";
     std::size_t read = 0;
     std::optional<double> count;
@@ -253,6 +299,7 @@ ReadShapeFile(const std::string& path,
                   std::to_string(read));
     }
     json.ExpectEnd();
+    input.CheckRead();
     return name;
 }
 

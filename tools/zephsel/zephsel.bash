@@ -42,12 +42,19 @@ _zephsel() {
         COMPREPLY=($(compgen -d -- "$current"))
         return
         ;;
-    --tolerance | --point | --pick | --pick-tolerance | --rect | --select)
+    --tolerance | --point | --window | --pick | --pick-tolerance | --rect | --select)
         COMPREPLY=()
         return
         ;;
     --mode)
         COMPREPLY=($(compgen -W "within crossing bounds-within bounds-crossing" -- "$current"))
+        return
+        ;;
+    --only)
+        # A list separated by commas: the words after the last comma typed.
+        local listed=${current%"${current##*,}"}
+        COMPREPLY=($(compgen -P "$listed" -W "inside edge vertex outside undetermined" \
+            -- "${current##*,}"))
         return
         ;;
     esac

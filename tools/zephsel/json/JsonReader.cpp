@@ -74,8 +74,56 @@ CJsonReader::CJsonReader(std::string_view json, std::string origin)
     }
 }
 
+CJsonReader::CJsonReader(std::FILE* file, std::string_view lead, std::string origin)
+    : source(std::move(origin)), stream(file), window(lead) {
+    text = window;
+    Has(2);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        at = 3;
+    }
+}
+
+bool CJsonReader::Has(std::size_t i) {
+    while (i >= text.size()) {
+        if (stream == nullptr || std::feof(stream) || std::ferror(stream)) {
+            return false;
+        }
+        char chunk[kChunk];
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, stream);
+        if (window.size() + got > kInputLimit) {
+            Fail("the text is longer than the " + std::to_string(kInputLimit >> 30) +
+                 " GiB an input may hold");
+        }
+        window.append(chunk, got);
+        text = window;
+    }
+    return true;
+}
+
+void CJsonReader::Compact() {
+    // Only what lies before the current token goes; the line and column it ended on are kept
+    // for the messages that name a place.
+    if (stream == nullptr || at < kChunk) {
+        return;
+    }
+    for (std::size_t i = 0; i < at; ++i) {
+        const auto byte = static_cast<unsigned char>(window[i]);
+        if (byte == '\n') {
+            ++droppedLines;
+            droppedColumns = 0;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++droppedColumns;
+        }
+    }
+    window.erase(0, at);
+    dropped += at;
+    at = 0;
+    text = window;
+}
+
 void CJsonReader::SkipSpace() {
-    while (at < text.size() &&
+    Compact();
+    while (Has(at) &&
            (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
         ++at;
     }
@@ -83,33 +131,34 @@ void CJsonReader::SkipSpace() {
 
 char CJsonReader::Peek() {
     SkipSpace();
-    if (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80 &&
-        Utf8SequenceLength(text.substr(at)) == 0) {
-        Fail("invalid UTF-8");
+    if (Has(at) && static_cast<unsigned char>(text[at]) >= 0x80) {
+        Has(at + 3);
+        if (Utf8SequenceLength(text.substr(at)) == 0) {
+            Fail("invalid UTF-8");
+        }
     }
-    return at < text.size() ? text[at] : '\0';
+    return Has(at) ? text[at] : '\0';
 }
 
 void CJsonReader::Fail(const std::string& message) {
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
     // Columns count characters: the bytes that do not continue a UTF-8 sequence.
-    std::size_t column = 1;
-    for (std::size_t i = lineStart; i < at && i < text.size(); ++i) {
-        column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
+    std::size_t line = 1 + droppedLines;
+    std::size_t column = 1 + droppedColumns;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
     }
     throw DocumentError(source + " line " + std::to_string(line) + ", column " +
                         std::to_string(column) + ": " + message);
 }
 
 bool CJsonReader::TakeNull() {
-    if (Peek() == 'n' && text.substr(at, 4) == "null") {
+    if (Peek() == 'n' && Has(at + 3) && text.substr(at, 4) == "null") {
         at += 4;
         return true;
     }
@@ -140,7 +189,7 @@ std::string CJsonReader::ReadString() {
     Expect('"', "a string");
     std::string out;
     while (true) {
-        if (at >= text.size()) {
+        if (!Has(at)) {
             Fail("the text ends inside a string");
         }
         const char c = text[at];
@@ -153,6 +202,7 @@ std::string CJsonReader::ReadString() {
         }
         if (c != '\\') {
             // Text outside the escapes is kept as it stands, so it must be well-formed UTF-8.
+            Has(at + 3);
             const std::size_t length = Utf8SequenceLength(text.substr(at));
             if (length == 0) {
                 Fail("invalid UTF-8 inside a string");
@@ -161,7 +211,7 @@ std::string CJsonReader::ReadString() {
             at += length;
             continue;
         }
-        const char escape = at + 1 < text.size() ? text[at + 1] : '\0';
+        const char escape = Has(at + 1) ? text[at + 1] : '\0';
         const std::size_t escapeAt = at;
         at += 2;
         switch (escape) {
@@ -189,7 +239,7 @@ std::string CJsonReader::ReadString() {
             const auto unit = [&]() -> char16_t {
                 char16_t value = 0;
                 for (int k = 0; k < 4; ++k) {
-                    const int digit = at < text.size() ? HexValue(text[at]) : -1;
+                    const int digit = Has(at) ? HexValue(text[at]) : -1;
                     if (digit < 0) {
                         Fail("a \\u escape needs four hexadecimal digits");
                     }
@@ -201,7 +251,8 @@ std::string CJsonReader::ReadString() {
             // The escapes are UTF-16 code units; a pair of them is one character.
             char16_t units[2] = {unit(), 0};
             std::size_t count = 1;
-            if (units[0] >= 0xD800 && units[0] <= 0xDBFF && text.substr(at, 2) == "\\u") {
+            if (units[0] >= 0xD800 && units[0] <= 0xDBFF && Has(at + 1) &&
+                text.substr(at, 2) == "\\u") {
                 at += 2;
                 units[1] = unit();
                 count = 2;
@@ -239,24 +290,24 @@ double CJsonReader::ReadNumber() {
     std::size_t i = at;
     const auto digits = [&] {
         const std::size_t first = i;
-        while (i < text.size() && IsDigit(text[i])) {
+        while (Has(i) && IsDigit(text[i])) {
             ++i;
         }
         return i - first;
     };
-    if (i < text.size() && text[i] == '-') {
+    if (Has(i) && text[i] == '-') {
         ++i;
     }
     const std::size_t integerStart = i;
     const std::size_t integerDigits = digits();
     bool valid = integerDigits > 0 && !(integerDigits > 1 && text[integerStart] == '0');
-    if (valid && i < text.size() && text[i] == '.') {
+    if (valid && Has(i) && text[i] == '.') {
         ++i;
         valid = digits() > 0;
     }
-    if (valid && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    if (valid && Has(i) && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (Has(i) && (text[i] == '+' || text[i] == '-')) {
             ++i;
         }
         valid = digits() > 0;
@@ -310,7 +361,7 @@ void CJsonReader::SkipNested(int depth) {
         ReadNumber();
     } else {
         for (const std::string_view literal : {"true", "false", "null"}) {
-            if (text.substr(at, literal.size()) == literal) {
+            if (Has(at + literal.size() - 1) && text.substr(at, literal.size()) == literal) {
                 at += literal.size();
                 return;
             }
@@ -321,12 +372,16 @@ void CJsonReader::SkipNested(int depth) {
 
 std::size_t CJsonReader::Offset() {
     SkipSpace();
-    return at;
+    return dropped + at;
+}
+
+void CJsonReader::Seek(std::size_t offset) {
+    at = offset - dropped;
 }
 
 void CJsonReader::ExpectEnd() {
     SkipSpace();
-    if (at < text.size()) {
+    if (Has(at)) {
         Fail("more text after the JSON value");
     }
 }

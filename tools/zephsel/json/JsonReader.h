@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,12 @@ public:
     /// Reads `text`, which must stay alive as long as the reader; `source` names it in errors
     /// ("'shapes.json'", "standard input").
     CJsonReader(std::string_view text, std::string source);
+
+    /// Reads the stream `file` (not owned, open for reading) from its bytes `lead`, already
+    /// read from it, on: the reader keeps only a window of the text, from the token being read
+    /// to a little beyond, however long the stream is, so it moves forward only (`Seek` serves
+    /// a reader over a whole text). A text longer than `kInputLimit` is refused.
+    CJsonReader(std::FILE* file, std::string_view lead, std::string source);
 
     /// The next token's first character, or '\0' at the end of the text.
     char Peek();
@@ -51,7 +59,7 @@ public:
     std::size_t Offset();
 
     /// Goes on reading at `offset`, which `Offset` returned.
-    void Seek(std::size_t offset) { at = offset; }
+    void Seek(std::size_t offset);
 
     /// Throws unless only white space is left.
     void ExpectEnd();
@@ -59,13 +67,29 @@ public:
     /// Throws a document error with `message`, placed at the start of the current token.
     [[noreturn]] void Fail(const std::string& message);
 
+    /// The most bytes a reader over a stream reads: 4 GiB.
+    static constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 32;
+
 private:
+    static constexpr std::size_t kChunk = 1 << 16;
+
+    // True when the byte at `i` (of the window) is there, reading more of the stream for it.
+    bool Has(std::size_t i);
+    // Drops the window's bytes before the current position, at a token's start.
+    void Compact();
     void SkipSpace();
     void SkipNested(int depth);
 
     std::string_view text;
     std::string source;
     std::size_t at = 0;
+    // Over a stream: the stream, the window `text` views, and what the window has dropped:
+    // bytes, line ends, and characters since the last line end.
+    std::FILE* stream = nullptr;
+    std::string window;
+    std::size_t dropped = 0;
+    std::size_t droppedLines = 0;
+    std::size_t droppedColumns = 0;
 };
 
 } // namespace zephsel

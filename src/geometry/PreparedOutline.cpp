@@ -1,0 +1,507 @@
+#include <ZephSelection/geometry/PreparedOutline.h>
+
+#include "geometry/SegmentTests.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace zeph {
+
+using detail::CBox;
+using detail::HasNaN;
+using detail::LineCrossing;
+using detail::RightwardCrossing;
+using detail::SegmentsTouch;
+using detail::SegmentVerdict;
+using detail::SegmentWithin;
+using detail::Truncate;
+using detail::Verdict;
+
+namespace {
+
+// Below this many segments the walk is as quick as any index.
+constexpr std::size_t kLeastIndexedSegments = 64;
+// The grid's bytes beside the points, at most, per point.
+constexpr double kBytesPerPoint = 24;
+// Cells aimed at per segment; fewer when the segments' boxes would fill too many.
+constexpr double kCellsPerSegment = 0.5;
+// A grid whose cells hold on average more than this share of all segments costs more per
+// query than the walk, whose screened blocks are cheaper per segment than a cell's list.
+constexpr double kMostSegmentsPerCell = 1.0 / 8;
+// Points that belong to no segment without NaN are looked at by every `Locate`.
+constexpr std::size_t kMostLonePoints = 64;
+
+bool Finite(const CStripPoint& p) noexcept {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool Bit(const std::vector<std::uint64_t>& bits, std::size_t index) noexcept {
+    return ((bits[index / 64] >> (index % 64)) & 1) != 0;
+}
+
+void SetBit(std::vector<std::uint64_t>& bits, std::size_t index) noexcept {
+    bits[index / 64] |= std::uint64_t{1} << (index % 64);
+}
+
+// A monotone map of a coordinate onto 0 .. `cells` - 1: a smaller coordinate never lands in
+// a later cell, which is all that the grid's reasoning needs of it, whatever the rounding.
+int CellIndex(double value, double origin, double scale, int cells) noexcept {
+    const double t = (value - origin) * scale;
+    if (!(t >= 0)) {
+        return 0;
+    }
+    if (t >= cells) {
+        return cells - 1;
+    }
+    return static_cast<int>(t);
+}
+
+// Turns per-cell counts into the start of each cell's list (one more entry: the total).
+void StartsFromCounts(std::vector<std::uint32_t>& start) {
+    std::uint32_t sum = 0;
+    for (std::uint32_t& entry : start) {
+        const std::uint32_t count = entry;
+        entry = sum;
+        sum += count;
+    }
+}
+
+} // namespace
+
+CPreparedOutline::CPreparedOutline(std::span<const CStripPoint> outline)
+    : points(outline), closed(outline.size() >= 2 && outline.back().x == outline.front().x &&
+                              outline.back().y == outline.front().y) {
+    if (!Build()) {
+        // The walk answers instead; nothing of the grid is kept.
+        columns = 0;
+        rows = 0;
+        segmentStart = CIndexList();
+        segments = CIndexList();
+        upStart = CIndexList();
+        upVertices = CIndexList();
+        upParity = std::vector<std::uint64_t>();
+        rightStart = CIndexList();
+        rightVertices = CIndexList();
+        rightParity = std::vector<std::uint64_t>();
+        lonePoints = CIndexList();
+    }
+}
+
+int CPreparedOutline::ColumnOf(double x) const noexcept {
+    return CellIndex(x, originX, scaleX, columns);
+}
+
+int CPreparedOutline::RowOf(double y) const noexcept {
+    return CellIndex(y, originY, scaleY, rows);
+}
+
+std::size_t CPreparedOutline::CellOf(double x, double y) const noexcept {
+    return static_cast<std::size_t>(RowOf(y)) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(ColumnOf(x));
+}
+
+CPreparedOutline::CCellRange CPreparedOutline::CellsOf(double minX, double minY, double maxX,
+                                                       double maxY) const noexcept {
+    return {ColumnOf(minX), RowOf(minY), ColumnOf(maxX), RowOf(maxY)};
+}
+
+std::size_t CPreparedOutline::IndexBytes() const noexcept {
+    const auto bytes = [](const auto& list) { return list.capacity() * sizeof(list[0]); };
+    return bytes(segmentStart) + bytes(segments) + bytes(upStart) + bytes(upVertices) +
+           bytes(upParity) + bytes(rightStart) + bytes(rightVertices) + bytes(rightParity) +
+           bytes(lonePoints);
+}
+
+bool CPreparedOutline::Build() {
+    const std::size_t n = points.size();
+    if (n < kLeastIndexedSegments + 1 || n >= std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    const std::size_t segmentCount = n - 1;
+    // Segments with a NaN coordinate take no part in any answer; an infinite coordinate has no
+    // place in a grid and leaves the outline to the walk.
+    std::vector<bool> valid(segmentCount);
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = minX;
+    double maxX = -minX;
+    double maxY = -minX;
+    double sumWidth = 0;
+    double sumHeight = 0;
+    double sumArea = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CStripPoint p = points[i];
+        if (std::isinf(p.x) || std::isinf(p.y)) {
+            return false;
+        }
+        if (i + 1 < n) {
+            const CStripPoint q = points[i + 1];
+            valid[i] = Finite(p) && Finite(q);
+            if (valid[i]) {
+                minX = std::min({minX, p.x, q.x});
+                maxX = std::max({maxX, p.x, q.x});
+                minY = std::min({minY, p.y, q.y});
+                maxY = std::max({maxY, p.y, q.y});
+                const double w = std::fabs(q.x - p.x);
+                const double h = std::fabs(q.y - p.y);
+                sumWidth += w;
+                sumHeight += h;
+                sumArea += w * h;
+            }
+        }
+        const bool before = i > 0 && valid[i - 1];
+        const bool after = i + 1 < n && valid[i];
+        if (!before && !after && Finite(p)) {
+            if (lonePoints.size() == kMostLonePoints) {
+                return false;
+            }
+            lonePoints.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    if (!(minX <= maxX)) {
+        return false;
+    }
+    const double width = maxX - minX;
+    const double height = maxY - minY;
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        return false;
+    }
+    originX = minX;
+    originY = minY;
+    magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+    const double budget = kBytesPerPoint * static_cast<double>(n);
+
+    // The grid's shape follows the outline's box; the number of cells shrinks until the cell
+    // lists the segments' boxes would fill fit the budget (estimated from the sums of the
+    // segments' widths, heights and areas, then counted), and then until the whole grid does.
+    double cellTarget = std::max(1.0, kCellsPerSegment * static_cast<double>(segmentCount));
+    std::vector<std::uint32_t> counts;
+    for (;;) {
+        if (width > 0 && height > 0) {
+            const double c = std::sqrt(cellTarget * width / height);
+            columns = static_cast<int>(std::clamp(std::round(c), 1.0, cellTarget));
+            rows = static_cast<int>(std::max(1.0, std::round(cellTarget / columns)));
+        } else if (width > 0) {
+            columns = static_cast<int>(cellTarget);
+            rows = 1;
+        } else {
+            columns = 1;
+            rows = height > 0 ? static_cast<int>(cellTarget) : 1;
+        }
+        scaleX = width > 0 ? columns / width : 0;
+        scaleY = height > 0 ? rows / height : 0;
+        if (!std::isfinite(scaleX) || !std::isfinite(scaleY)) {
+            return false;
+        }
+        const double cells = static_cast<double>(columns) * rows;
+        const double estimate = scaleX * scaleY * sumArea + scaleX * sumWidth + scaleY * sumHeight +
+                                static_cast<double>(segmentCount);
+        const bool fits = 4 * estimate + 12 * cells <= budget;
+        if (fits) {
+            counts.assign(static_cast<std::size_t>(columns) * rows + 1, 0);
+            double entries = 0;
+            for (std::size_t i = 0; i < segmentCount; ++i) {
+                if (!valid[i]) {
+                    continue;
+                }
+                const double* p = Point(i);
+                const double* q = p + 2;
+                const CCellRange range = CellsOf(std::min(p[0], q[0]), std::min(p[1], q[1]),
+                                                 std::max(p[0], q[0]), std::max(p[1], q[1]));
+                for (int r = range.row0; r <= range.row1; ++r) {
+                    for (int c = range.column0; c <= range.column1; ++c) {
+                        ++counts[static_cast<std::size_t>(r) * columns + c];
+                    }
+                }
+                entries += static_cast<double>(range.row1 - range.row0 + 1) *
+                           (range.column1 - range.column0 + 1);
+                if (4 * entries > budget) {
+                    break;
+                }
+            }
+            if (4 * entries + 12 * cells <= budget) {
+                if (entries / cells > kMostSegmentsPerCell * static_cast<double>(segmentCount)) {
+                    return false;
+                }
+                FillCells(valid, std::move(counts));
+                if (static_cast<double>(IndexBytes()) <= budget) {
+                    return true;
+                }
+            }
+        }
+        if (cellTarget <= 1) {
+            return false;
+        }
+        cellTarget = std::max(1.0, std::floor(cellTarget / 2));
+    }
+}
+
+void CPreparedOutline::FillCells(const std::vector<bool>& valid,
+                                 std::vector<std::uint32_t> counts) {
+    const std::size_t n = points.size();
+    const std::size_t segmentCount = n - 1;
+    const auto cellCount = static_cast<std::size_t>(columns) * rows;
+
+    segmentStart = std::move(counts);
+    StartsFromCounts(segmentStart);
+    segments = CIndexList(segmentStart.back());
+    {
+        std::vector<std::uint32_t> fill(segmentStart.begin(), segmentStart.end() - 1);
+        for (std::size_t i = 0; i < segmentCount; ++i) {
+            if (!valid[i]) {
+                continue;
+            }
+            const double* p = Point(i);
+            const double* q = p + 2;
+            const CCellRange range = CellsOf(std::min(p[0], q[0]), std::min(p[1], q[1]),
+                                             std::max(p[0], q[0]), std::max(p[1], q[1]));
+            for (int r = range.row0; r <= range.row1; ++r) {
+                for (int c = range.column0; c <= range.column1; ++c) {
+                    segments[fill[static_cast<std::size_t>(r) * columns + c]++] =
+                        static_cast<std::uint32_t>(i);
+                }
+            }
+        }
+    }
+
+    // For a ray along one axis, a segment lies wholly beyond the cells before the first cell
+    // of its lower end on that axis. Along a chain of such segments the crossings they give a
+    // ray from T telescope to one term per end of the chain, so a cell keeps the chain ends
+    // in its own column (row) and one parity bit for the ends wholly before it.
+    const auto buildRuns = [&](bool upward, CIndexList& start, CIndexList& vertices,
+                               std::vector<std::uint64_t>& parity) {
+        std::vector<int> firstBeyond(segmentCount, 0);
+        for (std::size_t i = 0; i < segmentCount; ++i) {
+            if (valid[i]) {
+                const double* p = Point(i);
+                firstBeyond[i] =
+                    upward ? RowOf(std::min(p[1], p[3])) : ColumnOf(std::min(p[0], p[2]));
+            }
+        }
+        const auto visit = [&](auto&& add) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const int before = j > 0 ? firstBeyond[j - 1] : 0;
+                const int after = j + 1 < n ? firstBeyond[j] : 0;
+                if (before == after) {
+                    continue;
+                }
+                const int from = std::min(before, after);
+                const int to = std::max(before, after);
+                const double* v = Point(j);
+                if (upward) {
+                    const auto column = static_cast<std::size_t>(ColumnOf(v[0]));
+                    for (int r = from; r < to; ++r) {
+                        add(static_cast<std::size_t>(r) * columns + column, j);
+                    }
+                } else {
+                    const auto row = static_cast<std::size_t>(RowOf(v[1])) * columns;
+                    for (int c = from; c < to; ++c) {
+                        add(row + static_cast<std::size_t>(c), j);
+                    }
+                }
+            }
+        };
+        start = CIndexList(cellCount + 1, 0);
+        visit([&](std::size_t cell, std::size_t) { ++start[cell]; });
+        parity = std::vector<std::uint64_t>((cellCount + 63) / 64, 0);
+        if (upward) {
+            for (int r = 0; r < rows; ++r) {
+                bool odd = false;
+                for (int c = 0; c < columns; ++c) {
+                    const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+                    if (odd) {
+                        SetBit(parity, cell);
+                    }
+                    odd ^= (start[cell] & 1) != 0;
+                }
+            }
+        } else {
+            for (int c = 0; c < columns; ++c) {
+                bool odd = false;
+                for (int r = rows - 1; r >= 0; --r) {
+                    const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+                    if (odd) {
+                        SetBit(parity, cell);
+                    }
+                    odd ^= (start[cell] & 1) != 0;
+                }
+            }
+        }
+        StartsFromCounts(start);
+        vertices = CIndexList(start.back());
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        visit([&](std::size_t cell, std::size_t j) {
+            vertices[fill[cell]++] = static_cast<std::uint32_t>(j);
+        });
+    };
+    buildRuns(true, upStart, upVertices, upParity);
+    buildRuns(false, rightStart, rightVertices, rightParity);
+}
+
+CRayLocation CPreparedOutline::Relate(double x, double y) const noexcept {
+    if (!IsIndexed()) {
+        return zeph::RelationshipToPoint(points, x, y);
+    }
+    if (std::isnan(x) || std::isnan(y)) {
+        return {};
+    }
+    const std::size_t cell = CellOf(x, y);
+    bool odd = Bit(upParity, cell);
+    for (std::uint32_t k = upStart[cell]; k < upStart[cell + 1]; ++k) {
+        odd ^= points[upVertices[k]].x < x;
+    }
+    std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
+    auto firstRelationship = CPointStrip::PointOutside;
+    for (std::uint32_t k = segmentStart[cell]; k < segmentStart[cell + 1]; ++k) {
+        const std::uint32_t i = segments[k];
+        const double* p = Point(i);
+        switch (SegmentVerdict(x, y, p, p + 2)) {
+        case Verdict::Vertex:
+            if (i < first) {
+                first = i;
+                firstRelationship = CPointStrip::PointOnVertex;
+            }
+            break;
+        case Verdict::Edge:
+            if (i < first) {
+                first = i;
+                firstRelationship = CPointStrip::PointOnEdge;
+            }
+            break;
+        case Verdict::Crossing:
+            odd = !odd;
+            break;
+        case Verdict::None:
+            break;
+        }
+    }
+    if (first != std::numeric_limits<std::uint32_t>::max()) {
+        return {firstRelationship, static_cast<std::ptrdiff_t>(first)};
+    }
+    if (!odd) {
+        return {};
+    }
+    return {closed ? CPointStrip::PointInside : CPointStrip::PointUndetermined, -1};
+}
+
+CSegmentHit CPreparedOutline::TouchedSegment(double x1, double y1, double x2, double y2,
+                                             std::ptrdiff_t start) const noexcept {
+    const auto segmentCount = static_cast<std::ptrdiff_t>(points.size()) - 1;
+    if (!IsIndexed() || segmentCount < 1 || start < 0 || start >= segmentCount || std::isnan(x1) ||
+        std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) {
+        return zeph::IntersectsSegment(points, x1, y1, x2, y2, start);
+    }
+    const CBox query{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    const CCellRange range = CellsOf(query.minX, query.minY, query.maxX, query.maxY);
+    // A query whose box covers many cells reads more entries than the walk reads segments.
+    const double covered =
+        static_cast<double>(range.row1 - range.row0 + 1) * (range.column1 - range.column0 + 1);
+    const double perCell = static_cast<double>(segments.size()) /
+                           (static_cast<double>(columns) * static_cast<double>(rows));
+    if (covered * perCell > kMostSegmentsPerCell * static_cast<double>(segmentCount)) {
+        return zeph::IntersectsSegment(points, x1, y1, x2, y2, start);
+    }
+    std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
+    for (int r = range.row0; r <= range.row1; ++r) {
+        for (int c = range.column0; c <= range.column1; ++c) {
+            const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+            for (std::uint32_t k = segmentStart[cell]; k < segmentStart[cell + 1]; ++k) {
+                const std::uint32_t i = segments[k];
+                if (i < first && static_cast<std::ptrdiff_t>(i) >= start &&
+                    SegmentsTouch(query, x1, y1, x2, y2, Point(i), Point(i) + 2)) {
+                    first = i;
+                }
+            }
+        }
+    }
+    if (first == std::numeric_limits<std::uint32_t>::max()) {
+        return {};
+    }
+    CSegmentHit hit{static_cast<std::ptrdiff_t>(first), x1, y1};
+    if (x1 != x2 || y1 != y2) {
+        LineCrossing(x1, y1, x2, y2, Point(first), Point(first) + 2, hit.x, hit.y);
+    }
+    return hit;
+}
+
+bool CPreparedOutline::IntersectsSegment(double x1, double y1, double x2, double y2,
+                                         int* segmentIndex, double* intersectionX,
+                                         double* intersectionY, int start) const noexcept {
+    const CSegmentHit hit = TouchedSegment(x1, y1, x2, y2, start);
+    if (!hit.Hit()) {
+        return false;
+    }
+    if (segmentIndex != nullptr) {
+        *segmentIndex = static_cast<int>(hit.segment);
+    }
+    if (intersectionX != nullptr) {
+        *intersectionX = Truncate(hit.x);
+    }
+    if (intersectionY != nullptr) {
+        *intersectionY = Truncate(hit.y);
+    }
+    return true;
+}
+
+OutlineLocation CPreparedOutline::Locate(double x, double y, double tolerance) const noexcept {
+    if (!IsIndexed()) {
+        return zeph::Locate(points, x, y, tolerance);
+    }
+    if (std::isnan(x) || std::isnan(y)) {
+        return OutlineLocation::Outside;
+    }
+    const double reach = tolerance > 0 ? tolerance : 0.0;
+    // Every segment within reach has its box within reach of the query on both axes, give or
+    // take the rounding of the distance, which the margin covers.
+    const double margin =
+        reach + 8 * DBL_EPSILON * (magnitude + std::fabs(x) + std::fabs(y) + reach) + DBL_MIN;
+    const CCellRange range = CellsOf(x - margin, y - margin, x + margin, y + margin);
+    const double covered =
+        static_cast<double>(range.row1 - range.row0 + 1) * (range.column1 - range.column0 + 1);
+    const double perCell = static_cast<double>(segments.size()) /
+                           (static_cast<double>(columns) * static_cast<double>(rows));
+    if (!(covered * perCell <= kMostSegmentsPerCell * static_cast<double>(points.size() - 1))) {
+        return zeph::Locate(points, x, y, tolerance);
+    }
+    for (const std::uint32_t j : lonePoints) {
+        if (std::hypot(x - points[j].x, y - points[j].y) <= reach) {
+            return OutlineLocation::OnVertex;
+        }
+    }
+    bool onOutline = false;
+    for (int r = range.row0; r <= range.row1; ++r) {
+        for (int c = range.column0; c <= range.column1; ++c) {
+            const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+            for (std::uint32_t k = segmentStart[cell]; k < segmentStart[cell + 1]; ++k) {
+                const double* p = Point(segments[k]);
+                const double* q = p + 2;
+                if (std::hypot(x - p[0], y - p[1]) <= reach ||
+                    std::hypot(x - q[0], y - q[1]) <= reach) {
+                    return OutlineLocation::OnVertex;
+                }
+                onOutline = onOutline || SegmentWithin(x, y, p, q, reach);
+            }
+        }
+    }
+    if (onOutline) {
+        return OutlineLocation::OnOutline;
+    }
+    if (!closed) {
+        return OutlineLocation::Outside;
+    }
+    const std::size_t cell = CellOf(x, y);
+    bool odd = Bit(rightParity, cell);
+    for (std::uint32_t k = rightStart[cell]; k < rightStart[cell + 1]; ++k) {
+        odd ^= points[rightVertices[k]].y > y;
+    }
+    for (std::uint32_t k = segmentStart[cell]; k < segmentStart[cell + 1]; ++k) {
+        const double* p = Point(segments[k]);
+        odd ^= RightwardCrossing(x, y, p, p + 2);
+    }
+    return odd ? OutlineLocation::Inside : OutlineLocation::Outside;
+}
+
+} // namespace zeph
