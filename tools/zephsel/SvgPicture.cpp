@@ -320,8 +320,9 @@ const char* RelationshipName(Relationship relationship) {
     return StyleOf(relationship).name;
 }
 
-void CSvgPicture::AddShape(const zeph::CGeometryMemberObject& member, long number) {
-    shapes.push_back({&member, number});
+void CSvgPicture::AddShape(const zeph::CGeometryMemberObject& member, long number,
+                           bool highlighted) {
+    shapes.push_back({&member, number, highlighted});
 }
 
 void CSvgPicture::SetWindow(double minX, double minY, double maxX, double maxY) {
@@ -577,16 +578,20 @@ CSvgPicture::AppendShapes(COutputFile& svg, const Mapping& map,
             labels[i].fits = true;
             LabelPlace(px, member.Type() != zeph::GeometryPolyline, labels[i].x, labels[i].y);
         }
-        // Thin lines for small shapes, so that a dense set still shows each one.
-        const std::string stroke = FixedText(std::clamp(extent / 6, 0.6, 2.0), 1);
+        // Thin lines for small shapes, so that a dense set still shows each one; a shape that
+        // a pick or a selection chose stands out with a thick outline and a denser fill.
+        const bool highlighted = shapes[i].highlighted;
+        const std::string stroke =
+            highlighted ? std::string("3.5") : FixedText(std::clamp(extent / 6, 0.6, 2.0), 1);
         const char* colour = kShapeColours[colours[i]];
         const std::string tooltip = "<title>" + std::to_string(shapes[i].number) + " " +
                                     XmlEscaped(KindName(member)) + ": " +
-                                    XmlEscaped(DescribeValues(member, 8)) + "</title>";
+                                    XmlEscaped(DescribeValues(member, 8)) +
+                                    (highlighted ? " (chosen)" : "") + "</title>";
         if (outline.closed) {
             svg += "<polygon points=\"" + coordinates + "\" fill=\"" + colour +
-                   "\" fill-opacity=\"0.15\" stroke=\"" + colour + "\" stroke-width=\"" + stroke +
-                   "\">" + tooltip + "</polygon>\n";
+                   "\" fill-opacity=\"" + (highlighted ? "0.45" : "0.15") + "\" stroke=\"" +
+                   colour + "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polygon>\n";
         } else {
             svg += "<polyline points=\"" + coordinates + "\" fill=\"none\" stroke=\"" + colour +
                    "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polyline>\n";
