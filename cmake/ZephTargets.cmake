@@ -73,12 +73,13 @@ macro(zeph_mark_wine_test test)
     endif()
 endmacro()
 
-# zeph_add_test(<name> SOURCES <files> LIBRARIES <targets>)
+# zeph_add_test(<name> SOURCES <files> LIBRARIES <targets> [PROPERTIES <test properties>])
 #
-# A GoogleTest executable registered with CTest case by case. It links the shared test
-# support (recording stream, allocation failure control) ahead of the libraries under test.
+# A GoogleTest executable registered with CTest case by case, each case with the given test
+# properties. It links the shared test support (recording stream, allocation failure control)
+# ahead of the libraries under test.
 function(zeph_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;LIBRARIES;PROPERTIES")
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zeph_test_support ${ARG_LIBRARIES} GTest::gtest_main)
     # GoogleTest's header is most of what each test file compiles; parse it once per program.
@@ -91,9 +92,13 @@ function(zeph_add_test name)
         target_compile_options(${name} PRIVATE
             $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-stringop-overflow -Wno-array-bounds>)
     endif()
+    set(properties ${ARG_PROPERTIES})
     if(ZEPH_WINE_FIXTURE)
+        list(APPEND properties FIXTURES_REQUIRED ${ZEPH_WINE_FIXTURE})
+    endif()
+    if(properties)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-            PROPERTIES FIXTURES_REQUIRED ${ZEPH_WINE_FIXTURE})
+            PROPERTIES ${properties})
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
     endif()

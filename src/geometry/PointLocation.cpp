@@ -13,6 +13,7 @@
 namespace zeph {
 
 using detail::CBox;
+using detail::Cross;
 using detail::LineCrossing;
 using detail::SegmentsTouch;
 using detail::SegmentVerdict;

@@ -206,12 +206,13 @@ constexpr bool kDoubleRoundsOnce = FLT_EVAL_METHOD == 0;
 
 // While it lives, the x87 unit rounds every result to the 53 bits of a double, and afterwards
 // the caller's setting is back. The conversions of the C++ and C runtimes multiply and divide
-// exact doubles on their fast paths and rely on one rounding; with the x87 unit at its usual
-// 64 bits they round twice and miss the nearest double for some texts. Where doubles are
-// computed in SSE registers (or on other processors) it does nothing.
+// exact doubles on their fast paths and rely on one rounding; on 32-bit x86 they are compiled
+// for the x87 unit, whatever this code is compiled for, and with the unit at its usual 64 bits
+// they round twice and miss the nearest double for some texts. The setting changes nothing
+// for SSE arithmetic; on other processors the scope does nothing.
 class CDoublePrecisionScope {
 public:
-#if defined(__i386__) && FLT_EVAL_METHOD == 2
+#ifdef __i386__
     CDoublePrecisionScope() noexcept {
         __asm__ volatile("fnstcw %0" : "=m"(saved) : : "memory");
         constexpr std::uint16_t kPrecisionBits = 0x0300;
@@ -229,7 +230,7 @@ public:
     CDoublePrecisionScope(const CDoublePrecisionScope&) = delete;
     CDoublePrecisionScope& operator=(const CDoublePrecisionScope&) = delete;
 
-#if defined(__i386__) && FLT_EVAL_METHOD == 2
+#ifdef __i386__
 private:
     std::uint16_t saved = 0;
 #endif

@@ -42,15 +42,12 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
-// The code point that starts `text` (not empty) and the code units it takes (1 or 2); an
-// unpaired surrogate comes back as U+FFFD over one code unit, with `valid` false.
-struct Utf16Decoded {
-    char32_t value;
-    std::size_t length;
-    bool valid;
-};
+} // namespace
 
 Utf16Decoded DecodeUtf16(std::u16string_view text) noexcept {
+    if (text.empty()) {
+        return {kReplacement, 0, false};
+    }
     const char32_t unit = text[0];
     if (IsHighSurrogate(unit) && text.size() > 1 && IsLowSurrogate(text[1])) {
         return {0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00u), 2, true};
@@ -60,8 +57,6 @@ Utf16Decoded DecodeUtf16(std::u16string_view text) noexcept {
     }
     return {unit, 1, true};
 }
-
-} // namespace
 
 Utf8Decoded DecodeUtf8(std::string_view text) noexcept {
     if (text.empty()) {

@@ -1,5 +1,7 @@
 #include "xml/XmlName.h"
 
+#include <ZephSelection/platform/Utf8.h>
+
 namespace zeph::detail {
 namespace {
 
@@ -30,31 +32,6 @@ bool InRanges(char32_t c, const CRange (&ranges)[kCount]) noexcept {
     return false;
 }
 
-bool IsHighSurrogate(char16_t unit) noexcept {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit) noexcept {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// The character at `i` and its length in code units: 0 for a surrogate without its partner.
-char32_t CharacterAt(std::u16string_view text, std::size_t i, std::size_t& units) noexcept {
-    const char16_t unit = text[i];
-    units = 1;
-    if (IsHighSurrogate(unit)) {
-        if (i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            units = 2;
-            return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                   (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-        }
-        units = 0;
-    } else if (IsLowSurrogate(unit)) {
-        units = 0;
-    }
-    return unit;
-}
-
 } // namespace
 
 CXmlNameCheck CheckXmlName(std::u16string_view name) noexcept {
@@ -62,16 +39,16 @@ CXmlNameCheck CheckXmlName(std::u16string_view name) noexcept {
         return {XmlNameFault::Empty, 0, 0};
     }
     for (std::size_t i = 0; i < name.size();) {
-        std::size_t units = 0;
-        const char32_t c = CharacterAt(name, i, units);
-        if (units == 0) {
-            return {XmlNameFault::UnpairedSurrogate, i, c};
+        const Utf16Decoded decoded = DecodeUtf16(name.substr(i));
+        if (!decoded.valid) {
+            return {XmlNameFault::UnpairedSurrogate, i, name[i]};
         }
+        const char32_t c = decoded.value;
         const bool fits = InRanges(c, kNameStart) || (i > 0 && InRanges(c, kNameRest));
         if (!fits) {
             return {i == 0 ? XmlNameFault::BadStart : XmlNameFault::BadCharacter, i, c};
         }
-        i += units;
+        i += decoded.length;
     }
     return {};
 }

@@ -126,10 +126,21 @@ void ExpectSameLibrary(const CTypeLibrary& expected, const CTypeLibrary& actual)
     }
 }
 
+// The system kind of the DLL's type library: the DLL's own.
+#ifdef _WIN64
+constexpr SystemKind kSystemKind = SystemWin64;
+const std::wstring kSystemKindName = L"win64";
+#else
+constexpr SystemKind kSystemKind = SystemWin32;
+const std::wstring kSystemKindName = L"win32";
+#endif
+
+// The code's description of the type library, of the DLL's system kind.
 CTypeLibrary CodeDescription() {
     const auto image = ZephSelectionTypeLibraryImage();
     CTypeLibrary library;
     EXPECT_EQ(LoadTypeLibraryFromMemory(image.data(), image.size(), library), S_OK);
+    library.systemKind = kSystemKind;
     return library;
 }
 
@@ -142,6 +153,43 @@ TEST(SystemTypeLibraryTest, CompiledIdlMatchesTheCodeDescription) {
         ASSERT_EQ(LoadTypeLibrary(Text(file).c_str(), fromSystem), S_OK);
         ExpectSameLibrary(expected, fromSystem);
     }
+}
+
+// Each interface's vtable takes a pointer's size a slot, in the library's sizes and in every
+// member's offset, as a client or the system's marshaler of this process reads them.
+TEST(SystemTypeLibraryTest, VtableSizesAreThoseOfTheProcess) {
+    ITypeLib* library = nullptr;
+    ASSERT_EQ(LoadTypeLibEx(kModule.wstring().c_str(), REGKIND_NONE, &library), S_OK);
+    const struct {
+        const char* name;
+        UINT index;
+        WORD functions;
+    } rows[] = {{"IOvMember", 0, 1}, {"IOvSet", 1, 13}};
+    constexpr SHORT kDispatchSlots = 7;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ITypeInfo* dispatch = nullptr;
+        ASSERT_EQ(library->GetTypeInfo(row.index, &dispatch), S_OK);
+        HREFTYPE reference = 0;
+        ITypeInfo* info = nullptr;
+        EXPECT_EQ(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &reference), S_OK);
+        EXPECT_EQ(dispatch->GetRefTypeInfo(reference, &info), S_OK);
+        dispatch->Release();
+        ASSERT_NE(info, nullptr);
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+        EXPECT_EQ(attributes->cFuncs, row.functions);
+        EXPECT_EQ(attributes->cbSizeVft, (kDispatchSlots + row.functions) * sizeof(void*));
+        for (UINT f = 0; f < attributes->cFuncs; ++f) {
+            FUNCDESC* function = nullptr;
+            ASSERT_EQ(info->GetFuncDesc(f, &function), S_OK);
+            EXPECT_EQ(function->oVft, static_cast<SHORT>((kDispatchSlots + f) * sizeof(void*)));
+            info->ReleaseFuncDesc(function);
+        }
+        info->ReleaseTypeAttr(attributes);
+        info->Release();
+    }
+    library->Release();
 }
 
 TEST(SystemTypeLibraryTest, LoadFailuresAreTheSystemsStatuses) {
@@ -198,7 +246,9 @@ TEST(SystemModuleTest, EntryPointsAnswerAsAServerWithoutClasses) {
 void ExpectRegistered(const std::filesystem::path& registeredPath) {
     const std::wstring library = L"TypeLib\\" + KeyOf(kZephSelectionLibraryId);
     EXPECT_EQ(ClassesValue(library + L"\\1.0"), u"ZephSelection 1.0 Type Library");
-    EXPECT_EQ(ClassesValue(library + L"\\1.0\\409\\win32"), Text(registeredPath));
+    EXPECT_EQ(ClassesValue(library + L"\\1.0\\409\\" + kSystemKindName), Text(registeredPath));
+    // Beside the library's own locale, the neutral one, where the system's marshaler looks.
+    EXPECT_EQ(ClassesValue(library + L"\\1.0\\0\\" + kSystemKindName), Text(registeredPath));
     const std::u16string folder = Text(registeredPath.parent_path()) + u"\\";
     EXPECT_EQ(ClassesValue(library + L"\\1.0\\HELPDIR"), folder);
     EXPECT_TRUE(ClassesKeyExists(L"Interface\\" + KeyOf(kIOvSetId)));

@@ -88,9 +88,12 @@ TEST(Utf8Test, Utf8ToUtf16RefusesOrReplacesEveryMalformedForm) {
 }
 
 TEST(Utf8Test, DecodingAnEmptyTextTakesNothing) {
-    const zeph::Utf8Decoded decoded = zeph::DecodeUtf8("");
-    EXPECT_FALSE(decoded.valid);
-    EXPECT_EQ(decoded.length, 0u);
+    const zeph::Utf8Decoded utf8 = zeph::DecodeUtf8("");
+    EXPECT_FALSE(utf8.valid);
+    EXPECT_EQ(utf8.length, 0u);
+    const zeph::Utf16Decoded utf16 = zeph::DecodeUtf16(u"");
+    EXPECT_FALSE(utf16.valid);
+    EXPECT_EQ(utf16.length, 0u);
 }
 
 // The well-formed byte sequences as the Unicode standard tabulates them, range by range: the

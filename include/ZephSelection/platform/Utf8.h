@@ -36,6 +36,20 @@ struct Utf8Decoded {
 /// Decodes the code point that starts `text`. Never reads past `text`.
 [[nodiscard]] ZEPH_EXPORT Utf8Decoded DecodeUtf8(std::string_view text) noexcept;
 
+/// One code point decoded from the start of a UTF-16 text.
+struct Utf16Decoded {
+    /// The code point; U+FFFD when `valid` is false.
+    char32_t value = 0;
+    /// The code units it takes: 2 for a surrogate pair, 1 otherwise, 0 for an empty text.
+    std::size_t length = 0;
+    /// False for a surrogate without its partner (decoding resumes at the next code unit), and
+    /// for an empty text.
+    bool valid = false;
+};
+
+/// Decodes the code point that starts `text`. Never reads past `text`.
+[[nodiscard]] ZEPH_EXPORT Utf16Decoded DecodeUtf16(std::u16string_view text) noexcept;
+
 /// Converts the UTF-8 text `text` to UTF-16 into `out`, replacing its contents. With
 /// `UtfPolicy::Strict` returns false at the first malformed sequence (see `Utf8Decoded`),
 /// leaving `out` unspecified; with `UtfPolicy::Replace` each malformed byte becomes U+FFFD
