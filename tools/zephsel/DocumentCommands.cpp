@@ -254,6 +254,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
     // Members are tessellated when first needed and kept within a budget in proportion to
     // the document; each point's answer goes out as soon as it is known.
     COutlineCache outlines(set, chord, OutlineBudget(InputSize(file)));
+    outlines.ExpectQueries(points ? points->Count() : 1);
     COutputFile out("-");
     const std::size_t column = NumberColumn(outlines.Count());
     bool firstPoint = true;
@@ -265,7 +266,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
         ++tested;
         listed.clear();
         for (std::size_t m = 0; m < outlines.Count(); ++m) {
-            const Relationship relationship = outlines.Get(m).strip.RelationshipToPoint(x, y);
+            const Relationship relationship = outlines.RelationshipToPoint(m, x, y);
             met = met || relationship != zeph::CPointStrip::PointOutside;
             if (shown.Holds(relationship)) {
                 ++counts[RelationshipIndex(relationship)];
