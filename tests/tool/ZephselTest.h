@@ -21,9 +21,6 @@ struct RunResult {
     int exitCode = -1;
     std::string out;
     std::string err;
-    /// The run's peak resident memory in kilobytes, as the system counts it; 0 where the
-    /// system does not tell (Windows).
-    long peakKilobytes = 0;
 };
 
 /// All bytes of the file at `path`; empty when it cannot be read.

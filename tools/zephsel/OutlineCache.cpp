@@ -61,7 +61,7 @@ const Outline& COutlineCache::Get(std::size_t index) {
 }
 
 std::size_t OutlineBudget(std::size_t documentBytes) {
-    return std::max<std::size_t>(documentBytes / 2, std::size_t{1} << 20);
+    return std::max<std::size_t>(documentBytes / 4, std::size_t{1} << 20);
 }
 
 } // namespace zephsel

@@ -55,9 +55,9 @@ private:
 };
 
 /// The bytes of outlines a command keeps while testing points against the members of a
-/// document of `documentBytes` bytes: half as many, and at least 1 MiB. Once the document's
-/// text is gone the outlines take less room than it did, so the command stays in proportion
-/// to the document whatever it holds.
+/// document of `documentBytes` bytes: a quarter as many, and at least 1 MiB. Once the
+/// document's text is gone the outlines and what the command keeps of each member take less
+/// room than it did, so the command stays in proportion to the document whatever it holds.
 std::size_t OutlineBudget(std::size_t documentBytes);
 
 } // namespace zephsel
