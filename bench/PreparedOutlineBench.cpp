@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -112,7 +113,9 @@ template <typename Answer, typename Expected>
 void TimeQueries(benchmark::State& state, const std::vector<CStripPoint>& queries, Answer answer,
                  Expected expected) {
     std::vector<int> answers(queries.size());
-    const std::size_t checked = zeph::bench::SmokeRun() ? 1000 : queries.size();
+    // The first points are checked (all of them would take the walk minutes on the longest
+    // outlines), and the timed loop checks them again as it passes.
+    const std::size_t checked = std::min<std::size_t>(queries.size(), 2000);
     for (std::size_t i = 0; i < checked; ++i) {
         answers[i] = expected(queries[i]);
         if (answer(queries[i]) != answers[i]) {
