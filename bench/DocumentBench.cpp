@@ -537,6 +537,21 @@ void PugixmlReadPolygon(benchmark::State& state) {
     ReportRate(state, state.range(0), "point");
 }
 
+// pugixml over the lossless document of map coordinates, every value read back exactly.
+void PugixmlReadMapPolygon(benchmark::State& state) {
+    const auto set = PolygonSet(MapPolygonPoints(static_cast<int>(state.range(0))));
+    const std::u16string document = Written(*set, &kLossless);
+    const double expected = Checksum(*set);
+    if (PugiParseWalkConvert(document) != expected) {
+        state.SkipWithError("pugixml read another document");
+        return;
+    }
+    for (auto _ : state) {
+        Keep(static_cast<std::int64_t>(PugiParseWalkConvert(document)));
+    }
+    ReportRate(state, state.range(0), "point");
+}
+
 class CPugiStreamWriter : public pugi::xml_writer {
 public:
     explicit CPugiStreamWriter(CMemoryStream& target) : stream(target) {}
@@ -586,6 +601,9 @@ void PugixmlWritePolygon(benchmark::State& state) {
 }
 
 BENCHMARK(PugixmlReadPolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(PugixmlReadMapPolygon)
+    ->Apply(Sizes<10000, 100000, 1000000>)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlWritePolygon)->Apply(Sizes<10000, 100000, 1000000>)->Unit(benchmark::kMillisecond);
 
 #endif

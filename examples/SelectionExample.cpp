@@ -1,6 +1,7 @@
 // A small host program that walks the library's typical path: shapes into a geometry set,
-// its bounds, set algebra, a selection document saved and loaded back, and hit tests on
-// each member's tessellation. It exits with 0 when every step gave what it should.
+// its bounds, set algebra, a selection document saved and loaded back, hit tests on each
+// member's tessellation, and a pick and a rubber-band selection on a scene index. It exits
+// with 0 when every step gave what it should.
 #include <ZephSelection/ZephSelection.h>
 
 #include <cstdio>
@@ -87,5 +88,23 @@ int main() {
                     Describe(relationship));
         inside += relationship == CPointStrip::PointInside ? 1 : 0;
     }
-    return copy.Count() == 3 && common.Count() == 1 && inside == 2 ? 0 : 1;
+
+    // Picks and selections run on a scene index, which copies the members: member i gets key
+    // i and lies above members 0 to i - 1. A pick lists what holds the point, topmost first;
+    // a rubber band selects what lies wholly inside it (Within) or touches it (Crossing).
+    CSelectionIndex scene;
+    scene.Build(copy);
+    const std::vector<CSelectionIndex::Key> picked = scene.Pick(1.0, 1.0, 0.5);
+    CGeometrySet band;
+    if (!band.Add(std::make_unique<CGeometryRectangle>(-6.0, -6.0, 6.0, 6.0))) {
+        return 1;
+    }
+    const std::vector<CSelectionIndex::Key> window = scene.Select(band, SelectionMode::Within);
+    const std::vector<CSelectionIndex::Key> crossing = scene.Select(band, SelectionMode::Crossing);
+    std::printf("pick at (1, 1): %zu members, topmost %llu; band: %zu within, %zu crossing\n",
+                picked.size(), picked.empty() ? 0ull : static_cast<unsigned long long>(picked[0]),
+                window.size(), crossing.size());
+    const bool selected =
+        picked.size() == 2 && picked[0] == 2 && window.size() == 1 && crossing.size() == 2;
+    return copy.Count() == 3 && common.Count() == 1 && inside == 2 && selected ? 0 : 1;
 }

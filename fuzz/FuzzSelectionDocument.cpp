@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a selection document file (odd sizes, byte-order marks, zero code
 // units and all) and checks the answer: a documented status, a place inside the text, a one-line
 // reason exactly on failure; and a document that loads survives saving and loading, the second
-// save being a fixed point.
+// save being a fixed point, and the lossless form keeps every value from the first save on.
 #include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/sets/GeometrySet.h>
 
@@ -57,5 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> last;
     Require(SaveSelectionDocument(fixed, last).Succeeded());
     Require(last == resaved);
+
+    // The lossless form keeps every value: the set loads back whole, each member equal to the
+    // one saved unless a NaN keeps it from equalling anything, and nothing is counted changed.
+    std::vector<unsigned char> exact;
+    const CSelectionDocumentResult savedExact =
+        SaveSelectionDocument(set, exact, nullptr, CWriteOptions{NumberForm::Lossless});
+    Require(savedExact.Succeeded() && savedExact.changes.changed == 0);
+    CGeometrySet whole;
+    const CSelectionDocumentResult exactLoad = LoadSelectionDocument(exact, whole);
+    Require(exactLoad.Succeeded() && exactLoad.dropped == 0 && whole.Count() == set.Count());
+    std::vector<unsigned char> exactAgain;
+    Require(SaveSelectionDocument(whole, exactAgain, nullptr, CWriteOptions{NumberForm::Lossless})
+                .Succeeded());
+    Require(exactAgain == exact);
     return 0;
 }

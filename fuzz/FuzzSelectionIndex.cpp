@@ -44,12 +44,15 @@ public:
         if (b < 0xF0) {
             return static_cast<double>(b % 40) * 2.5;
         }
-        double value = 0;
-        std::uint8_t bytes[sizeof value] = {};
-        for (std::uint8_t& byte : bytes) {
-            byte = Byte();
+        // Any bit pattern, NaNs and infinities included, from the next eight bytes, the first
+        // the lowest; gathered in an integer, since GCC's optimiser takes a byte array filled
+        // in a loop here for an overflow.
+        std::uint64_t bits = 0;
+        for (int shift = 0; shift < 64; shift += 8) {
+            bits |= std::uint64_t{Byte()} << shift;
         }
-        std::memcpy(&value, bytes, sizeof value);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
         return value;
     }
 

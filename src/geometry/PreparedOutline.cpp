@@ -30,8 +30,9 @@ constexpr double kBytesPerPoint = 24;
 // Cells aimed at per segment; fewer when the segments' boxes would fill too many.
 constexpr double kCellsPerSegment = 0.5;
 // A grid whose cells hold on average more than this share of all segments costs more per
-// query than the walk, whose screened blocks are cheaper per segment than a cell's list.
-constexpr double kMostSegmentsPerCell = 1.0 / 8;
+// query than the walk: the walk's screened blocks cost a tenth of a nanosecond a segment on
+// outlines of long chords, a cell's entry some nanoseconds.
+constexpr double kMostSegmentsPerCell = 1.0 / 64;
 // Points that belong to no segment without NaN are looked at by every `Locate`.
 constexpr std::size_t kMostLonePoints = 64;
 
@@ -124,7 +125,7 @@ bool CPreparedOutline::Build() {
     const std::size_t segmentCount = n - 1;
     // Segments with a NaN coordinate take no part in any answer; an infinite coordinate has no
     // place in a grid and leaves the outline to the walk.
-    std::vector<bool> valid(segmentCount);
+    std::vector<std::uint8_t> valid(segmentCount);
     double minX = std::numeric_limits<double>::infinity();
     double minY = minX;
     double maxX = -minX;
@@ -132,19 +133,22 @@ bool CPreparedOutline::Build() {
     double sumWidth = 0;
     double sumHeight = 0;
     double sumArea = 0;
+    bool before = false;
     for (std::size_t i = 0; i < n; ++i) {
         const CStripPoint p = points[i];
         if (std::isinf(p.x) || std::isinf(p.y)) {
             return false;
         }
+        bool after = false;
         if (i + 1 < n) {
             const CStripPoint q = points[i + 1];
-            valid[i] = Finite(p) && Finite(q);
-            if (valid[i]) {
-                minX = std::min({minX, p.x, q.x});
-                maxX = std::max({maxX, p.x, q.x});
-                minY = std::min({minY, p.y, q.y});
-                maxY = std::max({maxY, p.y, q.y});
+            after = !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(q.x) && !std::isnan(q.y);
+            valid[i] = after ? 1 : 0;
+            if (after) {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
                 const double w = std::fabs(q.x - p.x);
                 const double h = std::fabs(q.y - p.y);
                 sumWidth += w;
@@ -152,14 +156,18 @@ bool CPreparedOutline::Build() {
                 sumArea += w * h;
             }
         }
-        const bool before = i > 0 && valid[i - 1];
-        const bool after = i + 1 < n && valid[i];
-        if (!before && !after && Finite(p)) {
+        if (before) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        } else if (!after && Finite(p)) {
             if (lonePoints.size() == kMostLonePoints) {
                 return false;
             }
             lonePoints.push_back(static_cast<std::uint32_t>(i));
         }
+        before = after;
     }
     if (!(minX <= maxX)) {
         return false;
@@ -178,10 +186,18 @@ bool CPreparedOutline::Build() {
     // lists the segments' boxes would fill fit the budget (estimated from the sums of the
     // segments' widths, heights and areas, then counted), and then until the whole grid does.
     double cellTarget = std::max(1.0, kCellsPerSegment * static_cast<double>(segmentCount));
-    std::vector<std::uint32_t> counts;
+    CPointCells cellOf(n);
     for (;;) {
         if (width > 0 && height > 0) {
-            const double c = std::sqrt(cellTarget * width / height);
+            // With sx = columns / width and sy = rows / height, the segments' boxes fill about
+            // sx sy A + sx W + sy H + segments cells (A, W, H: the sums of their areas, widths
+            // and heights); for a given number of cells that is least with columns =
+            // sqrt(cells (H / height) / (W / width)): few columns for chords across the
+            // outline's width, as in a zig-zag, square cells for a smooth ring.
+            const double across = sumWidth / width;
+            const double down = sumHeight / height;
+            const double c = across > 0 && down > 0 ? std::sqrt(cellTarget * down / across)
+                                                    : std::sqrt(cellTarget * width / height);
             columns = static_cast<int>(std::clamp(std::round(c), 1.0, cellTarget));
             rows = static_cast<int>(std::max(1.0, std::round(cellTarget / columns)));
         } else if (width > 0) {
@@ -199,18 +215,24 @@ bool CPreparedOutline::Build() {
         const double cells = static_cast<double>(columns) * rows;
         const double estimate = scaleX * scaleY * sumArea + scaleX * sumWidth + scaleY * sumHeight +
                                 static_cast<double>(segmentCount);
-        const bool fits = 4 * estimate + 12 * cells <= budget;
-        if (fits) {
-            counts.assign(static_cast<std::size_t>(columns) * rows + 1, 0);
+        // Segments' boxes cover a few cells each where the grid pays; where they would fill
+        // twice the share that pays, counting them exactly is not worth its time.
+        if (estimate / cells > 2 * kMostSegmentsPerCell * static_cast<double>(segmentCount)) {
+            return false;
+        }
+        if (4 * estimate + 12 * cells <= budget) {
+            // The map onto cells is monotone, so a segment's cells run from the cell of its
+            // lesser end to that of its greater one on each axis.
+            for (std::size_t j = 0; j < n; ++j) {
+                cellOf[j] = {ColumnOf(points[j].x), RowOf(points[j].y)};
+            }
+            CIndexList counts(static_cast<std::size_t>(columns) * rows + 1, 0);
             double entries = 0;
             for (std::size_t i = 0; i < segmentCount; ++i) {
-                if (!valid[i]) {
+                if (valid[i] == 0) {
                     continue;
                 }
-                const double* p = Point(i);
-                const double* q = p + 2;
-                const CCellRange range = CellsOf(std::min(p[0], q[0]), std::min(p[1], q[1]),
-                                                 std::max(p[0], q[0]), std::max(p[1], q[1]));
+                const CCellRange range = SegmentCells(cellOf, i);
                 for (int r = range.row0; r <= range.row1; ++r) {
                     for (int c = range.column0; c <= range.column1; ++c) {
                         ++counts[static_cast<std::size_t>(r) * columns + c];
@@ -226,7 +248,7 @@ bool CPreparedOutline::Build() {
                 if (entries / cells > kMostSegmentsPerCell * static_cast<double>(segmentCount)) {
                     return false;
                 }
-                FillCells(valid, std::move(counts));
+                FillCells(valid, cellOf, std::move(counts));
                 if (static_cast<double>(IndexBytes()) <= budget) {
                     return true;
                 }
@@ -239,8 +261,16 @@ bool CPreparedOutline::Build() {
     }
 }
 
-void CPreparedOutline::FillCells(const std::vector<bool>& valid,
-                                 std::vector<std::uint32_t> counts) {
+CPreparedOutline::CCellRange CPreparedOutline::SegmentCells(const CPointCells& cellOf,
+                                                            std::size_t segment) noexcept {
+    const CCell p = cellOf[segment];
+    const CCell q = cellOf[segment + 1];
+    return {std::min(p.column, q.column), std::min(p.row, q.row), std::max(p.column, q.column),
+            std::max(p.row, q.row)};
+}
+
+void CPreparedOutline::FillCells(const std::vector<std::uint8_t>& valid, const CPointCells& cellOf,
+                                 CIndexList counts) {
     const std::size_t n = points.size();
     const std::size_t segmentCount = n - 1;
     const auto cellCount = static_cast<std::size_t>(columns) * rows;
@@ -249,15 +279,12 @@ void CPreparedOutline::FillCells(const std::vector<bool>& valid,
     StartsFromCounts(segmentStart);
     segments = CIndexList(segmentStart.back());
     {
-        std::vector<std::uint32_t> fill(segmentStart.begin(), segmentStart.end() - 1);
+        CIndexList fill(segmentStart.begin(), segmentStart.end() - 1);
         for (std::size_t i = 0; i < segmentCount; ++i) {
-            if (!valid[i]) {
+            if (valid[i] == 0) {
                 continue;
             }
-            const double* p = Point(i);
-            const double* q = p + 2;
-            const CCellRange range = CellsOf(std::min(p[0], q[0]), std::min(p[1], q[1]),
-                                             std::max(p[0], q[0]), std::max(p[1], q[1]));
+            const CCellRange range = SegmentCells(cellOf, i);
             for (int r = range.row0; r <= range.row1; ++r) {
                 for (int c = range.column0; c <= range.column1; ++c) {
                     segments[fill[static_cast<std::size_t>(r) * columns + c]++] =
@@ -273,35 +300,33 @@ void CPreparedOutline::FillCells(const std::vector<bool>& valid,
     // in its own column (row) and one parity bit for the ends wholly before it.
     const auto buildRuns = [&](bool upward, CIndexList& start, CIndexList& vertices,
                                std::vector<std::uint64_t>& parity) {
-        std::vector<int> firstBeyond(segmentCount, 0);
-        for (std::size_t i = 0; i < segmentCount; ++i) {
-            if (valid[i]) {
-                const double* p = Point(i);
-                firstBeyond[i] =
-                    upward ? RowOf(std::min(p[1], p[3])) : ColumnOf(std::min(p[0], p[2]));
+        const auto firstBeyond = [&](std::size_t segment) {
+            if (valid[segment] == 0) {
+                return 0;
             }
-        }
+            const CCellRange range = SegmentCells(cellOf, segment);
+            return upward ? range.row0 : range.column0;
+        };
         const auto visit = [&](auto&& add) {
+            int before = 0;
             for (std::size_t j = 0; j < n; ++j) {
-                const int before = j > 0 ? firstBeyond[j - 1] : 0;
-                const int after = j + 1 < n ? firstBeyond[j] : 0;
-                if (before == after) {
-                    continue;
-                }
-                const int from = std::min(before, after);
-                const int to = std::max(before, after);
-                const double* v = Point(j);
-                if (upward) {
-                    const auto column = static_cast<std::size_t>(ColumnOf(v[0]));
-                    for (int r = from; r < to; ++r) {
-                        add(static_cast<std::size_t>(r) * columns + column, j);
-                    }
-                } else {
-                    const auto row = static_cast<std::size_t>(RowOf(v[1])) * columns;
-                    for (int c = from; c < to; ++c) {
-                        add(row + static_cast<std::size_t>(c), j);
+                const int after = j + 1 < n ? firstBeyond(j) : 0;
+                if (before != after) {
+                    const int from = std::min(before, after);
+                    const int to = std::max(before, after);
+                    if (upward) {
+                        const auto column = static_cast<std::size_t>(cellOf[j].column);
+                        for (int r = from; r < to; ++r) {
+                            add(static_cast<std::size_t>(r) * columns + column, j);
+                        }
+                    } else {
+                        const auto row = static_cast<std::size_t>(cellOf[j].row) * columns;
+                        for (int c = from; c < to; ++c) {
+                            add(row + static_cast<std::size_t>(c), j);
+                        }
                     }
                 }
+                before = after;
             }
         };
         start = CIndexList(cellCount + 1, 0);
@@ -332,7 +357,7 @@ void CPreparedOutline::FillCells(const std::vector<bool>& valid,
         }
         StartsFromCounts(start);
         vertices = CIndexList(start.back());
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        CIndexList fill(start.begin(), start.end() - 1);
         visit([&](std::size_t cell, std::size_t j) {
             vertices[fill[cell]++] = static_cast<std::uint32_t>(j);
         });

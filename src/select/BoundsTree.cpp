@@ -10,8 +10,10 @@ namespace {
 
 constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
 constexpr double kFloatMax = std::numeric_limits<float>::max();
-// What a vacant entry holds: a box that no search meets.
-constexpr CFloatBox kEmptyBox{kFloatInfinity, kFloatInfinity, -kFloatInfinity, -kFloatInfinity};
+// What a vacant entry holds: a box that no search meets, not even an infinite one, since
+// every comparison with NaN is false.
+constexpr float kVacant = std::numeric_limits<float>::quiet_NaN();
+constexpr CFloatBox kEmptyBox{kVacant, kVacant, kVacant, kVacant};
 
 // The next float below the finite `value`.
 float StepDown(float value) noexcept {
@@ -99,10 +101,10 @@ double CenterY(const CFloatBox& box) noexcept {
 } // namespace
 
 void CBoundsTree::CNode::Reset(std::uint16_t nodeLevel) noexcept {
-    std::fill(std::begin(minX), std::end(minX), kFloatInfinity);
-    std::fill(std::begin(minY), std::end(minY), kFloatInfinity);
-    std::fill(std::begin(maxX), std::end(maxX), -kFloatInfinity);
-    std::fill(std::begin(maxY), std::end(maxY), -kFloatInfinity);
+    std::fill(std::begin(minX), std::end(minX), kVacant);
+    std::fill(std::begin(minY), std::end(minY), kVacant);
+    std::fill(std::begin(maxX), std::end(maxX), kVacant);
+    std::fill(std::begin(maxY), std::end(maxY), kVacant);
     std::fill(std::begin(entry), std::end(entry), 0u);
     parent = kNone;
     count = 0;
@@ -482,7 +484,8 @@ bool CBoundsTree::ValidNode(std::uint32_t node, std::size_t& items) const {
         return false;
     }
     for (int i = n.count; i < kMaxEntries; ++i) {
-        if (!SameBox(EntryBox(n, i), kEmptyBox)) {
+        if (!std::isnan(n.minX[i]) || !std::isnan(n.minY[i]) || !std::isnan(n.maxX[i]) ||
+            !std::isnan(n.maxY[i])) {
             return false;
         }
     }

@@ -82,7 +82,8 @@ public:
     bool Valid() const;
 
 private:
-    // Entries past `count` hold empty boxes, so that a search may test all of them at once.
+    // Entries past `count` hold NaN boxes, which meet nothing, so that a search may test all
+    // of them at once.
     struct CNode {
         void Reset(std::uint16_t nodeLevel) noexcept;
 
@@ -143,7 +144,7 @@ void CBoundsTree::Search(double minX, double minY, double maxX, double maxY, Vis
     stack[top++] = root;
     while (top > 0) {
         const CNode& node = nodes[stack[--top]];
-        // Every entry is tested without a branch (vacant ones hold empty boxes), which lets
+        // Every entry is tested without a branch (vacant ones hold NaN boxes), which lets
         // the compiler test them in vector lanes.
         std::uint32_t hits = 0;
         for (int i = 0; i < kMaxEntries; ++i) {

@@ -178,6 +178,24 @@ TEST_P(SelectionDocumentLoadTest, GivesStatusPlaceAndReason) {
 INSTANTIATE_TEST_SUITE_P(Documents, SelectionDocumentLoadTest, testing::ValuesIn(LoadCases()),
                          test::CaseName<LoadCase>);
 
+// What `load` gives for `bytes` equals what loading the bytes from memory gives: the result
+// field by field and the number of members read.
+template <class Load>
+void ExpectLoadsAsTheBytesDo(const std::vector<unsigned char>& bytes, Load&& load) {
+    CGeometrySet fromBytes;
+    CGeometrySet other;
+    const CSelectionDocumentResult expected = LoadSelectionDocument(bytes, fromBytes);
+    const CSelectionDocumentResult result = load(other);
+    EXPECT_EQ(result.status, expected.status);
+    EXPECT_EQ(result.part, expected.part);
+    EXPECT_EQ(result.stoppedAt, expected.stoppedAt);
+    EXPECT_EQ(result.member, expected.member);
+    EXPECT_EQ(result.reason, expected.reason);
+    EXPECT_EQ(result.utf8, expected.utf8);
+    EXPECT_EQ(result.name, expected.name);
+    EXPECT_EQ(other.Count(), fromBytes.Count());
+}
+
 TEST(SelectionDocumentTest, TextInMemoryLoadsInPlaceAsItsBytesDo) {
     for (const LoadCase& c : LoadCases()) {
         // Bytes that are no UTF-16LE text have no code units to give.
@@ -189,17 +207,8 @@ TEST(SelectionDocumentTest, TextInMemoryLoadsInPlaceAsItsBytesDo) {
         for (std::size_t i = 0; i < text.size(); ++i) {
             text[i] = static_cast<char16_t>(c.bytes[2 * i] | (c.bytes[2 * i + 1] << 8));
         }
-        CGeometrySet fromBytes;
-        CGeometrySet fromText;
-        const CSelectionDocumentResult expected = LoadSelectionDocument(c.bytes, fromBytes);
-        const CSelectionDocumentResult result = LoadSelectionDocument(text, fromText);
-        EXPECT_EQ(result.status, expected.status);
-        EXPECT_EQ(result.part, expected.part);
-        EXPECT_EQ(result.stoppedAt, expected.stoppedAt);
-        EXPECT_EQ(result.member, expected.member);
-        EXPECT_EQ(result.reason, expected.reason);
-        EXPECT_EQ(result.name, expected.name);
-        EXPECT_EQ(fromText.Count(), fromBytes.Count());
+        ExpectLoadsAsTheBytesDo(
+            c.bytes, [&](CGeometrySet& set) { return LoadSelectionDocument(text, set); });
     }
 }
 
@@ -417,16 +426,8 @@ TEST_F(SelectionDocumentFileTest, FileLoadsAsItsBytesDoWhateverItsSize) {
                 }
             }
             Write(path, bytes);
-            CGeometrySet fromBytes;
-            CGeometrySet fromFile;
-            const CSelectionDocumentResult expected = LoadSelectionDocument(bytes, fromBytes);
-            const CSelectionDocumentResult result = LoadSelectionDocument(path, fromFile);
-            EXPECT_EQ(result.status, expected.status);
-            EXPECT_EQ(result.part, expected.part);
-            EXPECT_EQ(result.stoppedAt, expected.stoppedAt);
-            EXPECT_EQ(result.reason, expected.reason);
-            EXPECT_EQ(result.utf8, expected.utf8);
-            EXPECT_EQ(fromFile.Count(), fromBytes.Count());
+            ExpectLoadsAsTheBytesDo(
+                bytes, [&](CGeometrySet& set) { return LoadSelectionDocument(path, set); });
         }
     }
 }

@@ -49,10 +49,17 @@ std::vector<COutlineCase> Cases() {
     cases.push_back({"star of 50 lobes on a 0.1 grid",
                      Radial(4000, 0.1, [](double a) { return 100 + 40 * std::sin(50 * a); }),
                      true});
-    cases.push_back(
-        {"spikes",
-         Radial(2000, 0.5, [](double a) { return std::fmod(a * 1000, 7) < 1 ? 400.0 : 20.0; }),
-         true});
+    {
+        // Every 80th vertex far out: long segments beside short ones.
+        Outline spikes = Radial(4000, 0.5, [](double) { return 100.0; });
+        for (std::size_t i = 40; i + 1 < spikes.size(); i += 80) {
+            spikes[i] = {spikes[i].x * 4, spikes[i].y * 4};
+        }
+        cases.push_back({"spikes", spikes, true});
+        Outline dense =
+            Radial(2000, 0.5, [](double a) { return std::fmod(a * 1000, 7) < 1 ? 400.0 : 20.0; });
+        cases.push_back({"spikes too dense to index", dense, false});
+    }
     {
         Outline spiral;
         for (int i = 0; i < 3000; ++i) {

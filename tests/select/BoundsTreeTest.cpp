@@ -108,6 +108,22 @@ TEST_F(BoundsTreeTest, PackedBuildIsValidAndTakesEditsAfterwards) {
     }
 }
 
+TEST_F(BoundsTreeTest, AnInfiniteQueryMeetsEveryItemOnceAndNoVacantEntry) {
+    CBoundsTree tree;
+    for (std::uint32_t item = 0; item < 3; ++item) {
+        const Box b = RandomBox();
+        boxes.push_back(CFloatBox::Around(b.minX, b.minY, b.maxX, b.maxY));
+        tree.PrepareInsert(item + 1);
+        tree.Insert(boxes.back(), item);
+    }
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::vector<std::uint32_t> found;
+    tree.Search(-infinity, -infinity, infinity, infinity,
+                [&](std::uint32_t item, const CFloatBox&) { found.push_back(item); });
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
 TEST(CFloatBoxTest, RoundsOutwardAndClampsBeyondTheFloatRange) {
     const CFloatBox box = CFloatBox::Around(0.1, -0.1, 1e39, 0.3);
     EXPECT_LE(static_cast<double>(box.minX), 0.1);

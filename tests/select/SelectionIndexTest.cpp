@@ -122,6 +122,10 @@ public:
 
     double Tolerance() {
         const double roll = scene.Uniform(0, 1);
+        if (roll < 0.005) {
+            // Beyond every coordinate: the whole plane.
+            return scene.Chance(0.5) ? 1e200 : std::numeric_limits<double>::infinity();
+        }
         return roll < 0.3 ? 0.0 : roll < 0.9 ? scene.Uniform(0, 5) : scene.Uniform(5, 100);
     }
 

@@ -28,8 +28,8 @@ TEST_F(ZephselTest, HelpListsSubcommandsAndTheDocumentEncoding) {
           "--version", "byte-order mark", "Exit codes"}) {
         EXPECT_NE(result.out.find(word), std::string::npos) << word;
     }
-    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
-                                   "unregister", "typelib"}) {
+    for (const char* subcommand : {"demo", "show", "hit", "pick", "select", "render", "make",
+                                   "combine", "register", "unregister", "typelib"}) {
         SCOPED_TRACE(subcommand);
         const RunResult help = Run({subcommand, "--help"});
         EXPECT_EQ(help.exitCode, 0);
@@ -139,8 +139,8 @@ TEST_F(ZephselTest, ManualPageHoldsEverySubcommandsHelp) {
     const std::string page = ReadFile(ZEPHSEL_MAN_PAGE);
     EXPECT_EQ(page.find(".TH ZEPHSEL \"1\""), page.find(".TH"));
     EXPECT_NE(page.find(".TH"), std::string::npos);
-    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
-                                   "unregister", "typelib"}) {
+    for (const char* subcommand : {"demo", "show", "hit", "pick", "select", "render", "make",
+                                   "combine", "register", "unregister", "typelib"}) {
         EXPECT_NE(page.find(".SS \"zephsel " + std::string(subcommand) + "\""), std::string::npos)
             << subcommand;
     }
@@ -155,8 +155,8 @@ TEST_F(ZephselTest, ManualPageHoldsEverySubcommandsHelp) {
     }
     // An example for each subcommand.
     const std::string examples = page.substr(page.find(".SH EXAMPLES"));
-    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
-                                   "unregister", "typelib"}) {
+    for (const char* subcommand : {"demo", "show", "hit", "pick", "select", "render", "make",
+                                   "combine", "register", "unregister", "typelib"}) {
         EXPECT_NE(examples.find("zephsel " + std::string(subcommand)), std::string::npos)
             << subcommand;
     }
@@ -169,14 +169,16 @@ TEST_F(ZephselTest, BashCompletionOffersSubcommandsOptionsAndWords) {
         const char* line; ///< the words typed, the last one being completed
         const char* expected;
     } cases[] = {
-        {"subcommand", "zephsel s", "show"},
+        {"subcommand", "zephsel s", "show select"},
         {"every subcommand", "zephsel ''",
-         "demo show hit render make combine register unregister typelib --help --version"},
+         "demo show hit pick select render make combine register unregister typelib --help "
+         "--version"},
         {"option", "zephsel hit --p", "--points"},
         {"operation", "zephsel combine ''", "union intersection difference xor"},
         {"option where the operation goes", "zephsel combine -",
          "-o --output --compact --strict --help"},
         {"shape kind", "zephsel make poly", "polygon: polyline:"},
+        {"selection mode", "zephsel select d.xml --mode bounds-", "bounds-within bounds-crossing"},
         {"relationship", "zephsel hit --only ''", "inside edge vertex outside undetermined"},
         {"relationship after a comma", "zephsel hit --only inside,e", "inside,edge"},
     };
@@ -221,8 +223,8 @@ std::set<std::string> HelpOptions(const std::string& help) {
 }
 
 TEST_F(ZephselTest, BashCompletionOffersTheOptionsEachSubcommandHas) {
-    for (const char* subcommand : {"demo", "show", "hit", "render", "make", "combine", "register",
-                                   "unregister", "typelib"}) {
+    for (const char* subcommand : {"demo", "show", "hit", "pick", "select", "render", "make",
+                                   "combine", "register", "unregister", "typelib"}) {
         SCOPED_TRACE(subcommand);
         WriteFile(Here("complete.sh"), std::string("source '") + ZEPHSEL_COMPLETION +
                                            "'\nCOMP_WORDS=(zephsel " + subcommand +

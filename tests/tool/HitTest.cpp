@@ -1,6 +1,7 @@
 // zephsel hit: classifying points against each member's outline.
 #include "ZephselTest.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,44 @@ TEST_F(ZephselTest, HitTestsEveryPointOfAFile) {
     result = Run({"hit", "--json", "@empty-set.xml", "5", "5"});
     EXPECT_EQ(result.out, "{\"tolerance\": 0.5, \"members\": [], \"points\": [\n"
                           "  {\"x\": 5, \"y\": 5, \"relationships\": []}\n]}\n");
+}
+
+// A file of many points against a long polygon is answered through the polygon's index;
+// every answer must be the one the point gets on its own, through the walk.
+TEST_F(ZephselTest, HitAnswersAFileOfPointsAsEachPointAlone) {
+    std::string json = "{\"members\": [{\"kind\": \"polygon\", \"points\": [";
+    const int vertices = 600;
+    for (int i = 0; i < vertices; ++i) {
+        const double angle = 2 * 3.141592653589793 * i / vertices;
+        const double radius = i % 2 == 0 ? 100 : 80;
+        json += (i == 0 ? "[" : ", [") + std::to_string(std::round(radius * std::cos(angle))) +
+                ", " + std::to_string(std::round(radius * std::sin(angle))) + "]";
+    }
+    json += "]}]}";
+    WriteFile(Here("star.json"), json);
+    ASSERT_EQ(Run({"make", "--from", "%star.json", "-o", "%star.xml"}).exitCode, 0);
+    std::vector<std::string> points;
+    std::string file;
+    for (int i = 0; i < 80; ++i) {
+        // Whole numbers hit vertices, edges and the ray's special cases; the rest fall anywhere.
+        const std::string x = std::to_string((i * 37) % 230 - 115) + (i % 3 == 0 ? ".5" : "");
+        const std::string y = std::to_string((i * 53) % 210 - 105);
+        points.push_back(x + " " + y);
+        file += points.back() + "\n";
+    }
+    points.push_back("100 0");
+    file += "100 0\n";
+    WriteFile(Here("points.txt"), file);
+    const RunResult all = Run({"hit", "%star.xml", "--points", "%points.txt"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    std::string alone;
+    for (const std::string& point : points) {
+        const std::size_t space = point.find(' ');
+        alone += Run({"hit", "%star.xml", point.substr(0, space), point.substr(space + 1)}).out;
+    }
+    EXPECT_EQ(all.out, alone);
+    EXPECT_NE(all.out.find("on vertex"), std::string::npos);
+    EXPECT_NE(all.out.find("inside"), std::string::npos);
 }
 
 TEST_F(ZephselTest, HitRefusesAMalformedPointsFile) {

@@ -49,20 +49,30 @@ protected:
         }
         WriteFile(Here("points.txt"), points);
         WriteFile(Here("empty.xml"), Utf16Le("<GeometrySet/>"));
-        const RunResult empty = Run({"show", "%empty.xml"}, {}, "/dev/null");
-        ASSERT_EQ(empty.exitCode, 0) << empty.err;
-        baselineKilobytes = empty.peakKilobytes;
+        baselineKilobytes = PeakOf({"show", "%empty.xml"});
+        ASSERT_GT(baselineKilobytes, 0);
     }
 
-    // Runs the tool with `args`, its standard output to /dev/null, and checks that it
-    // succeeded within the limit for `inputBytes` bytes of input.
+    // The peak resident memory, in kilobytes, of the tool run with `args` (where "%name" is a
+    // path in the test's folder), its standard output to /dev/null; fails the test unless the
+    // run succeeds.
+    long PeakOf(const std::vector<std::string>& args) {
+        std::vector<std::string> words = {ZEPHSEL_PEAK_MEMORY_PROBE, Here("peak"), ZEPHSEL_BINARY};
+        for (const std::string& arg : args) {
+            words.push_back(!arg.empty() && arg[0] == '%' ? Here(arg.substr(1)) : arg);
+        }
+        const RunResult result = RunProgram(words, {}, "/dev/null");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return std::stol("0" + ReadFile(Here("peak")));
+    }
+
+    // Checks that the tool run with `args` peaks within the limit for `inputBytes` of input.
     void ExpectWithinLimit(const std::vector<std::string>& args, std::size_t inputBytes) {
-        const RunResult result = Run(args, {}, "/dev/null");
-        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const long peak = PeakOf(args);
         const double limitKilobytes = static_cast<double>(baselineKilobytes) +
                                       kPeakPerInputByte * static_cast<double>(inputBytes) / 1024;
-        EXPECT_LE(static_cast<double>(result.peakKilobytes), limitKilobytes)
-            << "peak " << result.peakKilobytes << " KB, of which " << baselineKilobytes
+        EXPECT_LE(static_cast<double>(peak), limitKilobytes)
+            << "peak " << peak << " KB, of which " << baselineKilobytes
             << " KB for an empty document, for " << inputBytes / 1024 << " KB of input";
     }
 

@@ -4,7 +4,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -220,10 +219,8 @@ RunResult ZephselTest::RunProgram(std::vector<std::string> words, const std::str
     }
     RunResult result;
     int status = 0;
-    rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child) {
+    if (child > 0 && waitpid(child, &status, 0) == child) {
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        result.peakKilobytes = usage.ru_maxrss;
     }
     result.out = ReadFile(out);
     result.err = ReadFile(err);

@@ -21,9 +21,6 @@ struct RunResult {
     int exitCode = -1;
     std::string out;
     std::string err;
-    /// The run's peak resident memory in kilobytes, as the system counts it; 0 where the
-    /// system does not tell (Windows).
-    long peakKilobytes = 0;
 };
 
 /// The file path that `text` (UTF-8, as the tool takes and prints paths) names.

@@ -2,6 +2,8 @@
 
 #include "Document.h"
 
+#include <ZephSelection/select/SelectionPredicates.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,12 +36,56 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
            const std::optional<std::string>& tolerance, const std::optional<std::string>& only,
            bool count);
 
+/// Prints the members of the document `file` that hold the point (`x`, `y`) (number texts as
+/// given): inside them or within `tolerance` drawing units of their outlines (0 when not
+/// given), topmost (last in the document) first; only the topmost with `topmostOnly`; as one
+/// JSON object when `json`. Returns 0 when some member holds the point, kExitNoneMet when none
+/// does; every error ends with kExitHitFailure.
+int RunPick(const std::string& file, const std::string& x, const std::string& y,
+            const std::optional<std::string>& tolerance, bool topmostOnly, bool json);
+
+/// Prints the members of the document `file` that meet the region as `mode` ("within",
+/// "crossing", "bounds-within" or "bounds-crossing") asks, topmost first: the rectangle of the
+/// four number texts `rectangle`, or the union of the shapes of the document `regionFile`; as
+/// one JSON object when `json`; or, when `out` is given, writes them as a document in their
+/// document order instead. Returns 0 when some member was selected, kExitNoneMet when none
+/// was; every error ends with kExitHitFailure.
+int RunSelect(const std::string& file, const std::vector<std::string>& rectangle,
+              const std::optional<std::string>& regionFile, const std::string& mode, bool json,
+              const std::optional<std::string>& out);
+
+/// The selection mode that `mode` names; throws a usage error for another word.
+zeph::SelectionMode ParseSelectionMode(const std::string& mode);
+
+/// A pick tolerance: a finite number, 0 or more; throws a usage error otherwise.
+double ParsePickTolerance(const std::string& text);
+
+/// The numbers (from 1) of the members of `set` that hold the point, topmost first.
+std::vector<long> PickedMembers(const zeph::CGeometrySet& set, double x, double y, double tolerance,
+                                bool topmostOnly);
+
+/// The numbers (from 1) of the members of `set` that meet `region` as `mode` asks.
+std::vector<long> SelectedMembers(const zeph::CGeometrySet& set, const zeph::CGeometrySet& region,
+                                  zeph::SelectionMode mode);
+
+/// The members a picture highlights: those holding the point `pick` ("X,Y", within
+/// `pickTolerance`), and those meeting the rectangle `select` (four number texts) as `mode`
+/// asks. Empty texts highlight nothing.
+struct CRenderHighlight {
+    std::string pick;
+    std::optional<std::string> pickTolerance;
+    std::vector<std::string> select;
+    std::string mode = "crossing";
+};
+
 /// Writes an SVG picture of the document `file` to `out`, with the points `points` ("X,Y")
 /// and then those of the file `pointsFile` drawn in the colour of their relationship to the
-/// members; only the part from (X1, Y1) to (X2, Y2) when `window` holds those four numbers.
+/// members; only the part from (X1, Y1) to (X2, Y2) when `window` holds those four numbers;
+/// with the members that `highlight` chooses drawn stronger than the others.
 int RunRender(const std::string& file, const std::string& out,
               const std::vector<std::string>& points, const std::optional<std::string>& pointsFile,
-              const std::optional<std::string>& tolerance, const std::vector<std::string>& window);
+              const std::optional<std::string>& tolerance, const std::vector<std::string>& window,
+              const CRenderHighlight& highlight = {});
 
 /// Writes a document holding the shapes of the JSON file `from`, when given, then the shapes
 /// `shapes` (shape arguments) to `out`, its numbers as `save` chooses.

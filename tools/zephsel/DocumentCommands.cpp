@@ -16,6 +16,7 @@
 #include <ZephSelection/platform/Utf8.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/sets/GeometrySetEnumerator.h>
+#include <ZephSelection/shapes/GeometryRectangle.h>
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@
 #include <charconv>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <utility>
 
 namespace zephsel {
@@ -48,19 +50,6 @@ std::string BoundsText(const CGeometrySet& set) {
     }
     return "(" + NumberText(box[0]) + ", " + NumberText(box[1]) + ") to (" + NumberText(box[2]) +
            ", " + NumberText(box[3]) + ")";
-}
-
-std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) {
-        text.append(width - text.size(), ' ');
-    }
-    return text;
-}
-
-// The width of the member number column for `count` members: the widest number and at least
-// one space, four characters at the least, so that the kind column lines up at any count.
-std::size_t NumberColumn(std::size_t count) {
-    return std::max<std::size_t>(4, std::to_string(count).size() + 1);
 }
 
 double ToleranceOf(const std::optional<std::string>& tolerance) {
@@ -154,6 +143,34 @@ void WriteRelationshipCounts(COutputFile& out, bool json, const RelationshipFilt
     }
 }
 
+// The numbers of the members that `highlight` chooses, in no particular order.
+std::vector<long> HighlightedMembers(const CGeometrySet& set, const CRenderHighlight& highlight) {
+    std::vector<long> chosen;
+    if (!highlight.pick.empty()) {
+        double x = 0.0;
+        double y = 0.0;
+        ParsePointArgument(highlight.pick, x, y);
+        const double tolerance =
+            highlight.pickTolerance ? ParsePickTolerance(*highlight.pickTolerance) : 0.0;
+        chosen = PickedMembers(set, x, y, tolerance, false);
+    }
+    if (!highlight.select.empty()) {
+        static constexpr const char* kCorners[] = {"select X1", "select Y1", "select X2",
+                                                   "select Y2"};
+        double corners[4] = {0.0, 0.0, 0.0, 0.0};
+        for (std::size_t i = 0; i < 4; ++i) {
+            corners[i] = ParseNumberArgument(highlight.select[i], kCorners[i]);
+        }
+        CGeometrySet region;
+        (void)region.Add(std::make_unique<zeph::CGeometryRectangle>(corners[0], corners[1],
+                                                                    corners[2], corners[3]));
+        const std::vector<long> selected =
+            SelectedMembers(set, region, ParseSelectionMode(highlight.mode));
+        chosen.insert(chosen.end(), selected.begin(), selected.end());
+    }
+    return chosen;
+}
+
 } // namespace
 
 int RunShow(const std::string& file, bool json) {
@@ -237,6 +254,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
     // Members are tessellated when first needed and kept within a budget in proportion to
     // the document; each point's answer goes out as soon as it is known.
     COutlineCache outlines(set, chord, OutlineBudget(InputSize(file)));
+    outlines.ExpectQueries(points ? points->Count() : 1);
     COutputFile out("-");
     const std::size_t column = NumberColumn(outlines.Count());
     bool firstPoint = true;
@@ -248,7 +266,7 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
         ++tested;
         listed.clear();
         for (std::size_t m = 0; m < outlines.Count(); ++m) {
-            const Relationship relationship = outlines.Get(m).strip.RelationshipToPoint(x, y);
+            const Relationship relationship = outlines.RelationshipToPoint(m, x, y);
             met = met || relationship != zeph::CPointStrip::PointOutside;
             if (shown.Holds(relationship)) {
                 ++counts[RelationshipIndex(relationship)];
@@ -313,7 +331,8 @@ int RunHit(const std::string& file, const std::vector<std::string>& point,
 
 int RunRender(const std::string& file, const std::string& out,
               const std::vector<std::string>& points, const std::optional<std::string>& pointsFile,
-              const std::optional<std::string>& tolerance, const std::vector<std::string>& window) {
+              const std::optional<std::string>& tolerance, const std::vector<std::string>& window,
+              const CRenderHighlight& highlight) {
     if (pointsFile && *pointsFile == "-" && file == "-") {
         throw UsageError("only one of the document and the points can come from standard input");
     }
@@ -350,9 +369,12 @@ int RunRender(const std::string& file, const std::string& out,
     if (!window.empty()) {
         picture.SetWindow(corners[0], corners[1], corners[2], corners[3]);
     }
+    const std::vector<long> highlighted = HighlightedMembers(set, highlight);
     CGeometrySetEnumerator members(&set);
     for (long index = 1; members.Next(); ++index) {
-        picture.AddShape(members.Current(), index);
+        picture.AddShape(members.Current(), index,
+                         std::find(highlighted.begin(), highlighted.end(), index) !=
+                             highlighted.end());
     }
     // The picture walks the points more than once (for its frame, for the room its numbers
     // leave them, to draw them) and has each one classified as it draws it.

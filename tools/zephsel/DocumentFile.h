@@ -19,7 +19,7 @@ inline constexpr std::size_t kLeadBytes = 64;
 /// The most bytes the tool reads from one input: 4 GiB, as much as a document can hold.
 inline constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 32;
 
-/// An input open for reading: the file at `path`, or standard input when `path` is "-".
+/// An input open for reading: the file named `fileName`, or standard input for "-".
 class CInputFile {
 public:
     /// Opens the input. Throws a document error naming the file when it cannot be opened.

@@ -34,8 +34,8 @@ constexpr const char* kDocuments =
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 success, 1 a document or file error, 2 a usage error (an unknown option, a "
-    "missing operand, a malformed shape or point argument); hit answers as grep does (see "
-    "zephsel hit --help).";
+    "missing operand, a malformed shape or point argument); hit, pick and select answer as grep "
+    "does (see zephsel hit --help).";
 
 // Runs the chosen subcommand and turns what it throws into a message and an exit code.
 int RunAction(const std::function<int()>& action) {
@@ -212,6 +212,7 @@ void AddRenderCommand(CLI::App& app, Action& action) {
         std::optional<std::string> pointsFile;
         std::optional<std::string> tolerance;
         std::vector<std::string> window;
+        CRenderHighlight highlight;
     };
     auto options = std::make_shared<RenderOptions>();
     CLI::App* render = app.add_subcommand(
@@ -234,6 +235,28 @@ void AddRenderCommand(CLI::App& app, Action& action) {
                      "Draw only the part of the drawing from (X1, Y1) to (X2, Y2), drawing units")
         ->expected(4)
         ->type_name("X1 Y1 X2 Y2");
+    render
+        ->add_option("--pick", options->highlight.pick,
+                     "Highlight the members that hold the point X,Y, as pick chooses them")
+        ->type_name("X,Y");
+    render
+        ->add_option("--pick-tolerance", options->highlight.pickTolerance,
+                     "Distance from an outline within which --pick still holds, drawing units "
+                     "(default 0)")
+        ->type_name("T");
+    CLI::Option* select =
+        render
+            ->add_option("--select", options->highlight.select,
+                         "Highlight the members that a selection with the rectangle from "
+                         "(X1, Y1) to (X2, Y2) chooses")
+            ->expected(4)
+            ->type_name("X1 Y1 X2 Y2");
+    render
+        ->add_option("--mode", options->highlight.mode,
+                     "How --select compares: within, crossing, bounds-within or bounds-crossing")
+        ->type_name("MODE")
+        ->capture_default_str()
+        ->needs(select);
     render->footer(std::string("The picture has y pointing up and axes in drawing units; it "
                                "draws each shape round and smooth at any scale, with its number "
                                "and a title (kind and values) shown on hover, and each point in "
@@ -248,7 +271,102 @@ void AddRenderCommand(CLI::App& app, Action& action) {
     render->callback([options, &action] {
         action = [options] {
             return RunRender(options->file, options->out, options->points, options->pointsFile,
-                             options->tolerance, options->window);
+                             options->tolerance, options->window, options->highlight);
+        };
+    });
+}
+
+constexpr const char* kModes = "within, crossing, bounds-within or bounds-crossing";
+
+void AddPickCommand(CLI::App& app, Action& action) {
+    struct PickOptions {
+        std::string file;
+        std::string x;
+        std::string y;
+        std::optional<std::string> tolerance;
+        bool topmost = false;
+        bool json = false;
+    };
+    auto options = std::make_shared<PickOptions>();
+    CLI::App* pick = app.add_subcommand(
+        "pick", "Print the members that hold a point, topmost (last in the document) first");
+    pick->add_option("FILE", options->file, "Selection document, or - for standard input")
+        ->required();
+    pick->add_option("X", options->x, "x of the point")->required();
+    pick->add_option("Y", options->y, "y of the point")->required();
+    pick->add_option("--tolerance", options->tolerance,
+                     "Distance from an outline within which the point still picks, in drawing "
+                     "units (default 0)")
+        ->type_name("T");
+    pick->add_flag("--topmost", options->topmost, "Print only the topmost member that holds it");
+    pick->add_flag("--json", options->json, "Print one JSON object instead");
+    pick->footer(std::string("A circle, rectangle or polygon holds the point when it lies "
+                             "inside (polygons by the even-odd rule) or within the tolerance of "
+                             "the outline, by Euclidean distance; a polyline when it lies within "
+                             "the tolerance of a segment. Circles are tested on their centre and "
+                             "radius, not on a tessellation. Members are numbered from 1 in "
+                             "document order; later ones lie above earlier ones.\n"
+                             "Exit status, as grep gives it: 0 when some member holds the "
+                             "point, 1 when none does, 2 on an error of any kind.\n") +
+                 kDocuments);
+    pick->callback([options, &action] {
+        action = [options] {
+            return RunPick(options->file, options->x, options->y, options->tolerance,
+                           options->topmost, options->json);
+        };
+    });
+}
+
+void AddSelectCommand(CLI::App& app, Action& action) {
+    struct SelectOptions {
+        std::string file;
+        std::vector<std::string> rectangle;
+        std::optional<std::string> region;
+        std::string mode;
+        bool json = false;
+        std::optional<std::string> out;
+    };
+    auto options = std::make_shared<SelectOptions>();
+    CLI::App* select = app.add_subcommand(
+        "select", "Print the members that a rubber band or a region selects, topmost first");
+    select->add_option("FILE", options->file, "Selection document, or - for standard input")
+        ->required();
+    CLI::Option* rectangle =
+        select
+            ->add_option("--rect", options->rectangle,
+                         "Select with the rectangle from (X1, Y1) to (X2, Y2), drawing units")
+            ->expected(4)
+            ->type_name("X1 Y1 X2 Y2");
+    CLI::Option* region =
+        select
+            ->add_option("--region", options->region,
+                         "Select with the union of the shapes of this selection document, or - "
+                         "for standard input")
+            ->type_name("REGION.xml");
+    rectangle->excludes(region);
+    select->add_option("--mode", options->mode, std::string("How members compare: ") + kModes)
+        ->type_name("MODE")
+        ->required();
+    CLI::Option* json = select->add_flag("--json", options->json, "Print one JSON object instead");
+    select
+        ->add_option("-o,--output", options->out,
+                     "Write the selected members, in document order, as a document to this file "
+                     "(or - for standard output) instead of listing them")
+        ->type_name("OUT")
+        ->excludes(json);
+    select->footer(
+        std::string("within: the whole member lies inside the region (a window selection); "
+                    "crossing: the member touches or overlaps it (a crossing selection); "
+                    "bounds-within and bounds-crossing: the same with the bounding boxes of the "
+                    "member and of the region's shapes. A region of several shapes is their "
+                    "union; a member lies within it when it lies inside one of them.\n"
+                    "Exit status, as grep gives it: 0 when some member is selected, 1 when none "
+                    "is, 2 on an error of any kind.\n") +
+        kDocuments);
+    select->callback([options, &action] {
+        action = [options] {
+            return RunSelect(options->file, options->rectangle, options->region, options->mode,
+                             options->json, options->out);
         };
     });
 }
@@ -378,6 +496,8 @@ int RunTool(int argc, char** argv) {
     AddDemoCommand(app, action);
     AddShowCommand(app, action);
     AddHitCommand(app, action);
+    AddPickCommand(app, action);
+    AddSelectCommand(app, action);
     AddRenderCommand(app, action);
     AddMakeCommand(app, action);
     AddCombineCommand(app, action);

@@ -14,6 +14,34 @@ COutlineCache::COutlineCache(const zeph::CGeometrySet& set, double chordToleranc
         members.push_back(&enumerator.Current());
     }
     kept.resize(members.size());
+    prepared.resize(members.size());
+    considered.resize(members.size());
+}
+
+zeph::CPointStrip::PointRelationship COutlineCache::RelationshipToPoint(std::size_t index, double x,
+                                                                        double y) {
+    if (prepared[index]) {
+        return prepared[index]->RelationshipToPoint(x, y);
+    }
+    const Outline& outline = Get(index);
+    // Preparing costs some tens of walked vertices per vertex, so it pays for an outline
+    // asked about many points; only a kept outline keeps its index, and the indexes have a
+    // budget as large as the outlines' own (an index takes at most 24 bytes a vertex, its
+    // outline 16, the document's text more than both).
+    constexpr std::size_t kLeastPreparedPoints = 256;
+    constexpr std::size_t kLeastQueries = 64;
+    if (!considered[index] && kept[index] && expected >= kLeastQueries &&
+        static_cast<std::size_t>(outline.strip.Count()) >= kLeastPreparedPoints) {
+        considered[index] = true;
+        auto outlineIndex = std::make_unique<zeph::CPreparedOutline>(outline.strip);
+        const std::size_t bytes = outlineIndex->IndexBytes() + sizeof(zeph::CPreparedOutline) + 32;
+        if (outlineIndex->IsIndexed() && usedByIndexes + bytes <= budget) {
+            usedByIndexes += bytes;
+            prepared[index] = std::move(outlineIndex);
+            return prepared[index]->RelationshipToPoint(x, y);
+        }
+    }
+    return outline.strip.RelationshipToPoint(x, y);
 }
 
 const Outline& COutlineCache::Get(std::size_t index) {
@@ -33,7 +61,7 @@ const Outline& COutlineCache::Get(std::size_t index) {
 }
 
 std::size_t OutlineBudget(std::size_t documentBytes) {
-    return std::max<std::size_t>(documentBytes / 2, std::size_t{1} << 20);
+    return std::max<std::size_t>(documentBytes / 4, std::size_t{1} << 20);
 }
 
 } // namespace zephsel

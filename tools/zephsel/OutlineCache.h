@@ -2,6 +2,7 @@
 
 #include "Members.h"
 
+#include <ZephSelection/geometry/PreparedOutline.h>
 #include <ZephSelection/sets/GeometrySet.h>
 
 #include <cstddef>
@@ -24,6 +25,15 @@ public:
     /// until the next call. Throws a document error when tessellating runs out of memory.
     const Outline& Get(std::size_t index);
 
+    /// Prepares each kept outline for `queries` questions when that pays: a long outline asked
+    /// about many points is indexed once instead of walked each time, the indexes kept within
+    /// a budget as large as the outlines'.
+    void ExpectQueries(std::size_t queries) noexcept { expected = queries; }
+
+    /// The relationship of (`x`, `y`) to the outline of the member numbered `index`, exactly
+    /// as its strip gives it, through the outline's index where it has one. Throws as `Get`.
+    zeph::CPointStrip::PointRelationship RelationshipToPoint(std::size_t index, double x, double y);
+
     /// The number of members.
     std::size_t Count() const noexcept { return members.size(); }
 
@@ -33,16 +43,21 @@ public:
 private:
     std::vector<const zeph::CGeometryMemberObject*> members;
     std::vector<std::unique_ptr<Outline>> kept;
+    std::vector<std::unique_ptr<zeph::CPreparedOutline>> prepared;
+    // Members whose outline was considered for an index already.
+    std::vector<bool> considered;
+    std::size_t expected = 1;
     Outline scratch;
     double tolerance;
     std::size_t budget;
     std::size_t used = 0;
+    std::size_t usedByIndexes = 0;
 };
 
 /// The bytes of outlines a command keeps while testing points against the members of a
-/// document of `documentBytes` bytes: half as many, and at least 1 MiB. Once the document's
-/// text is gone the outlines take less room than it did, so the command stays in proportion
-/// to the document whatever it holds.
+/// document of `documentBytes` bytes: a quarter as many, and at least 1 MiB. Once the
+/// document's text is gone the outlines and what the command keeps of each member take less
+/// room than it did, so the command stays in proportion to the document whatever it holds.
 std::size_t OutlineBudget(std::size_t documentBytes);
 
 } // namespace zephsel

@@ -320,8 +320,9 @@ const char* RelationshipName(Relationship relationship) {
     return StyleOf(relationship).name;
 }
 
-void CSvgPicture::AddShape(const zeph::CGeometryMemberObject& member, long number) {
-    shapes.push_back({&member, number});
+void CSvgPicture::AddShape(const zeph::CGeometryMemberObject& member, long number,
+                           bool highlighted) {
+    shapes.push_back({&member, number, highlighted});
 }
 
 void CSvgPicture::SetWindow(double minX, double minY, double maxX, double maxY) {
@@ -410,30 +411,35 @@ void CSvgPicture::Write(const std::string& title, COutputFile& svg) const {
         maxX = std::max(maxX, x2);
         maxY = std::max(maxY, y2);
     };
-    // Why each shape is not drawn, or empty when it is; and where the drawn ones lie.
+    // Why each shape is not drawn, or empty when it is; and where the drawn ones lie, which
+    // only their colours need, so the boxes go once the colours are chosen.
     std::vector<std::string> notDrawn(shapes.size());
-    std::vector<Box> boxes(shapes.size(), Box{0.0, 0.0, 0.0, 0.0});
     std::vector<bool> drawn(shapes.size(), false);
     std::size_t outsideWindow = 0;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        const zeph::CGeometryMemberObject& member = *shapes[i].member;
-        Box& box = boxes[i];
-        box = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
-        notDrawn[i] = NonFiniteValue(member);
-        if (!notDrawn[i].empty()) {
-            continue;
+    std::vector<std::size_t> colours;
+    {
+        std::vector<Box> boxes(shapes.size(), Box{0.0, 0.0, 0.0, 0.0});
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const zeph::CGeometryMemberObject& member = *shapes[i].member;
+            Box& box = boxes[i];
+            box = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+            notDrawn[i] = NonFiniteValue(member);
+            if (!notDrawn[i].empty()) {
+                continue;
+            }
+            if (!member.Bounds(box[0], box[1], box[2], box[3]) || box[0] > box[2]) {
+                notDrawn[i] = "no points";
+                continue;
+            }
+            if (windowed && (box[2] < window[0] || box[0] > window[2] || box[3] < window[1] ||
+                             box[1] > window[3])) {
+                ++outsideWindow;
+                continue;
+            }
+            drawn[i] = true;
+            widen(box[0], box[1], box[2], box[3]);
         }
-        if (!member.Bounds(box[0], box[1], box[2], box[3]) || box[0] > box[2]) {
-            notDrawn[i] = "no points";
-            continue;
-        }
-        if (windowed && (box[2] < window[0] || box[0] > window[2] || box[3] < window[1] ||
-                         box[1] > window[3])) {
-            ++outsideWindow;
-            continue;
-        }
-        drawn[i] = true;
-        widen(box[0], box[1], box[2], box[3]);
+        colours = ColourShapes(boxes, drawn);
     }
     std::size_t pointCount = 0;
     VisitPoints([&](double x, double y) {
@@ -445,7 +451,6 @@ void CSvgPicture::Write(const std::string& title, COutputFile& svg) const {
     });
     const Frame frame = windowed ? FrameOf(window[0], window[1], window[2], window[3], false)
                                  : FrameOf(minX, minY, maxX, maxY, true);
-    const std::vector<std::size_t> colours = ColourShapes(boxes, drawn);
 
     // The legend: every shape that is not drawn (as far as room goes), then the first
     // shapes drawn in order, then how many more there are.
@@ -573,16 +578,20 @@ CSvgPicture::AppendShapes(COutputFile& svg, const Mapping& map,
             labels[i].fits = true;
             LabelPlace(px, member.Type() != zeph::GeometryPolyline, labels[i].x, labels[i].y);
         }
-        // Thin lines for small shapes, so that a dense set still shows each one.
-        const std::string stroke = FixedText(std::clamp(extent / 6, 0.6, 2.0), 1);
+        // Thin lines for small shapes, so that a dense set still shows each one; a shape that
+        // a pick or a selection chose stands out with a thick outline and a denser fill.
+        const bool highlighted = shapes[i].highlighted;
+        const std::string stroke =
+            highlighted ? std::string("3.5") : FixedText(std::clamp(extent / 6, 0.6, 2.0), 1);
         const char* colour = kShapeColours[colours[i]];
         const std::string tooltip = "<title>" + std::to_string(shapes[i].number) + " " +
                                     XmlEscaped(KindName(member)) + ": " +
-                                    XmlEscaped(DescribeValues(member, 8)) + "</title>";
+                                    XmlEscaped(DescribeValues(member, 8)) +
+                                    (highlighted ? " (chosen)" : "") + "</title>";
         if (outline.closed) {
             svg += "<polygon points=\"" + coordinates + "\" fill=\"" + colour +
-                   "\" fill-opacity=\"0.15\" stroke=\"" + colour + "\" stroke-width=\"" + stroke +
-                   "\">" + tooltip + "</polygon>\n";
+                   "\" fill-opacity=\"" + (highlighted ? "0.45" : "0.15") + "\" stroke=\"" +
+                   colour + "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polygon>\n";
         } else {
             svg += "<polyline points=\"" + coordinates + "\" fill=\"none\" stroke=\"" + colour +
                    "\" stroke-width=\"" + stroke + "\">" + tooltip + "</polyline>\n";

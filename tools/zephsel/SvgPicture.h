@@ -31,7 +31,9 @@ public:
     /// and has its number drawn on it where the number does not cover another. A shape with a
     /// value that is not a finite number, or without points, is listed in the legend as not
     /// drawn.
-    void AddShape(const zeph::CGeometryMemberObject& member, long number);
+    /// A `highlighted` shape (one that a pick or a selection chose) is drawn with a stronger
+    /// outline and fill, and its title says so.
+    void AddShape(const zeph::CGeometryMemberObject& member, long number, bool highlighted = false);
 
     /// Adds a test point at (`x`, `y`) drawn in the colour of `relationship`.
     void AddPoint(double x, double y, zeph::CPointStrip::PointRelationship relationship);
@@ -99,6 +101,7 @@ private:
     struct Shape {
         const zeph::CGeometryMemberObject* member;
         long number;
+        bool highlighted;
     };
     struct Point {
         double x;

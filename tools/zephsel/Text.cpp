@@ -2,6 +2,7 @@
 
 #include <ZephSelection/platform/Utf8.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,17 @@ std::string XmlEscaped(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
+    return text;
+}
+
+std::size_t NumberColumn(std::size_t count) {
+    return std::max<std::size_t>(4, std::to_string(count).size() + 1);
 }
 
 } // namespace zephsel

@@ -2,6 +2,7 @@
 
 #include <ZephSelection/platform/Status.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ std::string XmlEscaped(std::string_view text);
 
 /// `count` followed by `noun`, with an "s" added unless `count` is 1: "1 member", "3 members".
 std::string Counted(long long count, std::string_view noun);
+
+/// `text` followed by spaces up to `width` characters (unchanged when it is as wide already).
+std::string Padded(std::string text, std::size_t width);
+
+/// The width of the member number column for `count` members: the widest number and at least
+/// one space, four characters at the least, so that the kind column lines up at any count.
+std::size_t NumberColumn(std::size_t count);
 
 /// `status` as the tool prints it: its name and its value, "E_FAIL (0x80004005)", or the
 /// value alone when the status has no name.

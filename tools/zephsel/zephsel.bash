@@ -5,7 +5,7 @@
 _zephsel() {
     local current=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD - 1]}
-    local subcommands="demo show hit render make combine register unregister typelib"
+    local subcommands="demo show hit pick select render make combine register unregister typelib"
     local subcommand="" word
     for word in "${COMP_WORDS[@]:1:COMP_CWORD - 1}"; do
         case " $subcommands " in
@@ -26,7 +26,12 @@ _zephsel() {
     demo) options="--out --help" ;;
     show) options="--json --geojson --tessellate --tolerance --help" ;;
     hit) options="--points --json --tolerance --only --count --help" ;;
-    render) options="-o --output --point --points --tolerance --window --help" ;;
+    pick) options="--tolerance --topmost --json --help" ;;
+    select) options="--rect --region --mode --json -o --output --help" ;;
+    render)
+        options="-o --output --point --points --tolerance --window --pick --pick-tolerance"
+        options+=" --select --mode --help"
+        ;;
     make) options="--from -o --output --compact --strict --help" ;;
     combine) options="-o --output --compact --strict --help" ;;
     register | unregister | typelib) options="--help" ;;
@@ -37,8 +42,12 @@ _zephsel() {
         COMPREPLY=($(compgen -d -- "$current"))
         return
         ;;
-    --tolerance | --point | --window)
+    --tolerance | --point | --window | --pick | --pick-tolerance | --rect | --select)
         COMPREPLY=()
+        return
+        ;;
+    --mode)
+        COMPREPLY=($(compgen -W "within crossing bounds-within bounds-crossing" -- "$current"))
         return
         ;;
     --only)

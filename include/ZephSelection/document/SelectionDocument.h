@@ -70,8 +70,11 @@ struct CSelectionDocumentResult {
 /// FF FE; a big-endian mark, an odd number of bytes or a zero code unit is refused. White
 /// space, comments and processing instructions may stand before and after the set element,
 /// whatever its name; anything else there, and a set end tag, comment or instruction cut off
-/// before its ">", is refused. Shapes read before a failure stay in `set`. The file's bytes
-/// are read once into the text the parser walks, so loading holds one copy of the document.
+/// before its ">", is refused. Shapes read before a failure stay in `set`. Where the system
+/// maps files (not on Windows), a regular file is mapped and its text read where it lies, with
+/// no copy (a file that another process shortens meanwhile raises SIGBUS, as any mapped file
+/// does); otherwise the file's bytes are read once into the text the parser walks, so
+/// loading holds one copy of the document.
 /// The file is judged as it arrives: one whose first code unit (after the mark) is neither '<'
 /// nor white space is refused without reading the rest, so an endless stream such as
 /// /dev/zero ends at once. Exhausted memory raises `std::bad_alloc`; a document longer than

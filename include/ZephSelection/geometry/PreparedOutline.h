@@ -68,8 +68,15 @@ private:
         int column0, row0, column1, row1;
     };
 
+    struct CCell {
+        int column, row;
+    };
+    using CPointCells = std::vector<CCell>;
+
     bool Build();
-    void FillCells(const std::vector<bool>& valid, std::vector<std::uint32_t> counts);
+    static CCellRange SegmentCells(const CPointCells& cellOf, std::size_t segment) noexcept;
+    void FillCells(const std::vector<std::uint8_t>& valid, const CPointCells& cellOf,
+                   CIndexList counts);
     int ColumnOf(double x) const noexcept;
     int RowOf(double y) const noexcept;
     std::size_t CellOf(double x, double y) const noexcept;
