@@ -1,14 +1,18 @@
 // Reads arbitrary bytes as JSON with the tool's reader, two ways: skipping the whole value, and
-// walking it token by token as a schema does. Either walk must refuse the text with the tool's
-// document error, naming a line and a column, or accept it; and whatever it accepts must keep
-// its promises: every string read back is well-formed UTF-8 and every number finite, and both
-// walks agree on whether the text is one JSON value.
+// walking it token by token as a schema does; each over the whole text and again over a stream
+// read a few bytes at a time, so that every token meets the end of the reader's window
+// somewhere. Every walk must refuse the text with the tool's document error, naming a line and
+// a column, or accept it; whatever it accepts must keep its promises (every string read back
+// is well-formed UTF-8, every number finite); the two walks agree on whether the text is one
+// JSON value, and a stream gives exactly the answer, message included, of the whole text.
 #include "JsonReader.h"
 #include "ToolError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -93,29 +97,51 @@ void Walk(CJsonReader& json, int depth) {
     }
 }
 
-// Whether `walk` accepts the whole text; a refusal must be the tool's error, placed.
+// What `walk` makes of the text of `json`: empty when it accepts the whole text, else the
+// refusal, which must be the tool's error, placed.
 template <class Walker>
-bool Accepts(std::string_view text, Walker walk) {
+std::string Verdict(CJsonReader& json, Walker walk) {
     try {
-        CJsonReader json(text, "input");
         walk(json);
         json.ExpectEnd();
-        return true;
+        return {};
     } catch (const CToolError& error) {
         const std::string message = error.what();
         Require(message.rfind("input line ", 0) == 0);
         Require(message.find(", column ") != std::string::npos);
-        return false;
+        return message;
     }
+}
+
+// The verdict of `walk` over the whole `text`, checked against the same walk over a stream of
+// it read `chunk` bytes at a time, its first `chunk` bytes handed over as already read.
+template <class Walker>
+std::string CheckedVerdict(std::string_view text, std::size_t chunk, Walker walk) {
+    CJsonReader whole(text, "input");
+    const std::string verdict = Verdict(whole, walk);
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) {
+        return verdict;
+    }
+    const std::size_t lead = std::min(chunk, text.size());
+    Require(std::fwrite(text.data() + lead, 1, text.size() - lead, file) == text.size() - lead);
+    std::rewind(file);
+    CJsonReader streamed(file, text.substr(0, lead), "input", chunk);
+    Require(Verdict(streamed, walk) == verdict);
+    std::fclose(file);
+    return verdict;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const bool skipped = Accepts(text, [](CJsonReader& json) { json.SkipValue(); });
-    const bool walked = Accepts(text, [](CJsonReader& json) { Walk(json, 0); });
+    const std::size_t chunk = size == 0 ? 1 : 1 + data[size - 1] % 7;
+    const std::string skipped =
+        CheckedVerdict(text, chunk, [](CJsonReader& json) { json.SkipValue(); });
+    const std::string walked =
+        CheckedVerdict(text, chunk, [](CJsonReader& json) { Walk(json, 0); });
     // Both walks judge one grammar, nesting limit included.
-    Require(skipped == walked);
+    Require(skipped.empty() == walked.empty());
     return 0;
 }

@@ -47,8 +47,10 @@ CJsonReader::CJsonReader(std::string_view json, std::string origin)
     }
 }
 
-CJsonReader::CJsonReader(std::FILE* file, std::string_view lead, std::string origin)
-    : source(std::move(origin)), stream(file), window(lead) {
+CJsonReader::CJsonReader(std::FILE* file, std::string_view lead, std::string origin,
+                         std::size_t chunkBytes)
+    : source(std::move(origin)), stream(file), window(lead),
+      chunk(std::max<std::size_t>(chunkBytes, 1)) {
     text = window;
     Has(2);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -61,14 +63,15 @@ bool CJsonReader::Has(std::size_t i) {
         if (stream == nullptr || std::feof(stream) || std::ferror(stream)) {
             return false;
         }
-        char chunk[kChunk];
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, stream);
-        if (window.size() + got > kInputLimit) {
+        const std::size_t before = window.size();
+        window.resize(before + chunk);
+        const std::size_t got = std::fread(window.data() + before, 1, chunk, stream);
+        window.resize(before + got);
+        text = window;
+        if (dropped + window.size() > kInputLimit) {
             Fail("the text is longer than the " + std::to_string(kInputLimit >> 30) +
                  " GiB an input may hold");
         }
-        window.append(chunk, got);
-        text = window;
     }
     return true;
 }
@@ -76,7 +79,7 @@ bool CJsonReader::Has(std::size_t i) {
 void CJsonReader::Compact() {
     // Only what lies before the current token goes; the line and column it ended on are kept
     // for the messages that name a place.
-    if (stream == nullptr || at < kChunk) {
+    if (stream == nullptr || at < chunk) {
         return;
     }
     for (std::size_t i = 0; i < at; ++i) {

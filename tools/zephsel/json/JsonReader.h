@@ -20,10 +20,12 @@ public:
     CJsonReader(std::string_view text, std::string source);
 
     /// Reads the stream `file` (not owned, open for reading) from its bytes `lead`, already
-    /// read from it, on: the reader keeps only a window of the text, from the token being read
-    /// to a little beyond, however long the stream is, so it moves forward only (`Seek` serves
-    /// a reader over a whole text). A text longer than `kInputLimit` is refused.
-    CJsonReader(std::FILE* file, std::string_view lead, std::string source);
+    /// read from it, on, `chunkBytes` at a time: the reader keeps only a window of the text,
+    /// from the token being read to about a chunk beyond, however long the stream is, so it
+    /// moves forward only (`Seek` serves a reader over a whole text). A text longer than
+    /// `kInputLimit` is refused.
+    CJsonReader(std::FILE* file, std::string_view lead, std::string source,
+                std::size_t chunkBytes = kChunk);
 
     /// The next token's first character, or '\0' at the end of the text.
     char Peek();
@@ -70,9 +72,10 @@ public:
     /// The most bytes a reader over a stream reads: 4 GiB.
     static constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 32;
 
-private:
+    /// How many bytes a reader over a stream reads at a time unless told otherwise.
     static constexpr std::size_t kChunk = 1 << 16;
 
+private:
     // True when the byte at `i` (of the window) is there, reading more of the stream for it.
     bool Has(std::size_t i);
     // Drops the window's bytes before the current position, at a token's start.
@@ -90,6 +93,7 @@ private:
     std::size_t dropped = 0;
     std::size_t droppedLines = 0;
     std::size_t droppedColumns = 0;
+    std::size_t chunk = kChunk;
 };
 
 } // namespace zephsel
