@@ -36,9 +36,17 @@ flock 9
 # its background processes at once, through wineboot (which also creates the prefix the first
 # time), while the standard streams still point at the log. The programs started here do not
 # inherit the lock's descriptor, which would keep the lock taken while they run.
-if wineserver -p300 </dev/null >>"$log" 2>&1 9>&-; then
-    wineboot -i </dev/null >>"$log" 2>&1 9>&-
+if setarch "$(uname -m)" -R wineserver -p300 </dev/null >>"$log" 2>&1 9>&-; then
+    setarch "$(uname -m)" -R wineboot -i </dev/null >>"$log" 2>&1 9>&-
 fi
 exec 9>&-
 
-exec wine "$@"
+# Wine's loader sits at a fixed address, and this build of Wine has no preloader to keep the
+# addresses that every Windows process needs free before the system's loader and C library
+# run. With the address space laid out at random, what they place (the C heap starts a random
+# distance above the loader) now and then covers the page of the shared user data
+# (0x7ffe0000), and the process ends before the program's first line with "failed to map the
+# shared user data" (silent with debug output off): a test with no output, about one cold run
+# of the suite in ten. Without the randomisation the layout is the same in every process.
+# Every process that Wine starts for the prefix inherits the setting.
+exec setarch "$(uname -m)" -R wine "$@"

@@ -14,6 +14,30 @@
 
 namespace zephsel::test {
 
+fs::path PathOf(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string PathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+fs::path CopyToolWithModule(const fs::path& folder) {
+    const fs::path tool = folder / "bin" / fs::path(ZEPHSEL_BINARY).filename();
+    const fs::path module =
+        folder / "bin" / ZEPHSEL_MODULE_FROM_INSTALLED_TOOL / ZEPHSEL_MODULE_FILE;
+    std::error_code error;
+    fs::create_directories(module.parent_path(), error);
+    if (!error) {
+        fs::copy_file(ZEPHSEL_BINARY, tool, error);
+    }
+    if (!error) {
+        fs::copy_file(ZEPHSEL_MODULE, module, error);
+    }
+    return error ? fs::path() : tool;
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -74,7 +98,8 @@ void ZephselTest::TearDown() {
 
 std::string ZephselTest::Here(const std::string& name) const {
     // With the system's separators, as the tool prints paths.
-    return (folder / name).make_preferred().string();
+    const std::u8string text = (folder / PathOf(name)).make_preferred().u8string();
+    return std::string(text.begin(), text.end());
 }
 
 RunResult ZephselTest::Run(const std::vector<std::string>& args, const std::string& input,
@@ -98,7 +123,7 @@ namespace {
 // `word` quoted for the system's command line as its C runtime splits it back into arguments:
 // backslashes double before a quote, quotes get a backslash, the whole in quotes.
 std::wstring QuotedArgument(const std::string& word) {
-    const std::wstring wide = fs::path(word).wstring();
+    const std::wstring wide = PathOf(word).wstring();
     std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
     for (const wchar_t c : wide) {
@@ -134,9 +159,9 @@ RunResult ZephselTest::RunProgram(std::vector<std::string> words, const std::str
         command += (command.empty() ? L"" : L" ") + QuotedArgument(word);
     }
     const HANDLE inFile = OpenInherited(in, false);
-    const HANDLE outFile = OpenInherited(output != nullptr ? fs::path(output) : out, true);
+    const HANDLE outFile = OpenInherited(output != nullptr ? PathOf(output) : out, true);
     const HANDLE errFile = OpenInherited(err, true);
-    SetEnvironmentVariableW(L"ZEPH_REGISTRY", fs::path(Here("registry")).wstring().c_str());
+    SetEnvironmentVariableW(L"ZEPH_REGISTRY", PathOf(Here("registry")).wstring().c_str());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

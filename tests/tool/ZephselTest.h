@@ -23,6 +23,17 @@ struct RunResult {
     std::string err;
 };
 
+/// The file path that `text` (UTF-8, as the tool takes and prints paths) names.
+fs::path PathOf(const std::string& text);
+
+/// `path` as UTF-8 text.
+std::string PathText(const fs::path& path);
+
+/// Copies the built tool and module into `folder` (made when missing) laid out as installed:
+/// the tool in bin/, the module where the installed tool looks for it. Returns the copied
+/// tool's path, or an empty path when a copy failed.
+fs::path CopyToolWithModule(const fs::path& folder);
+
 /// All bytes of the file at `path`; empty when it cannot be read.
 std::string ReadFile(const fs::path& path);
 
@@ -44,7 +55,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /// A path in the test's folder.
+    /// A path in the test's folder, in UTF-8; `name` is UTF-8 too.
     std::string Here(const std::string& name) const;
 
     /// Runs the tool with `args` in the test's folder, `input` on standard input. An argument

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "DocumentFile.h"
+#include "FilePath.h"
 #include "Members.h"
 #include "OutputFile.h"
 #include "SvgPicture.h"
@@ -91,7 +92,7 @@ void MakeFolder(const std::string& outDir) {
                          outDir + "'");
     }
     std::error_code error;
-    std::filesystem::create_directories(outDir, error);
+    std::filesystem::create_directories(FilePath(outDir), error);
     if (error) {
         throw DocumentError("cannot make the folder '" + outDir + "': " + error.message());
     }
@@ -124,7 +125,7 @@ Box PrintBounds(const CGeometrySet& set, std::ostream& out) {
 void WriteDocument(const CGeometrySet& set, const std::string& path, std::ostream& out) {
     SaveGeometrySet(set, u"GeometrySet", path);
     std::error_code error;
-    const auto bytes = std::filesystem::file_size(path, error);
+    const auto bytes = std::filesystem::file_size(FilePath(path), error);
     out << "3. wrote the selection document " << path << " (" << (error ? 0 : bytes)
         << " bytes of UTF-16LE)\n";
 }
@@ -218,8 +219,8 @@ void WritePicture(const CSvgPicture& picture, long shapes, const Grid& grid,
 
 int RunDemo(const std::string& outDir) {
     MakeFolder(outDir);
-    const std::string documentPath = (std::filesystem::path(outDir) / "zephsel-demo.xml").string();
-    const std::string picturePath = (std::filesystem::path(outDir) / "zephsel-demo.svg").string();
+    const std::string documentPath = PathText(FilePath(outDir) / "zephsel-demo.xml");
+    const std::string picturePath = PathText(FilePath(outDir) / "zephsel-demo.svg");
     std::ostream& out = std::cout;
     out << "zephsel demo: the typical path through the library\n";
 

@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "DocumentFile.h"
+#include "FilePath.h"
 #include "OutputFile.h"
 #include "Text.h"
 #include "ToolError.h"
@@ -34,9 +35,9 @@ std::string RefusalMessage(const std::string& path, const zeph::CSelectionDocume
         // iconv turns a UTF-8 byte-order mark into the UTF-16LE one, which loading accepts.
         std::string converted = "OUT";
         if (path != "-") {
-            std::filesystem::path out(path);
-            out.replace_extension(".utf16" + out.extension().string());
-            converted = ShellQuoted(out.string());
+            std::filesystem::path out = FilePath(path);
+            out.replace_extension(".utf16" + PathText(out.extension()));
+            converted = ShellQuoted(PathText(out));
         }
         return DisplayName(path) + ": " + result.reason +
                "; convert it with: iconv -f UTF-8 -t UTF-16LE " +
@@ -105,7 +106,7 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
     // read into, so its bytes are gathered first.
     const zeph::CSelectionDocumentResult result =
         path == "-" ? zeph::LoadSelectionDocument(ReadFileBytes(path, CanBeginDocument), set)
-                    : zeph::LoadSelectionDocument(std::filesystem::path(path), set);
+                    : zeph::LoadSelectionDocument(FilePath(path), set);
     if (!result.Succeeded()) {
         throw DocumentError(RefusalMessage(path, result));
     }

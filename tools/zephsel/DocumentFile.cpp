@@ -1,5 +1,6 @@
 #include "DocumentFile.h"
 
+#include "FilePath.h"
 #include "OutputFile.h"
 #include "ToolError.h"
 
@@ -28,13 +29,13 @@ std::size_t InputSize(const std::string& path) {
         return 0;
     }
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(FilePath(path), error);
     return error ? 0 : static_cast<std::size_t>(size);
 }
 
 CInputFile::CInputFile(const std::string& fileName) : path(fileName), file(stdin) {
     if (path != "-") {
-        file = std::fopen(path.c_str(), "rb");
+        file = OpenFile(path, "rb");
         if (file == nullptr) {
             throw DocumentError("cannot open " + DisplayName(path) + ": " + SystemReason());
         }

@@ -20,6 +20,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -468,10 +469,8 @@ void AddTypelibCommand(CLI::App& app, Action& action) {
         [options, &action] { action = [options] { return RunTypelib(options->library); }; });
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    using namespace zephsel;
+// Runs the tool on the arguments `argv` (UTF-8); returns its exit code.
+int RunTool(int argc, char** argv) {
 #ifdef _WIN32
     // Documents pass through the standard streams as bytes, and the text the tool prints is
     // the same on every system: no line-end translation.
@@ -546,3 +545,32 @@ int main(int argc, char** argv) {
     }
     return code;
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The system hands the arguments over in UTF-16; the tool takes them in UTF-8, which keeps
+// every character of a file name whatever the ANSI code page (an unpaired surrogate becomes
+// U+FFFD).
+int wmain(int argc, wchar_t** wideArgv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.resize(std::strlen(argument.c_str()));
+        arguments.push_back(std::move(argument));
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return RunTool(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) {
+    return RunTool(argc, argv);
+}
+#endif

@@ -1,5 +1,6 @@
 #include "ModuleLibrary.h"
 
+#include "FilePath.h"
 #include "ToolError.h"
 
 #ifdef _WIN32
@@ -85,8 +86,8 @@ std::string ModuleFilePath(const std::string& path) {
 
 #ifdef _WIN32
 CModuleLibrary::CModuleLibrary(const std::string& modulePath)
-    : path(modulePath), handle(LoadLibraryExW(std::filesystem::path(modulePath).wstring().c_str(),
-                                              nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
+    : path(modulePath),
+      handle(LoadLibraryExW(FilePath(modulePath).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
     if (handle == nullptr) {
         throw DocumentError("cannot load module '" + modulePath + "': " + LastErrorText());
     }
@@ -141,9 +142,9 @@ std::string DefaultModulePath() {
     for (const std::filesystem::path& candidate : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error)) {
-            return candidate.lexically_normal().string();
+            return PathText(candidate.lexically_normal());
         }
-        looked += (looked.empty() ? "" : ", ") + candidate.lexically_normal().string();
+        looked += (looked.empty() ? "" : ", ") + PathText(candidate.lexically_normal());
     }
     throw DocumentError("no module beside the tool (looked at " + looked +
                         "); give the module's path");

@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "FilePath.h"
 #include "ToolError.h"
 
 #include <cerrno>
@@ -15,8 +16,8 @@ namespace {
 // /dev/full stays where it is.
 void RemoveRegularFile(const std::string& path) {
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) {
-        std::filesystem::remove(path, ignored);
+    if (std::filesystem::is_regular_file(FilePath(path), ignored)) {
+        std::filesystem::remove(FilePath(path), ignored);
     }
 }
 
@@ -27,7 +28,7 @@ COutputFile::COutputFile(const std::string& target)
     if (target == "-") {
         file = stdout;
     } else {
-        file = std::fopen(target.c_str(), "wb");
+        file = OpenFile(target, "wb");
         if (file == nullptr) {
             throw DocumentError("cannot create " + name + ": " + std::strerror(errno));
         }
