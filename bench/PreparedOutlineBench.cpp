@@ -223,6 +223,30 @@ ZEPH_OUTLINE_BENCHMARKS(Shape::Modular);
 ZEPH_OUTLINE_BENCHMARKS(Shape::ZigZag);
 ZEPH_OUTLINE_BENCHMARKS(Shape::ModularRise);
 
+// The first segment a short query segment from each point touches, prepared and walked.
+template <bool kPrepared>
+void FirstTouchedSegment(benchmark::State& state) {
+    const CPointStrip strip = MakeOutline(Shape::Star, static_cast<int>(state.range(0)));
+    const CPreparedOutline prepared(strip);
+    const auto walked = [&](CStripPoint q) {
+        int segment = -1;
+        return strip.IntersectsSegment(q.x, q.y, q.x + 15, q.y - 7.5, &segment) ? segment : -1;
+    };
+    TimeQueries(
+        state, QueryPoints(strip),
+        [&](CStripPoint q) {
+            if (!kPrepared) {
+                return walked(q);
+            }
+            int segment = -1;
+            return prepared.IntersectsSegment(q.x, q.y, q.x + 15, q.y - 7.5, &segment) ? segment
+                                                                                       : -1;
+        },
+        walked);
+}
+BENCHMARK_TEMPLATE(FirstTouchedSegment, true)->Apply(zeph::bench::Sizes<1000, 100000>);
+BENCHMARK_TEMPLATE(FirstTouchedSegment, false)->Apply(zeph::bench::Sizes<1000, 100000>);
+
 // Locate within a tolerance of 0.5 on the star, prepared and walked.
 void PreparedLocate(benchmark::State& state) {
     const CPointStrip strip = MakeOutline(Shape::Star, static_cast<int>(state.range(0)));
