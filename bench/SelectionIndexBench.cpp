@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <map>
 #include <memory>
 #include <numbers>
@@ -353,9 +356,26 @@ void BM_Band_BruteForce(benchmark::State& state) {
     ReportRate(state, 1, "query");
 }
 
+// Bytes in use on the C heap, where the system tells (glibc); 0 elsewhere.
+std::size_t HeapInUse() {
+#ifdef __GLIBC__
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
 void BM_Build_Index(benchmark::State& state) {
     const CScene& scene = Scene(state.range(0));
     (void)Index(state.range(0));
+    {
+        // The heap the index takes as a whole, its copies of the shapes included.
+        const std::size_t before = HeapInUse();
+        CSelectionIndex index;
+        index.Build(scene.set);
+        state.counters["heap bytes/item"] =
+            static_cast<double>(HeapInUse() - before) / static_cast<double>(index.Count());
+    }
     std::int64_t count = 0;
     for (auto _ : state) {
         CSelectionIndex index;

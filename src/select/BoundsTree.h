@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Prefetch.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -160,7 +162,14 @@ void CBoundsTree::Search(double minX, double minY, double maxX, double maxY, Vis
             }
         } else {
             for (; hits != 0; hits &= hits - 1) {
-                stack[top++] = node.entry[std::countr_zero(hits)];
+                const std::uint32_t child = node.entry[std::countr_zero(hits)];
+                // The four box arrays the child's test reads, loading while this level goes on.
+                const CNode& next = nodes[child];
+                PrefetchForRead(next.minX);
+                PrefetchForRead(next.minY);
+                PrefetchForRead(next.maxX);
+                PrefetchForRead(next.maxY);
+                stack[top++] = child;
             }
         }
     }
