@@ -37,6 +37,9 @@ constexpr int kBlock = 16;
 constexpr int kWalkedBlocks = 4;
 constexpr int kWalkedPointBlocks = 2;
 
+// The most blocks of a point query that pass without a box after a box that decided nothing.
+constexpr int kMostBoxRest = 7;
+
 struct CRange {
     double min, max;
 };
@@ -336,6 +339,8 @@ CRayLocation RelationshipToPoint(std::span<const CStripPoint> points, double x, 
     std::ptrdiff_t crossings = 0;
     int passedBlocks = 0;
     bool besideLast = true;
+    int boxRest = 0;
+    int boxBackoff = 0;
     for (std::ptrdiff_t i = 0; i < segments;) {
         const std::ptrdiff_t blockEnd = segments - i >= kBlock ? i + kBlock : segments;
         if (blockEnd - i == kBlock) {
@@ -353,23 +358,34 @@ CRayLocation RelationshipToPoint(std::span<const CStripPoint> points, double x, 
                     continue;
                 }
             }
-            const CBlockBox box = BlockBox(first);
             besideLast = false;
-            if (box.finite) {
-                if (box.maxX < x || box.minX > x) {
-                    besideLast = true;
-                    i = blockEnd;
-                    continue;
+            if (boxRest > 0) {
+                --boxRest;
+            } else {
+                const CBlockBox box = BlockBox(first);
+                if (box.finite) {
+                    if (box.maxX < x || box.minX > x) {
+                        besideLast = true;
+                        boxBackoff = 0;
+                        i = blockEnd;
+                        continue;
+                    }
+                    if (box.maxY < y) {
+                        boxBackoff = 0;
+                        i = blockEnd;
+                        continue;
+                    }
+                    if (box.minY > y) {
+                        crossings += (first[0] < x) != (PointAt(buffer, blockEnd)[0] < x) ? 1 : 0;
+                        boxBackoff = 0;
+                        i = blockEnd;
+                        continue;
+                    }
                 }
-                if (box.maxY < y) {
-                    i = blockEnd;
-                    continue;
-                }
-                if (box.minY > y) {
-                    crossings += (first[0] < x) != (PointAt(buffer, blockEnd)[0] < x) ? 1 : 0;
-                    i = blockEnd;
-                    continue;
-                }
+                // Where boxes decide nothing (a scribble's blocks span the outline), they rest
+                // for longer and longer runs of blocks.
+                boxBackoff = boxBackoff * 2 + 1 < kMostBoxRest ? boxBackoff * 2 + 1 : kMostBoxRest;
+                boxRest = boxBackoff;
             }
             // A block that cannot be passed over is counted whole without branches; only a
             // block holding a segment that may need its full verdict is walked segment by
