@@ -48,6 +48,19 @@ void SetBit(std::vector<std::uint64_t>& bits, std::size_t index) noexcept {
     bits[index / 64] |= std::uint64_t{1} << (index % 64);
 }
 
+// A monotone map of a coordinate onto 0 .. `cells` - 1: a smaller coordinate never lands in
+// a later cell, which is all that the grid's reasoning needs of it, whatever the rounding.
+int CellIndex(double value, double origin, double scale, int cells) noexcept {
+    const double t = (value - origin) * scale;
+    if (!(t >= 0)) {
+        return 0;
+    }
+    if (t >= cells) {
+        return cells - 1;
+    }
+    return static_cast<int>(t);
+}
+
 // Turns per-cell counts into the start of each cell's list (one more entry: the total).
 void StartsFromCounts(std::vector<std::uint32_t>& start) {
     std::uint32_t sum = 0;
@@ -77,6 +90,34 @@ CPreparedOutline::CPreparedOutline(std::span<const CStripPoint> outline)
         rightParity = std::vector<std::uint64_t>();
         lonePoints = CIndexList();
     }
+}
+
+int CPreparedOutline::ColumnOf(double x) const noexcept {
+    return CellIndex(x, originX, scaleX, columns);
+}
+
+int CPreparedOutline::RowOf(double y) const noexcept {
+    return CellIndex(y, originY, scaleY, rows);
+}
+
+std::size_t CPreparedOutline::CellOf(double x, double y) const noexcept {
+    return static_cast<std::size_t>(RowOf(y)) * static_cast<std::size_t>(columns) +
+           static_cast<std::size_t>(ColumnOf(x));
+}
+
+CPreparedOutline::CCellRange CPreparedOutline::CellsOf(double minX, double minY, double maxX,
+                                                       double maxY) const noexcept {
+    return {ColumnOf(minX), RowOf(minY), ColumnOf(maxX), RowOf(maxY)};
+}
+
+// The map onto cells is monotone, so a segment's cells run from the cell of its lesser end
+// to that of its greater one on each axis.
+CPreparedOutline::CCellRange CPreparedOutline::SegmentCells(const CPointCells& cellOf,
+                                                            std::size_t segment) noexcept {
+    const CCell p = cellOf[segment];
+    const CCell q = cellOf[segment + 1];
+    return {std::min(p.column, q.column), std::min(p.row, q.row), std::max(p.column, q.column),
+            std::max(p.row, q.row)};
 }
 
 std::size_t CPreparedOutline::IndexBytes() const noexcept {

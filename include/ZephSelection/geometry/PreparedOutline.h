@@ -74,35 +74,13 @@ private:
     using CPointCells = std::vector<CCell>;
 
     bool Build();
-    static CCellRange SegmentCells(const CPointCells& cellOf, std::size_t segment) noexcept {
-        const CCell p = cellOf[segment];
-        const CCell q = cellOf[segment + 1];
-        return {p.column < q.column ? p.column : q.column, p.row < q.row ? p.row : q.row,
-                p.column < q.column ? q.column : p.column, p.row < q.row ? q.row : p.row};
-    }
+    static CCellRange SegmentCells(const CPointCells& cellOf, std::size_t segment) noexcept;
     void FillCells(const std::vector<std::uint8_t>& valid, const CPointCells& cellOf,
                    CIndexList counts);
-    // A monotone map of a coordinate onto 0 .. `cells` - 1: a smaller coordinate never lands
-    // in a later cell, which is all the grid's reasoning needs of it, whatever the rounding.
-    static int CellIndex(double value, double origin, double scale, int cells) noexcept {
-        const double t = (value - origin) * scale;
-        if (!(t >= 0)) {
-            return 0;
-        }
-        if (t >= cells) {
-            return cells - 1;
-        }
-        return static_cast<int>(t);
-    }
-    int ColumnOf(double x) const noexcept { return CellIndex(x, originX, scaleX, columns); }
-    int RowOf(double y) const noexcept { return CellIndex(y, originY, scaleY, rows); }
-    std::size_t CellOf(double x, double y) const noexcept {
-        return static_cast<std::size_t>(RowOf(y)) * static_cast<std::size_t>(columns) +
-               static_cast<std::size_t>(ColumnOf(x));
-    }
-    CCellRange CellsOf(double minX, double minY, double maxX, double maxY) const noexcept {
-        return {ColumnOf(minX), RowOf(minY), ColumnOf(maxX), RowOf(maxY)};
-    }
+    int ColumnOf(double x) const noexcept;
+    int RowOf(double y) const noexcept;
+    std::size_t CellOf(double x, double y) const noexcept;
+    CCellRange CellsOf(double minX, double minY, double maxX, double maxY) const noexcept;
     const double* Point(std::size_t index) const noexcept { return &points[index].x; }
 
     std::span<const CStripPoint> points;
