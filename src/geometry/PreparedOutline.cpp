@@ -231,14 +231,13 @@ bool CPreparedOutline::Build() {
             return false;
         }
         if (4 * estimate + 12 * cells <= budget) {
-            // The map onto cells is monotone, so a segment's cells run from the cell of its
-            // lesser end to that of its greater one on each axis.
-            for (std::size_t j = 0; j < n; ++j) {
-                cellOf[j] = {ColumnOf(points[j].x), RowOf(points[j].y)};
-            }
+            // Each point's cell once, and the cells of each segment's box counted as it
+            // passes; an early end leaves the cells unused.
             CIndexList counts(static_cast<std::size_t>(columns) * rows + 1, 0);
             double entries = 0;
+            cellOf[0] = {ColumnOf(points[0].x), RowOf(points[0].y)};
             for (std::size_t i = 0; i < segmentCount; ++i) {
+                cellOf[i + 1] = {ColumnOf(points[i + 1].x), RowOf(points[i + 1].y)};
                 if (valid[i] == 0) {
                     continue;
                 }
