@@ -55,7 +55,7 @@ void Check(std::string_view text) {
     CRegistryTree again;
     Require(detail::ReadRegistryText(written, again) == S_OK);
     Require(again == tree);
-    Require(again.Values().size() == tree.Values().size());
+    Require(again.Count() == tree.Count());
     Require(detail::WriteRegistryText(again) == written);
 }
 

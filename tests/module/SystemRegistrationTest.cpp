@@ -338,6 +338,60 @@ TEST(SystemRegistrationTest, Regsvr32RegistersAndUnregistersTheTypeLibrary) {
     std::filesystem::remove_all(folder, ignored);
 }
 
+// The module's own path as the system reports it for `module`.
+std::wstring ReportedPath(HMODULE module) {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size())));
+    return path;
+}
+
+// A copy of the DLL whose path, as the system reports it, takes 260 units or more is refused
+// with ERROR_INSUFFICIENT_BUFFER and registers nothing; one of 259 units registers.
+TEST(SystemModulePathTest, RegistrationRefusesAModulePathOf260UnitsOrMore) {
+    using Entry = HRESULT(STDAPICALLTYPE*)();
+    const std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                       ("zeph-long-" + std::to_string(GetCurrentProcessId()));
+    const std::wstring fileName = L"\\" + kModule.filename().wstring();
+    const struct {
+        const char* name;
+        std::size_t length;
+        HRESULT status;
+    } rows[] = {
+        {"longest path that fits", 259, S_OK},
+        {"path fills the buffer", 260, HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)},
+        {"path longer than the buffer", 300, HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Folders of at most 100 units each, padding the path to the length wanted.
+        std::filesystem::path folder = base / std::to_wstring(row.length);
+        const std::size_t fixed = folder.wstring().size() + fileName.size();
+        ASSERT_LT(fixed, row.length);
+        for (std::size_t pad = row.length - fixed; pad > 0;) {
+            const std::size_t part = pad > 101 ? 100 : pad - 1;
+            folder /= std::wstring(part, L'd');
+            pad -= part + 1;
+        }
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path copy = folder / kModule.filename();
+        std::filesystem::copy_file(kModule, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        HMODULE module = LoadLibraryW(copy.wstring().c_str());
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(ReportedPath(module).size(), row.length);
+        const auto registerServer = reinterpret_cast<Entry>(
+            reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+        const auto unregisterServer = reinterpret_cast<Entry>(
+            reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")));
+        EXPECT_EQ(registerServer(), row.status);
+        EXPECT_EQ(unregisterServer(), row.status);
+        ExpectUnregistered();
+        FreeLibrary(module);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+}
+
 TEST(SystemModulePathTest, PathsFollowTheBufferRules) {
     // The path of the module holding an address: here the test program's own.
     char16_t full[CZephSelectionModule::kMaxPath];

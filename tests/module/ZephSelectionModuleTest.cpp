@@ -150,12 +150,12 @@ TEST_F(ZephSelectionModuleTest, RegisterThenUnregisterRestoresTheStore) {
         detail::TypeLibraryVersionKey(detail::kZephSelectionLibraryId, 1, 0) + u"\\HELPDIR", u"");
     ASSERT_NE(helpDirectory, nullptr);
     EXPECT_EQ(*helpDirectory, path->substr(0, path->rfind(u'/') + 1));
-    for (const detail::CRegistryValue& value : registered.Values()) {
+    registered.ForEachValue([](const detail::CRegistryValue& value) {
         SCOPED_TRACE(Narrow(value.key));
         EXPECT_FALSE(value.key.starts_with(u"AppID"));
         EXPECT_FALSE(value.key.starts_with(u"CLSID"));
         EXPECT_FALSE(value.key.starts_with(u"Component Categories"));
-    }
+    });
 
     ASSERT_EQ(module.dllUnregisterServer(), S_OK);
     EXPECT_EQ(test::ReadFileBytes(storeFolder + "/registry"), before);
@@ -309,7 +309,7 @@ TEST_F(ZephSelectionModuleTest, ConcurrentInstallersLoseNoUpdate) {
     EXPECT_EQ(ExitCode(second), 0);
 
     const CRegistryTree tree = ReadStore();
-    EXPECT_EQ(tree.Values().size(), 2u * kRounds);
+    EXPECT_EQ(tree.Count(), 2u * kRounds);
     EXPECT_FALSE(tree.HasKey(u"TypeLib"));
     EXPECT_FALSE(tree.HasKey(u"Interface"));
     EXPECT_EQ(test::ListFolder(storeFolder),
@@ -359,7 +359,7 @@ TEST_F(ZephSelectionModuleTest, InstallerKilledMidwayLeavesAConsistentStore) {
             ++emptySeen;
         } else {
             ASSERT_NE(RegisteredPath(tree), nullptr);
-            ASSERT_EQ(tree.Values().size(), 14u);
+            ASSERT_EQ(tree.Count(), 14u);
             ++registeredSeen;
         }
     }

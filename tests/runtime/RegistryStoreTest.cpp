@@ -253,7 +253,7 @@ TEST_F(RegistryStoreFolderTest, UnwritableStoreStillAcceptsAChangeThatChangesNot
         << LastRegistryStoreFailure();
     CRegistryTree tree;
     ASSERT_EQ(store.Read(tree), S_OK);
-    EXPECT_EQ(tree.Values().size(), 1u);
+    EXPECT_EQ(tree.Count(), 1u);
 }
 
 TEST_F(RegistryStoreFolderTest, RefusedAllocationsLeaveNoDescriptorOpen) {

@@ -2,11 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zeph::detail {
 namespace {
+
+// The revision moves exactly when the content does, which is how the store tells a change
+// that changed nothing without a copy of the tree to compare with.
+TEST(RegistryTreeTest, RevisionMovesOnlyWhenTheContentChanges) {
+    CRegistryTree tree;
+    const struct {
+        const char* name;
+        bool (*edit)(CRegistryTree&);
+        bool changes;
+    } steps[] = {
+        {"new value", [](CRegistryTree& t) { return t.SetValue(u"A\\B", u"N", u"1"); }, true},
+        {"same data", [](CRegistryTree& t) { return t.SetValue(u"A\\B", u"N", u"1"); }, false},
+        {"same data, other spelling",
+         [](CRegistryTree& t) { return t.SetValue(u"a\\b", u"n", u"1"); }, false},
+        {"other data", [](CRegistryTree& t) { return t.SetValue(u"A\\B", u"N", u"2"); }, true},
+        {"refused key", [](CRegistryTree& t) { return !t.SetValue(u"", u"N", u"3"); }, false},
+        {"missing key deleted", [](CRegistryTree& t) { return t.DeleteKey(u"C") == 0; }, false},
+        {"key deleted", [](CRegistryTree& t) { return t.DeleteKey(u"A") == 1; }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t before = tree.Revision();
+        ASSERT_TRUE(step.edit(tree));
+        EXPECT_EQ(tree.Revision() != before, step.changes);
+    }
+}
 
 TEST(RegistryTreeTest, KeysAndNamesIgnoreLetterCaseAndExistWhileTheyHoldValues) {
     CRegistryTree tree;
@@ -29,7 +56,7 @@ TEST(RegistryTreeTest, KeysAndNamesIgnoreLetterCaseAndExistWhileTheyHoldValues) 
     EXPECT_EQ(tree.SubkeyNames(library), (std::vector<std::u16string>{u"1.0", u"2.0"}));
     EXPECT_EQ(tree.SubkeyNames(u"TypeLib\\{ABCDEF00-0000-0000-0000-000000000000}\\1.0"),
               (std::vector<std::u16string>{u"FLAGS"}));
-    EXPECT_EQ(tree.Values().size(), 3u);
+    EXPECT_EQ(tree.Count(), 3u);
 
     EXPECT_EQ(tree.DeleteKey(library + u"\\1.0"), 2u);
     EXPECT_FALSE(tree.HasKey(library + u"\\1.0"));

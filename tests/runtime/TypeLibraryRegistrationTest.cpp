@@ -61,7 +61,7 @@ TEST_F(TypeLibraryRegistrationTest, WritesWhatAnAutomationClientLooksFor) {
         {u"Interface\\{7A3C6E01-2B4D-4F61-8A9C-0D1E2F304152}\\TypeLib", u"Version", u"1.0"},
     };
     const CRegistryTree tree = Read();
-    EXPECT_EQ(tree.Values().size(), std::size(expected));
+    EXPECT_EQ(tree.Count(), std::size(expected));
     for (const auto& value : expected) {
         SCOPED_TRACE(Narrow(value.key) + " " + Narrow(value.name));
         const std::u16string* data = tree.FindValue(value.key, value.name);
@@ -160,7 +160,7 @@ TEST_F(TypeLibraryRegistrationTest, HostileStringsStayDataInsideTheStoreFolder) 
     EXPECT_EQ(test::ListFolder(temporary.Path()), (std::vector<std::string>{"registry"}));
     EXPECT_EQ(test::ListFolder(folder), (std::vector<std::string>{"registry", "registry.lock"}));
     const CRegistryTree tree = Read();
-    EXPECT_EQ(tree.Values().size(), 14u);
+    EXPECT_EQ(tree.Count(), 14u);
     EXPECT_EQ(*tree.FindValue(InterfaceKey(kIOvMemberId), u""), hostile.types[0].name);
     EXPECT_EQ(tree.SubkeyNames(u"TypeLib"),
               (std::vector<std::u16string>{u"{7A3C5E00-2B4D-4F61-8A9C-0D1E2F304152}"}));

@@ -48,8 +48,8 @@ struct CSelectionItem {
 ///
 /// Threads: the queries are const and may run from several threads at once on an index that
 /// nobody edits meanwhile; an edit needs the index to itself. A query may call another from
-/// its callback. Exhausted memory raises `std::bad_alloc`; an edit or build that raises it
-/// leaves the index as it was.
+/// its callback, but must not edit the index from there. Exhausted memory raises
+/// `std::bad_alloc`; an edit or build that raises it leaves the index as it was.
 class ZEPH_EXPORT CSelectionIndex {
 public:
     /// The host's key of an item.

@@ -41,13 +41,14 @@ public:
 
     /// Applies `change` to the current content under the store's lock and stores the result.
     /// Creates the folder when it is missing. When `change` returns a failure status nothing
-    /// is written and that status is returned; content that `change` left as it was is not
-    /// rewritten, so such a change succeeds also on a store that cannot be written (a
-    /// read-only folder or file system). Returns the failure statuses of `Read`, or
-    /// HRESULT_REGISTRY_IO_FAILED when the folder, the lock or the new file cannot be had, or
-    /// when the lock file or data file is not a regular file. Waits for another process's
-    /// lock at most `LockWait()`, then returns HRESULT_REGISTRY_LOCK_TIMEOUT, its failure
-    /// naming the lock file, with nothing read or written.
+    /// is written and that status is returned; content that `change` did not alter (no value
+    /// added, removed or given other data, see `CRegistryTree::Revision`) is not rewritten, so such
+    /// a change succeeds also on a store that cannot be written (a read-only folder or file
+    /// system). Returns the failure statuses of `Read`, or HRESULT_REGISTRY_IO_FAILED when the
+    /// folder, the lock or the new file cannot be had, or when the lock file or data file is not a
+    /// regular file. Waits for another process's lock at most `LockWait()`, then returns
+    /// HRESULT_REGISTRY_LOCK_TIMEOUT, its failure naming the lock file, with nothing read or
+    /// written.
     HRESULT Update(const std::function<HRESULT(CRegistryTree&)>& change) const;
 
     /// How long `Update` waits for a lock that another process holds: the number of seconds

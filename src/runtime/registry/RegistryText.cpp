@@ -105,16 +105,17 @@ std::string RegistryTrailer(std::string_view body, std::size_t count) {
 
 std::string WriteRegistryText(const CRegistryTree& tree) {
     std::string text(kRegistryHeaderLine);
-    const std::vector<CRegistryValue> values = tree.Values();
-    for (const CRegistryValue& value : values) {
+    std::size_t count = 0;
+    tree.ForEachValue([&](const CRegistryValue& value) {
         AppendRegistryEscaped(text, value.key);
         text.push_back('\t');
         AppendRegistryEscaped(text, value.name);
         text.push_back('\t');
         AppendRegistryEscaped(text, value.data);
         text.push_back('\n');
-    }
-    text += RegistryTrailer(text, values.size());
+        ++count;
+    });
+    text += RegistryTrailer(text, count);
     return text;
 }
 

@@ -75,8 +75,13 @@ bool CRegistryTree::SetValue(std::u16string_view key, std::u16string_view name,
     if (!IsValidRegistryKey(key) || !IsValidValueName(name)) {
         return false;
     }
+    std::u16string entry = EntryKey(key, name);
+    const auto found = entries.find(entry);
+    if (found == entries.end() || found->second.data != data) {
+        ++revision;
+    }
     CRegistryValue value{std::u16string(key), std::u16string(name), std::u16string(data)};
-    entries.insert_or_assign(EntryKey(key, name), std::move(value));
+    entries.insert_or_assign(std::move(entry), std::move(value));
     return true;
 }
 
@@ -140,16 +145,16 @@ std::size_t CRegistryTree::DeleteKey(std::u16string_view key) {
         entries.erase(first, last);
         prefix.pop_back();
     }
+    if (removed > 0) {
+        ++revision;
+    }
     return removed;
 }
 
-std::vector<CRegistryValue> CRegistryTree::Values() const {
-    std::vector<CRegistryValue> values;
-    values.reserve(entries.size());
+void CRegistryTree::ForEachValue(const std::function<void(const CRegistryValue&)>& visit) const {
     for (const auto& entry : entries) {
-        values.push_back(entry.second);
+        visit(entry.second);
     }
-    return values;
 }
 
 bool operator==(const CRegistryTree& left, const CRegistryTree& right) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -45,8 +47,17 @@ public:
     /// values removed.
     std::size_t DeleteKey(std::u16string_view key);
 
-    /// Every value, ordered by key path and name.
-    std::vector<CRegistryValue> Values() const;
+    /// The number of values.
+    std::size_t Count() const noexcept { return entries.size(); }
+
+    /// Calls `visit` with every value, ordered by key path and name, without copying any.
+    void ForEachValue(const std::function<void(const CRegistryValue&)>& visit) const;
+
+    /// A number that changes whenever the content changes: a value added, removed, or given
+    /// other data. Setting a value to the data it holds (whatever the spelling of its key and
+    /// name) leaves it as it is, so a caller tells whether a series of edits changed anything
+    /// without keeping a copy of the tree to compare with.
+    std::uint64_t Revision() const noexcept { return revision; }
 
     /// True when both trees hold the same values: keys and names equal without regard to
     /// case, data equal exactly.
@@ -54,6 +65,7 @@ public:
 
 private:
     std::map<std::u16string, CRegistryValue> entries;
+    std::uint64_t revision = 0;
 };
 
 /// True when `left` and `right` are equal without regard to ASCII letter case, as the tree

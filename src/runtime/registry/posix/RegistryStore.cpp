@@ -403,24 +403,26 @@ HRESULT CRegistryStore::Update(const std::function<HRESULT(CRegistryTree&)>& cha
     }
     SetFailure({});
 
-    CRegistryTree current;
-    status = ReadFrom(folder, folderDescriptor.Get(), current);
+    CRegistryTree tree;
+    status = ReadFrom(folder, folderDescriptor.Get(), tree);
     if (FAILED(status)) {
         return status;
     }
-    CRegistryTree changed = current;
-    status = change(changed);
+    // The change works on the tree itself, which tells by its revision whether anything
+    // changed: no second copy of a large store is made to compare with.
+    const std::uint64_t before = tree.Revision();
+    status = change(tree);
     if (FAILED(status)) {
         return status;
     }
-    if (changed == current) {
+    if (tree.Revision() == before) {
         return S_OK;
     }
     if (!writable) {
         SetFailure(lockFailure);
         return HRESULT_REGISTRY_IO_FAILED;
     }
-    return WriteTo(folder, folderDescriptor.Get(), changed);
+    return WriteTo(folder, folderDescriptor.Get(), tree);
 }
 
 } // namespace zeph::detail
