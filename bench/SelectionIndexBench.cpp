@@ -463,6 +463,9 @@ void BM_Edit_IndexReplace(benchmark::State& state) {
     if (done != static_cast<std::int64_t>(state.iterations())) {
         state.SkipWithError("an edit was refused");
     }
+    // What the tree holds once edits have left its nodes less than full.
+    state.counters["index bytes/item"] =
+        static_cast<double>(index.IndexBytes()) / static_cast<double>(index.Count());
     ReportRate(state, 1, "edit");
 }
 
@@ -485,6 +488,8 @@ void BM_Edit_IndexInsertRemove(benchmark::State& state) {
     if (done != 4 * static_cast<std::int64_t>(state.iterations())) {
         state.SkipWithError("an edit was refused");
     }
+    state.counters["index bytes/item"] =
+        static_cast<double>(index.IndexBytes()) / static_cast<double>(index.Count());
     ReportRate(state, 4, "edit");
 }
 
