@@ -215,6 +215,29 @@ TEST(RegistryTreeTest, AgreesWithAMapOfFoldedNamesOverRandomEdits) {
     }
 }
 
+// Values given other data over and over leave their old lines behind, which the tree clears
+// away from time to time; every value keeps its last data through that.
+TEST(RegistryTreeTest, ValuesKeepTheirDataThroughManyEdits) {
+    CRegistryTree tree;
+    constexpr int kKeys = 8;
+    const auto keyOf = [](int key) { return u"Edited\\" + std::u16string(1, u'A' + key); };
+    const auto dataOf = [](int key, int edit) {
+        return std::u16string(100, u'a' + key) + u'\u00e9' + std::u16string(1, u'0' + edit % 10);
+    };
+    for (int edit = 0; edit < 100; ++edit) {
+        for (int key = 0; key < kKeys; ++key) {
+            ASSERT_TRUE(tree.SetValue(keyOf(key), u"", dataOf(key, edit)));
+        }
+        ASSERT_TRUE(tree.SetValue(u"Edited\\Gone" + std::u16string(1, u'A' + edit % 3), u"", u"x"));
+        tree.DeleteKey(u"Edited\\Gone" + std::u16string(1, u'A' + (edit + 1) % 3));
+        for (int key = 0; key < kKeys; ++key) {
+            ASSERT_EQ(tree.FindValue(keyOf(key), u""), dataOf(key, edit));
+        }
+    }
+    // Of the three keys that come and go, the last two set remain.
+    EXPECT_EQ(tree.Count(), static_cast<std::size_t>(kKeys) + 2);
+}
+
 TEST(RegistryTreeTest, KeyPathsJoinTheirComponents) {
     EXPECT_EQ(RegistryKeyPath({u"TypeLib", u"{X}", u"1.0"}), u"TypeLib\\{X}\\1.0");
     EXPECT_EQ(RegistryKeyPath({u"Interface"}), u"Interface");

@@ -132,8 +132,10 @@ HRESULT AdoptRegistryText(std::string text, CRegistryTree& tree, std::size_t* co
     using LineSpan = CRegistryTree::LineSpan;
     std::vector<LineSpan>& lines = read.lines;
     // Room for the values found, and for some more that a registration adds, so that adding
-    // them does not double the array.
-    const auto values = static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) - 1;
+    // them does not double the array. A value's line takes at least 4 bytes ("K", two tabs and
+    // the line break), so a text of mere line breaks reserves no more than a valid one could use.
+    const std::size_t values = std::min(
+        static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) - 1, body.size() / 4);
     lines.reserve(values + values / 8 + 16);
     // The first line found wrong, counted from 0 for the first value line, and whether the
     // lines came in the tree's order (as the writer leaves them).
