@@ -40,10 +40,12 @@ using zeph::bench::ReportRate;
 
 constexpr int kQueries = 100000;
 
-enum class Shape { Star, Scribble, Modular };
+enum class Shape { Star, Scribble, Modular, ZigZag, ModularRise };
 
 // A closed outline of `points` points: a 50-lobe star on a 0.1 grid, a scribble of random
-// chords across a square, or vertices that follow a modular sequence.
+// chords across a square, vertices that follow a modular sequence in both coordinates, a
+// zig-zag whose every segment spans the outline's width, or vertices rising steadily with a
+// modular sequence across.
 CPointStrip MakeOutline(Shape shape, int points) {
     CPointStrip strip(points);
     std::mt19937_64 random(3);
@@ -66,6 +68,14 @@ CPointStrip MakeOutline(Shape shape, int points) {
         case Shape::Modular:
             x = static_cast<double>((static_cast<std::int64_t>(i) * 7919) % 1009);
             y = static_cast<double>((static_cast<std::int64_t>(i) * 104729) % 997);
+            break;
+        case Shape::ZigZag:
+            x = i % 2 == 0 ? 0.0 : 1000.0;
+            y = 1000.0 * i / points;
+            break;
+        case Shape::ModularRise:
+            x = static_cast<double>((static_cast<std::int64_t>(i) * 37) % 1000);
+            y = 1000.0 * i / points;
             break;
         }
         // Room for every point was made: no addition fails.
@@ -210,6 +220,32 @@ void PrepareOutline(benchmark::State& state) {
 ZEPH_OUTLINE_BENCHMARKS(Shape::Star);
 ZEPH_OUTLINE_BENCHMARKS(Shape::Scribble);
 ZEPH_OUTLINE_BENCHMARKS(Shape::Modular);
+ZEPH_OUTLINE_BENCHMARKS(Shape::ZigZag);
+ZEPH_OUTLINE_BENCHMARKS(Shape::ModularRise);
+
+// The first segment a short query segment from each point touches, prepared and walked.
+template <bool kPrepared>
+void FirstTouchedSegment(benchmark::State& state) {
+    const CPointStrip strip = MakeOutline(Shape::Star, static_cast<int>(state.range(0)));
+    const CPreparedOutline prepared(strip);
+    const auto walked = [&](CStripPoint q) {
+        int segment = -1;
+        return strip.IntersectsSegment(q.x, q.y, q.x + 15, q.y - 7.5, &segment) ? segment : -1;
+    };
+    TimeQueries(
+        state, QueryPoints(strip),
+        [&](CStripPoint q) {
+            if (!kPrepared) {
+                return walked(q);
+            }
+            int segment = -1;
+            return prepared.IntersectsSegment(q.x, q.y, q.x + 15, q.y - 7.5, &segment) ? segment
+                                                                                       : -1;
+        },
+        walked);
+}
+BENCHMARK_TEMPLATE(FirstTouchedSegment, true)->Apply(zeph::bench::Sizes<1000, 100000>);
+BENCHMARK_TEMPLATE(FirstTouchedSegment, false)->Apply(zeph::bench::Sizes<1000, 100000>);
 
 // Locate within a tolerance of 0.5 on the star, prepared and walked.
 void PreparedLocate(benchmark::State& state) {

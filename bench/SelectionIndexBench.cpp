@@ -166,7 +166,8 @@ CGeometrySet BandRegion(double x, double y) {
     return region;
 }
 
-CGeometrySet LassoRegion(double x, double y) {
+// A lasso around (x, y): a 24-vertex star reaching 0.6 of a band's side from its centre.
+std::vector<double> LassoPoints(double x, double y) {
     std::vector<double> xy;
     for (int v = 0; v < 24; ++v) {
         const double angle = 2 * std::numbers::pi * v / 24;
@@ -174,6 +175,11 @@ CGeometrySet LassoRegion(double x, double y) {
         xy.push_back(x + r * std::cos(angle));
         xy.push_back(y + r * std::sin(angle));
     }
+    return xy;
+}
+
+CGeometrySet LassoRegion(double x, double y) {
+    const std::vector<double> xy = LassoPoints(x, y);
     CGeometrySet region;
     (void)region.Add(std::make_unique<CGeometryPolygon>(std::span<const double>(xy)));
     return region;
@@ -233,21 +239,41 @@ const CSelectionIndex& Index(std::int64_t size) {
     return *index;
 }
 
+// The region queries that every contender answers: a rubber band as a crossing and as a
+// window selection, and a lasso as a crossing selection.
+enum class CRegionQuery { BandCrossing, BandWithin, LassoCrossing };
+constexpr CRegionQuery kRegionQueries[] = {CRegionQuery::BandCrossing, CRegionQuery::BandWithin,
+                                           CRegionQuery::LassoCrossing};
+
 // Counts of the answers over the first queries, to compare the peers' with ours.
 struct CAnswerCounts {
     std::size_t picks = 0;
-    std::size_t bands = 0;
+    std::size_t regions[3] = {0, 0, 0};
 };
 
-CAnswerCounts OurCounts(std::int64_t size) {
-    const CScene& scene = Scene(size);
+std::size_t OurRegionCount(const CSelectionIndex& index, CRegionQuery query, double x, double y) {
+    switch (query) {
+    case CRegionQuery::BandCrossing:
+        return index.Select(BandRegion(x, y), SelectionMode::Crossing).size();
+    case CRegionQuery::BandWithin:
+        return index.Select(BandRegion(x, y), SelectionMode::Within).size();
+    case CRegionQuery::LassoCrossing:
+        return index.Select(LassoRegion(x, y), SelectionMode::Crossing).size();
+    }
+    return 0;
+}
+
+// The counts of `pick` and `region` (each called with a query kind where it takes one) over
+// the first 256 cursors and bands.
+template <class Pick, class Region>
+CAnswerCounts CountAnswers(const CScene& scene, Pick&& pick, Region&& region) {
     CAnswerCounts counts;
     for (std::size_t q = 0; q < 256; ++q) {
-        counts.picks += Index(size).Pick(scene.cursors[q].first, scene.cursors[q].second, 0).size();
-        counts.bands += Index(size)
-                            .Select(BandRegion(scene.bands[q].first, scene.bands[q].second),
-                                    SelectionMode::Crossing)
-                            .size();
+        counts.picks += pick(scene.cursors[q].first, scene.cursors[q].second);
+        for (const CRegionQuery query : kRegionQueries) {
+            counts.regions[static_cast<int>(query)] +=
+                region(query, scene.bands[q].first, scene.bands[q].second);
+        }
     }
     return counts;
 }
@@ -255,14 +281,37 @@ CAnswerCounts OurCounts(std::int64_t size) {
 // A peer sees circles as polygons, so its counts may differ a little from ours; more than
 // that is a fault in the benchmark.
 void CheckPeerCounts(std::int64_t size, const CAnswerCounts& peer) {
-    const CAnswerCounts ours = OurCounts(size);
+    const CSelectionIndex& index = Index(size);
+    const CAnswerCounts ours = CountAnswers(
+        Scene(size), [&](double x, double y) { return index.Pick(x, y, 0).size(); },
+        [&](CRegionQuery query, double x, double y) { return OurRegionCount(index, query, x, y); });
     const auto near = [](std::size_t a, std::size_t b) {
         return std::fabs(static_cast<double>(a) - static_cast<double>(b)) <=
                0.03 * static_cast<double>(std::max(a, b)) + 2;
     };
-    if (!near(ours.picks, peer.picks) || !near(ours.bands, peer.bands)) {
+    bool agree = near(ours.picks, peer.picks);
+    for (int i = 0; i < 3; ++i) {
+        agree = agree && near(ours.regions[i], peer.regions[i]);
+    }
+    if (!agree) {
         throw std::logic_error("a peer's answers disagree with ours");
     }
+}
+
+// Times `region(query, x, y)` over the bands, for the peers.
+template <class Region>
+void RegionBenchmark(benchmark::State& state, CRegionQuery query, Region&& region) {
+    const CScene& scene = Scene(state.range(0));
+    std::size_t q = 0;
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        const auto [x, y] = scene.bands[q++ % 256];
+        found += static_cast<std::int64_t>(region(query, x, y));
+    }
+    Keep(found);
+    state.counters["items"] = static_cast<double>(found) /
+                              static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    ReportRate(state, 1, "query");
 }
 
 // ----- ours and the brute-force scan
@@ -414,6 +463,9 @@ void BM_Edit_IndexReplace(benchmark::State& state) {
     if (done != static_cast<std::int64_t>(state.iterations())) {
         state.SkipWithError("an edit was refused");
     }
+    // What the tree holds once edits have left its nodes less than full.
+    state.counters["index bytes/item"] =
+        static_cast<double>(index.IndexBytes()) / static_cast<double>(index.Count());
     ReportRate(state, 1, "edit");
 }
 
@@ -436,6 +488,8 @@ void BM_Edit_IndexInsertRemove(benchmark::State& state) {
     if (done != 4 * static_cast<std::int64_t>(state.iterations())) {
         state.SkipWithError("an edit was refused");
     }
+    state.counters["index bytes/item"] =
+        static_cast<double>(index.IndexBytes()) / static_cast<double>(index.Count());
     ReportRate(state, 4, "edit");
 }
 
@@ -490,25 +544,43 @@ std::size_t BoostPick(const CBoostScene& scene, double x, double y) {
     return found;
 }
 
-std::size_t BoostBand(const CBoostScene& scene, double x, double y) {
+std::size_t BoostRegion(const CBoostScene& scene, CRegionQuery query, double x, double y) {
     std::size_t found = 0;
+    const auto count = boost::make_function_output_iterator([&found](const BValue&) { ++found; });
     const BBox band(BPoint(x, y), BPoint(x + kBand, y + kBand));
-    scene.tree->query(bgi::intersects(band) && bgi::satisfies([&](const BValue& value) {
-                          return bg::intersects(scene.polygons[value.second], band);
-                      }),
-                      boost::make_function_output_iterator([&found](const BValue&) { ++found; }));
+    if (query == CRegionQuery::BandCrossing) {
+        scene.tree->query(bgi::intersects(band) && bgi::satisfies([&](const BValue& value) {
+                              return bg::intersects(scene.polygons[value.second], band);
+                          }),
+                          count);
+    } else if (query == CRegionQuery::BandWithin) {
+        // A shape lies in a box exactly when its bounding box does, so the tree's own test on
+        // the items' boxes is the exact one (the library has no polygon-in-box test).
+        scene.tree->query(bgi::covered_by(band), count);
+    } else {
+        const std::vector<double> xy = LassoPoints(x, y);
+        BPolygon lasso;
+        for (std::size_t v = 0; v < xy.size(); v += 2) {
+            bg::append(lasso.outer(), BPoint(xy[v], xy[v + 1]));
+        }
+        bg::correct(lasso);
+        scene.tree->query(bgi::intersects(bg::return_envelope<BBox>(lasso)) &&
+                              bgi::satisfies([&](const BValue& value) {
+                                  return bg::intersects(scene.polygons[value.second], lasso);
+                              }),
+                          count);
+    }
     return found;
 }
 
 void CheckBoost(std::int64_t size) {
-    const CScene& scene = Scene(size);
     const CBoostScene& boost = BoostScene(size);
-    CAnswerCounts counts;
-    for (std::size_t q = 0; q < 256; ++q) {
-        counts.picks += BoostPick(boost, scene.cursors[q].first, scene.cursors[q].second);
-        counts.bands += BoostBand(boost, scene.bands[q].first, scene.bands[q].second);
-    }
-    CheckPeerCounts(size, counts);
+    CheckPeerCounts(size,
+                    CountAnswers(
+                        Scene(size), [&](double x, double y) { return BoostPick(boost, x, y); },
+                        [&](CRegionQuery query, double x, double y) {
+                            return BoostRegion(boost, query, x, y);
+                        }));
 }
 
 void BM_Pick_BoostRtree(benchmark::State& state) {
@@ -525,18 +597,21 @@ void BM_Pick_BoostRtree(benchmark::State& state) {
     ReportRate(state, 1, "pick");
 }
 
-void BM_Band_BoostRtree(benchmark::State& state) {
-    const CScene& scene = Scene(state.range(0));
+void BoostRegionBenchmark(benchmark::State& state, CRegionQuery query) {
     const CBoostScene& boost = BoostScene(state.range(0));
     CheckBoost(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.bands[q++ % 256];
-        found += static_cast<std::int64_t>(BoostBand(boost, x, y));
-    }
-    Keep(found);
-    ReportRate(state, 1, "query");
+    RegionBenchmark(state, query, [&](CRegionQuery kind, double x, double y) {
+        return BoostRegion(boost, kind, x, y);
+    });
+}
+void BM_Band_BoostRtreeCrossing(benchmark::State& state) {
+    BoostRegionBenchmark(state, CRegionQuery::BandCrossing);
+}
+void BM_Band_BoostRtreeWithin(benchmark::State& state) {
+    BoostRegionBenchmark(state, CRegionQuery::BandWithin);
+}
+void BM_Lasso_BoostRtreeCrossing(benchmark::State& state) {
+    BoostRegionBenchmark(state, CRegionQuery::LassoCrossing);
 }
 
 void BM_Build_BoostRtree(benchmark::State& state) {
@@ -639,33 +714,46 @@ std::size_t GeosPick(const CGeosScene& scene, double x, double y) {
     return query.found;
 }
 
-std::size_t GeosBand(const CGeosScene& scene, double x, double y) {
-    GEOSGeometry* band = GEOSGeom_createRectangle_r(scene.context, x, y, x + kBand, y + kBand);
-    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(scene.context, band);
-    CGeosQuery query{&scene, band, prepared, 0};
-    GEOSSTRtree_query_r(
-        scene.context, scene.tree, band,
-        [](void* item, void* data) {
-            auto* q = static_cast<CGeosQuery*>(data);
-            const auto i = reinterpret_cast<std::size_t>(item);
-            q->found += GEOSPreparedIntersects_r(q->scene->context, q->preparedProbe,
+std::size_t GeosRegion(const CGeosScene& scene, CRegionQuery query, double x, double y) {
+    GEOSGeometry* region =
+        query == CRegionQuery::LassoCrossing
+            ? GeosPolygon(scene.context, LassoPoints(x, y))
+            : GEOSGeom_createRectangle_r(scene.context, x, y, x + kBand, y + kBand);
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(scene.context, region);
+    CGeosQuery found{&scene, region, prepared, 0};
+    if (query == CRegionQuery::BandWithin) {
+        GEOSSTRtree_query_r(
+            scene.context, scene.tree, region,
+            [](void* item, void* data) {
+                auto* q = static_cast<CGeosQuery*>(data);
+                const auto i = reinterpret_cast<std::size_t>(item);
+                q->found += GEOSPreparedCovers_r(q->scene->context, q->preparedProbe,
                                                  q->scene->geometries[i]) == 1;
-        },
-        &query);
+            },
+            &found);
+    } else {
+        GEOSSTRtree_query_r(
+            scene.context, scene.tree, region,
+            [](void* item, void* data) {
+                auto* q = static_cast<CGeosQuery*>(data);
+                const auto i = reinterpret_cast<std::size_t>(item);
+                q->found += GEOSPreparedIntersects_r(q->scene->context, q->preparedProbe,
+                                                     q->scene->geometries[i]) == 1;
+            },
+            &found);
+    }
     GEOSPreparedGeom_destroy_r(scene.context, prepared);
-    GEOSGeom_destroy_r(scene.context, band);
-    return query.found;
+    GEOSGeom_destroy_r(scene.context, region);
+    return found.found;
 }
 
 void CheckGeos(std::int64_t size) {
-    const CScene& scene = Scene(size);
     const CGeosScene& geos = GeosScene(size);
-    CAnswerCounts counts;
-    for (std::size_t q = 0; q < 256; ++q) {
-        counts.picks += GeosPick(geos, scene.cursors[q].first, scene.cursors[q].second);
-        counts.bands += GeosBand(geos, scene.bands[q].first, scene.bands[q].second);
-    }
-    CheckPeerCounts(size, counts);
+    CheckPeerCounts(size, CountAnswers(
+                              Scene(size), [&](double x, double y) { return GeosPick(geos, x, y); },
+                              [&](CRegionQuery query, double x, double y) {
+                                  return GeosRegion(geos, query, x, y);
+                              }));
 }
 
 void BM_Pick_GeosStrtreePrepared(benchmark::State& state) {
@@ -682,18 +770,21 @@ void BM_Pick_GeosStrtreePrepared(benchmark::State& state) {
     ReportRate(state, 1, "pick");
 }
 
-void BM_Band_GeosStrtreePrepared(benchmark::State& state) {
-    const CScene& scene = Scene(state.range(0));
+void GeosRegionBenchmark(benchmark::State& state, CRegionQuery query) {
     const CGeosScene& geos = GeosScene(state.range(0));
     CheckGeos(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.bands[q++ % 256];
-        found += static_cast<std::int64_t>(GeosBand(geos, x, y));
-    }
-    Keep(found);
-    ReportRate(state, 1, "query");
+    RegionBenchmark(state, query, [&](CRegionQuery kind, double x, double y) {
+        return GeosRegion(geos, kind, x, y);
+    });
+}
+void BM_Band_GeosStrtreePreparedCrossing(benchmark::State& state) {
+    GeosRegionBenchmark(state, CRegionQuery::BandCrossing);
+}
+void BM_Band_GeosStrtreePreparedWithin(benchmark::State& state) {
+    GeosRegionBenchmark(state, CRegionQuery::BandWithin);
+}
+void BM_Lasso_GeosStrtreePreparedCrossing(benchmark::State& state) {
+    GeosRegionBenchmark(state, CRegionQuery::LassoCrossing);
 }
 
 void BM_Build_GeosStrtree(benchmark::State& state) {
@@ -760,24 +851,44 @@ std::unique_ptr<QGraphicsScene> MakeQtScene(const CScene& scene,
     return qtScene;
 }
 
+std::size_t QtRegion(QGraphicsScene& scene, CRegionQuery query, double x, double y) {
+    if (query == CRegionQuery::LassoCrossing) {
+        const std::vector<double> xy = LassoPoints(x, y);
+        QPolygonF lasso;
+        for (std::size_t v = 0; v < xy.size(); v += 2) {
+            lasso << QPointF(xy[v], xy[v + 1]);
+        }
+        return static_cast<std::size_t>(
+            scene.items(lasso, Qt::IntersectsItemShape, Qt::DescendingOrder).size());
+    }
+    return static_cast<std::size_t>(scene
+                                        .items(QRectF(x, y, kBand, kBand),
+                                               query == CRegionQuery::BandWithin
+                                                   ? Qt::ContainsItemShape
+                                                   : Qt::IntersectsItemShape,
+                                               Qt::DescendingOrder)
+                                        .size());
+}
+
 QGraphicsScene& QtScene(std::int64_t size) {
     static std::map<std::int64_t, std::unique_ptr<QGraphicsScene>> scenes;
     std::unique_ptr<QGraphicsScene>& made = scenes[size];
     if (!made) {
         Application();
         made = MakeQtScene(Scene(size), nullptr);
-        const CScene& scene = Scene(size);
-        CAnswerCounts counts;
-        for (std::size_t q = 0; q < 256; ++q) {
-            counts.picks += made->items(QPointF(scene.cursors[q].first, scene.cursors[q].second),
-                                        Qt::IntersectsItemShape, Qt::DescendingOrder)
-                                .size();
-            counts.bands +=
-                made->items(QRectF(scene.bands[q].first, scene.bands[q].second, kBand, kBand),
-                            Qt::IntersectsItemShape, Qt::DescendingOrder)
-                    .size();
-        }
-        CheckPeerCounts(size, counts);
+        QGraphicsScene& scene = *made;
+        CheckPeerCounts(
+            size,
+            CountAnswers(
+                Scene(size),
+                [&](double x, double y) {
+                    return static_cast<std::size_t>(
+                        scene.items(QPointF(x, y), Qt::IntersectsItemShape, Qt::DescendingOrder)
+                            .size());
+                },
+                [&](CRegionQuery query, double x, double y) {
+                    return QtRegion(scene, query, x, y);
+                }));
     }
     return *made;
 }
@@ -795,19 +906,20 @@ void BM_Pick_QtGraphicsScene(benchmark::State& state) {
     ReportRate(state, 1, "pick");
 }
 
-void BM_Band_QtGraphicsScene(benchmark::State& state) {
-    const CScene& scene = Scene(state.range(0));
+void QtRegionBenchmark(benchmark::State& state, CRegionQuery query) {
     QGraphicsScene& qtScene = QtScene(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.bands[q++ % 256];
-        found +=
-            qtScene.items(QRectF(x, y, kBand, kBand), Qt::IntersectsItemShape, Qt::DescendingOrder)
-                .size();
-    }
-    Keep(found);
-    ReportRate(state, 1, "query");
+    RegionBenchmark(state, query, [&](CRegionQuery kind, double x, double y) {
+        return QtRegion(qtScene, kind, x, y);
+    });
+}
+void BM_Band_QtGraphicsSceneCrossing(benchmark::State& state) {
+    QtRegionBenchmark(state, CRegionQuery::BandCrossing);
+}
+void BM_Band_QtGraphicsSceneWithin(benchmark::State& state) {
+    QtRegionBenchmark(state, CRegionQuery::BandWithin);
+}
+void BM_Lasso_QtGraphicsSceneCrossing(benchmark::State& state) {
+    QtRegionBenchmark(state, CRegionQuery::LassoCrossing);
 }
 
 void BM_Build_QtGraphicsScene(benchmark::State& state) {
@@ -860,18 +972,24 @@ BENCHMARK(BM_Edit_IndexReplace)->Apply(Sizes<1000, 100000>);
 BENCHMARK(BM_Edit_IndexInsertRemove)->Apply(Sizes<1000, 100000>);
 #ifdef ZEPH_BENCH_BOOST
 BENCHMARK(BM_Pick_BoostRtree)->Apply(Sizes<1000, 100000>);
-BENCHMARK(BM_Band_BoostRtree)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Band_BoostRtreeCrossing)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Band_BoostRtreeWithin)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Lasso_BoostRtreeCrossing)->Apply(Sizes<1000, 100000>);
 BENCHMARK(BM_Build_BoostRtree)->Apply(Sizes<1000, 100000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Edit_BoostRtree)->Apply(Sizes<1000, 100000>);
 #endif
 #ifdef ZEPH_BENCH_GEOS
 BENCHMARK(BM_Pick_GeosStrtreePrepared)->Apply(Sizes<1000, 100000>);
-BENCHMARK(BM_Band_GeosStrtreePrepared)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Band_GeosStrtreePreparedCrossing)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Band_GeosStrtreePreparedWithin)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Lasso_GeosStrtreePreparedCrossing)->Apply(Sizes<1000, 100000>);
 BENCHMARK(BM_Build_GeosStrtree)->Apply(Sizes<1000, 100000>)->Unit(benchmark::kMillisecond);
 #endif
 #ifdef ZEPH_BENCH_QT
 BENCHMARK(BM_Pick_QtGraphicsScene)->Apply(Sizes<1000, 100000>);
-BENCHMARK(BM_Band_QtGraphicsScene)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Band_QtGraphicsSceneCrossing)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Band_QtGraphicsSceneWithin)->Apply(Sizes<1000, 100000>);
+BENCHMARK(BM_Lasso_QtGraphicsSceneCrossing)->Apply(Sizes<1000, 100000>);
 BENCHMARK(BM_Build_QtGraphicsScene)->Apply(Sizes<1000, 100000>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Edit_QtGraphicsScene)->Apply(Sizes<1000, 100000>);
 #endif

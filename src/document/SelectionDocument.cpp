@@ -6,7 +6,6 @@
 
 #include "document/GeometrySetReading.h"
 #include "platform/InvalidArgument.h"
-#include "platform/MappedText.h"
 #include "platform/OpenFile.h"
 #include "xml/XmlName.h"
 
@@ -331,43 +330,24 @@ std::string SystemReason(int error) {
 CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path,
                                                CGeometrySet& set) {
     constexpr std::size_t kLimitBytes = 2 * (CXmlParser::MaxLength + 1);
-    // A regular file's UTF-16LE bytes are the document's code units where they lie: mapped,
-    // they are read in place, with no copy and no fresh memory for the text.
-    if constexpr (std::endian::native == std::endian::little) {
-        const detail::CMappedText mapped(path);
-        if (mapped.Mapped()) {
-            if (mapped.Size() > kLimitBytes) {
-                detail::ThrowInvalidArgument(
-                    "a document longer than CXmlParser::MaxLength code units");
-            }
-            if (IsUtf8Markup(mapped.Bytes(), mapped.Size())) {
-                return Utf8Failure();
-            }
-            const std::u16string_view text(reinterpret_cast<const char16_t*>(mapped.Bytes()),
-                                           mapped.Size() / 2);
-            std::size_t lead = 0;
-            CSelectionDocumentResult failure;
-            if (!JudgeMark(text, lead, failure)) {
-                return failure;
-            }
-            return LoadText(text, lead, set);
-        }
-    }
     const CFilePointer file(detail::OpenFile(path, false));
     if (!file) {
         return Failure(E_FAIL, SelectionDocumentPart::File,
                        "cannot open the file: " + SystemReason(errno));
     }
-    // The bytes go straight into the code units' storage. A regular file's size is known
-    // beforehand; anything else (a pipe) grows the buffer as it is read.
+    // The bytes go straight from the system into the code units' storage, with no buffer of
+    // the stream's own between them. They are read, never mapped: a mapped file that another
+    // process shortens faults on the pages it lost, whereas a read only comes back short.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    // A regular file's size is known beforehand, so its storage is allocated once; anything
+    // else (a pipe) grows the buffer as it is read. The size is only a guess: a file that
+    // changes meanwhile is read as far as it reaches, grown past it or ended short of it.
     std::error_code error;
-    const std::uintmax_t expected = std::filesystem::file_size(path, error);
-    // Sizes a 32-bit size_t cannot hold with room to spare are read as a stream is.
-    const std::uintmax_t presizeLimit = std::min<std::uintmax_t>(
-        std::uintmax_t{1} << 40, std::numeric_limits<std::size_t>::max() / 4);
-    CDocumentUnits units(!error && expected < presizeLimit
-                             ? static_cast<std::size_t>(expected) / 2 + 1
-                             : std::size_t{32768});
+    const std::uintmax_t announced = std::filesystem::file_size(path, error);
+    if (!error && announced > kLimitBytes) {
+        detail::ThrowInvalidArgument("a document longer than CXmlParser::MaxLength code units");
+    }
+    CDocumentUnits units(!error ? static_cast<std::size_t>(announced) / 2 + 1 : std::size_t{32768});
     std::size_t byteCount = 0;
     // The first code unit is judged before anything else is read, so an endless stream that
     // cannot be a document (/dev/zero) is refused at once; and reading stops once the text is
@@ -398,7 +378,7 @@ CSelectionDocumentResult LoadSelectionDocument(const std::filesystem::path& path
             }
             continue;
         }
-        units.Grow(units.Capacity() * 2, (byteCount + 1) / 2);
+        units.Grow(std::min(units.Capacity() * 2, kLimitBytes / 2 + 1), (byteCount + 1) / 2);
     }
     if (std::ferror(file.get())) {
         return Failure(E_FAIL, SelectionDocumentPart::File,

@@ -2,6 +2,7 @@
 
 #include "geometry/SegmentTests.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
@@ -84,27 +85,38 @@ OutlineLocation Locate(std::span<const CStripPoint> points, double x, double y, 
         return OutlineLocation::Outside;
     }
     const double reach = tolerance > 0 ? tolerance : 0.0;
+    // A point or segment farther than this on one axis is beyond reach whatever the rounding
+    // of its distance, which is then not worth measuring; the margin grows with the
+    // coordinates, whose rounding it covers.
+    const double margin = reach + 8 * DBL_EPSILON * (std::fabs(x) + std::fabs(y) + reach) + DBL_MIN;
     for (const CStripPoint p : points) {
-        if (std::hypot(x - p.x, y - p.y) <= reach) {
+        if (std::fabs(p.x - x) <= margin + 8 * DBL_EPSILON * std::fabs(p.x) &&
+            std::fabs(p.y - y) <= margin + 8 * DBL_EPSILON * std::fabs(p.y) &&
+            std::hypot(x - p.x, y - p.y) <= reach) {
             return OutlineLocation::OnVertex;
         }
     }
     bool onOutline = false;
+    bool inside = false;
     ForEachSegment(points, form, [&](std::ptrdiff_t, const double* p, const double* q) {
-        onOutline = onOutline || (!HasNaN(p, q) && SegmentWithin(x, y, p, q, reach));
+        inside ^= RightwardCrossing(x, y, p, q);
+        if (onOutline) {
+            return;
+        }
+        const double slack =
+            margin + 8 * DBL_EPSILON *
+                         (std::fabs(p[0]) + std::fabs(q[0]) + std::fabs(p[1]) + std::fabs(q[1]));
+        if ((p[0] - x > slack && q[0] - x > slack) || (x - p[0] > slack && x - q[0] > slack) ||
+            (p[1] - y > slack && q[1] - y > slack) || (y - p[1] > slack && y - q[1] > slack)) {
+            return;
+        }
+        onOutline = !HasNaN(p, q) && SegmentWithin(x, y, p, q, reach);
     });
     if (onOutline) {
         return OutlineLocation::OnOutline;
     }
-    if (!Encloses(points, form)) {
-        return OutlineLocation::Outside;
-    }
-    bool inside = false;
-    ForEachSegment(points, OutlineForm::Ring,
-                   [&](std::ptrdiff_t, const double* p, const double* q) {
-                       inside ^= RightwardCrossing(x, y, p, q);
-                   });
-    return inside ? OutlineLocation::Inside : OutlineLocation::Outside;
+    // A ring's closing segment is among the segments; a strip encloses only when closed.
+    return Encloses(points, form) && inside ? OutlineLocation::Inside : OutlineLocation::Outside;
 }
 
 CSegmentHit FirstIntersection(std::span<const CStripPoint> points, double x1, double y1, double x2,

@@ -37,6 +37,9 @@ constexpr int kBlock = 16;
 constexpr int kWalkedBlocks = 4;
 constexpr int kWalkedPointBlocks = 2;
 
+// The most blocks of a point query that pass without a box after a box that decided nothing.
+constexpr int kMostBoxRest = 7;
+
 struct CRange {
     double min, max;
 };
@@ -70,11 +73,59 @@ CRange BlockRange(const double* xy, int axis) noexcept {
     return {Smaller(last, Smaller(even.min, odd.min)), Larger(last, Larger(even.max, odd.max))};
 }
 
+// The box of the kBlock + 1 points from `xy`, and whether it can be trusted: false when a
+// coordinate is NaN (or the sum of the coordinates overflows), which sends the block to the
+// exact tests.
+struct CBlockBox {
+    double minX, minY, maxX, maxY;
+    bool finite;
+};
+
+#ifdef __SSE2__
+// In two chains, even and odd points, that do not wait on each other.
+CBlockBox BlockBox(const double* xy) noexcept {
+    __m128d least[2] = {_mm_loadu_pd(xy), _mm_loadu_pd(xy + 2)};
+    __m128d most[2] = {least[0], least[1]};
+    __m128d sum[2] = {least[0], least[1]};
+    for (int k = 2; k < kBlock; k += 2) {
+        for (int chain = 0; chain < 2; ++chain) {
+            const __m128d p = _mm_loadu_pd(xy + 2 * (k + chain));
+            least[chain] = _mm_min_pd(least[chain], p);
+            most[chain] = _mm_max_pd(most[chain], p);
+            sum[chain] = _mm_add_pd(sum[chain], p);
+        }
+    }
+    const __m128d last = _mm_loadu_pd(xy + 2 * kBlock);
+    alignas(16) double lo[2];
+    alignas(16) double hi[2];
+    alignas(16) double total[2];
+    _mm_store_pd(lo, _mm_min_pd(_mm_min_pd(least[0], least[1]), last));
+    _mm_store_pd(hi, _mm_max_pd(_mm_max_pd(most[0], most[1]), last));
+    _mm_store_pd(total, _mm_add_pd(_mm_add_pd(sum[0], sum[1]), last));
+    return {lo[0], lo[1], hi[0], hi[1], std::isfinite(total[0] + total[1])};
+}
+#else
+CBlockBox BlockBox(const double* xy) noexcept {
+    CBlockBox box{xy[0], xy[1], xy[0], xy[1], true};
+    double sum = 0;
+    for (int k = 0; k <= kBlock; ++k) {
+        const double x = xy[2 * k];
+        const double y = xy[2 * k + 1];
+        box.minX = Smaller(x, box.minX);
+        box.maxX = Larger(x, box.maxX);
+        box.minY = Smaller(y, box.minY);
+        box.maxY = Larger(y, box.maxY);
+        sum += x + y;
+    }
+    box.finite = std::isfinite(sum);
+    return box;
+}
+#endif
+
 // What a block of kBlock segments contributes to RelationshipToPoint.
 struct CBlockCount {
-    bool exact;     // some segment may need its full verdict: walk the block
-    int crossings;  // otherwise, a number of crossings with the parity of the block's
-    bool straddles; // some segment has ends on both sides of T's x
+    bool exact;    // some segment may need its full verdict: walk the block
+    int crossings; // otherwise, a number of crossings with the parity of the block's
 };
 
 #ifdef __SSE2__
@@ -141,11 +192,7 @@ CBlockCount BlockCrossings(const double* xy, double x, double y) noexcept {
         _mm_and_pd(_mm_cmplt_pd(bound, leastO),
                    _mm_cmplt_pd(_mm_andnot_pd(sign, sumO), _mm_set1_pd(kInfinity)));
     const int parityBits = _mm_movemask_pd(parity);
-    // Points on both sides of T's x, in either lane.
-    const __m128d zero = _mm_setzero_pd();
-    const bool straddles = _mm_movemask_pd(_mm_cmplt_pd(leastX, zero)) != 0 &&
-                           _mm_movemask_pd(_mm_cmpgt_pd(mostX, zero)) != 0;
-    return {_mm_movemask_pd(clear) != 3, (parityBits & 1) + (parityBits >> 1), straddles};
+    return {_mm_movemask_pd(clear) != 3, (parityBits & 1) + (parityBits >> 1)};
 }
 #else
 // The portable first pass: every segment is evaluated the same way, without a branch, by the
@@ -156,7 +203,6 @@ CBlockCount BlockCrossings(const double* xy, double x, double y) noexcept {
 CBlockCount BlockCrossings(const double* xy, double tx, double ty) noexcept {
     double crossings = 0;
     double special = 0;
-    double straddles = 0;
     for (int k = 0; k < kBlock; ++k) {
         const double px = xy[2 * k];
         const double py = xy[2 * k + 1];
@@ -170,9 +216,8 @@ CBlockCount BlockCrossings(const double* xy, double tx, double ty) noexcept {
         const bool inBand = (dv >= -CPointStrip::EdgeBand) & (dv <= CPointStrip::EdgeBand);
         crossings += (between & !passes & (belowEnds | belowLine)) ? 1.0 : 0.0;
         special += ((tx == px) | (tx == qx) | (between & !belowEnds & inBand)) ? 1.0 : 0.0;
-        straddles += between ? 1.0 : 0.0;
     }
-    return {special > 0, static_cast<int>(crossings), straddles > 0};
+    return {special > 0, static_cast<int>(crossings)};
 }
 #endif
 
@@ -293,25 +338,60 @@ CRayLocation RelationshipToPoint(std::span<const CStripPoint> points, double x, 
     const double blockX = x == 0 ? -0.0 : x;
     std::ptrdiff_t crossings = 0;
     int passedBlocks = 0;
-    // The range screen pays only where blocks lie beside T; after a block with a segment
-    // across T's x it rests until a block without one.
-    bool screen = true;
+    bool besideLast = true;
+    int boxRest = 0;
+    int boxBackoff = 0;
     for (std::ptrdiff_t i = 0; i < segments;) {
         const std::ptrdiff_t blockEnd = segments - i >= kBlock ? i + kBlock : segments;
         if (blockEnd - i == kBlock) {
-            if (screen) {
-                const CRange range = BlockRange(PointAt(buffer, i), 0);
+            // A block wholly beside T, or wholly below it, holds nothing for the upward ray. In
+            // a block wholly above T every segment crosses the ray exactly when its ends lie on
+            // either side of T's x (the right end may be on it), and along the chain of the
+            // block's segments those crossings telescope to its two ends. While blocks lie
+            // beside T (a smooth ring away from the query), the screen on x alone is the
+            // cheaper one.
+            const double* first = PointAt(buffer, i);
+            if (besideLast) {
+                const CRange range = BlockRange(first, 0);
                 if (range.max < x || range.min > x) {
                     i = blockEnd;
                     continue;
                 }
             }
+            besideLast = false;
+            if (boxRest > 0) {
+                --boxRest;
+            } else {
+                const CBlockBox box = BlockBox(first);
+                if (box.finite) {
+                    if (box.maxX < x || box.minX > x) {
+                        besideLast = true;
+                        boxBackoff = 0;
+                        i = blockEnd;
+                        continue;
+                    }
+                    if (box.maxY < y) {
+                        boxBackoff = 0;
+                        i = blockEnd;
+                        continue;
+                    }
+                    if (box.minY > y) {
+                        crossings += (first[0] < x) != (PointAt(buffer, blockEnd)[0] < x) ? 1 : 0;
+                        boxBackoff = 0;
+                        i = blockEnd;
+                        continue;
+                    }
+                }
+                // Where boxes decide nothing (a scribble's blocks span the outline), they rest
+                // for longer and longer runs of blocks.
+                boxBackoff = boxBackoff * 2 + 1 < kMostBoxRest ? boxBackoff * 2 + 1 : kMostBoxRest;
+                boxRest = boxBackoff;
+            }
             // A block that cannot be passed over is counted whole without branches; only a
             // block holding a segment that may need its full verdict is walked segment by
             // segment.
             if (++passedBlocks > kWalkedPointBlocks) {
-                const CBlockCount counted = BlockCrossings(PointAt(buffer, i), blockX, y);
-                screen = !counted.straddles;
+                const CBlockCount counted = BlockCrossings(first, blockX, y);
                 if (!counted.exact) {
                     crossings += counted.crossings;
                     i = blockEnd;

@@ -110,6 +110,16 @@ CPreparedOutline::CCellRange CPreparedOutline::CellsOf(double minX, double minY,
     return {ColumnOf(minX), RowOf(minY), ColumnOf(maxX), RowOf(maxY)};
 }
 
+// The map onto cells is monotone, so a segment's cells run from the cell of its lesser end
+// to that of its greater one on each axis.
+CPreparedOutline::CCellRange CPreparedOutline::SegmentCells(const CPointCells& cellOf,
+                                                            std::size_t segment) noexcept {
+    const CCell p = cellOf[segment];
+    const CCell q = cellOf[segment + 1];
+    return {std::min(p.column, q.column), std::min(p.row, q.row), std::max(p.column, q.column),
+            std::max(p.row, q.row)};
+}
+
 std::size_t CPreparedOutline::IndexBytes() const noexcept {
     const auto bytes = [](const auto& list) { return list.capacity() * sizeof(list[0]); };
     return bytes(segmentStart) + bytes(segments) + bytes(upStart) + bytes(upVertices) +
@@ -221,14 +231,13 @@ bool CPreparedOutline::Build() {
             return false;
         }
         if (4 * estimate + 12 * cells <= budget) {
-            // The map onto cells is monotone, so a segment's cells run from the cell of its
-            // lesser end to that of its greater one on each axis.
-            for (std::size_t j = 0; j < n; ++j) {
-                cellOf[j] = {ColumnOf(points[j].x), RowOf(points[j].y)};
-            }
+            // Each point's cell once, and the cells of each segment's box counted as it
+            // passes; an early end leaves the cells unused.
             CIndexList counts(static_cast<std::size_t>(columns) * rows + 1, 0);
             double entries = 0;
+            cellOf[0] = {ColumnOf(points[0].x), RowOf(points[0].y)};
             for (std::size_t i = 0; i < segmentCount; ++i) {
+                cellOf[i + 1] = {ColumnOf(points[i + 1].x), RowOf(points[i + 1].y)};
                 if (valid[i] == 0) {
                     continue;
                 }
@@ -259,14 +268,6 @@ bool CPreparedOutline::Build() {
         }
         cellTarget = std::max(1.0, std::floor(cellTarget / 2));
     }
-}
-
-CPreparedOutline::CCellRange CPreparedOutline::SegmentCells(const CPointCells& cellOf,
-                                                            std::size_t segment) noexcept {
-    const CCell p = cellOf[segment];
-    const CCell q = cellOf[segment + 1];
-    return {std::min(p.column, q.column), std::min(p.row, q.row), std::max(p.column, q.column),
-            std::max(p.row, q.row)};
 }
 
 void CPreparedOutline::FillCells(const std::vector<std::uint8_t>& valid, const CPointCells& cellOf,

@@ -206,7 +206,9 @@ void CBoundsTree::Build(std::span<const CEntry> entries, std::uint32_t itemLimit
 void CBoundsTree::Reserve(std::size_t spareNodes) {
     const std::size_t spare = nodes.capacity() - nodes.size() + freeCount;
     if (spare < spareNodes) {
-        nodes.reserve(std::max(nodes.size() + spareNodes, 2 * nodes.capacity()));
+        // Growing by an eighth keeps appending amortised constant-time without doubling the
+        // tree's memory at the first split after a packed build.
+        nodes.reserve(nodes.capacity() + std::max(spareNodes, nodes.capacity() / 8));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Prefetch.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -148,11 +149,17 @@ void CBoundsTree::Search(double minX, double minY, double maxX, double maxY, Vis
         const CNode& node = nodes[stack[--top]];
         // Every entry is tested without a branch (vacant ones hold NaN boxes), which lets
         // the compiler test them in vector lanes.
+        // Every entry is tested without a branch (vacant ones hold NaN boxes, which fail),
+        // as a float overlap per axis that the compiler can take in vector lanes.
+        float overlap[kMaxEntries];
+        for (int i = 0; i < kMaxEntries; ++i) {
+            const float x = std::min(node.maxX[i], query.maxX) - std::max(node.minX[i], query.minX);
+            const float y = std::min(node.maxY[i], query.maxY) - std::max(node.minY[i], query.minY);
+            overlap[i] = std::min(x, y);
+        }
         std::uint32_t hits = 0;
         for (int i = 0; i < kMaxEntries; ++i) {
-            const bool hit = (node.minX[i] <= query.maxX) & (query.minX <= node.maxX[i]) &
-                             (node.minY[i] <= query.maxY) & (query.minY <= node.maxY[i]);
-            hits |= static_cast<std::uint32_t>(hit) << i;
+            hits |= static_cast<std::uint32_t>(overlap[i] >= 0.0f) << i;
         }
         if (node.level == 0) {
             for (; hits != 0; hits &= hits - 1) {

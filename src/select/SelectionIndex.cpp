@@ -376,18 +376,32 @@ void CSelectionIndex::Select(const CGeometrySet& region, SelectionMode mode, boo
     detail::CCandidates candidates;
     std::vector<std::uint32_t>& list = candidates.List();
     // With one rectangle as the region, an item whose box lies inside it matches in every
-    // mode: the box holds the whole item. Such items need no exact test.
+    // mode: the box holds the whole item. Such items need no exact test. In the modes that
+    // ask for an item inside a region shape, an item whose box does not lie inside that
+    // shape's box cannot match it; the box is taken a little larger (by 2^-24 of its largest
+    // coordinate and the least single-precision step, beyond what rounding in a circle's
+    // bounds or tests can reach) and rounded outward as the tree's boxes are.
     const bool oneBox = regions.size() == 1 && regions.front()->Box();
+    const bool inside = mode == SelectionMode::Within || mode == SelectionMode::BoundsWithin;
     for (const CShapeRecordPtr& shape : regions) {
         const double minX = shape->MinX();
         const double minY = shape->MinY();
         const double maxX = shape->MaxX();
         const double maxY = shape->MaxY();
+        const double margin = 0x1p-24 * std::max({std::fabs(minX), std::fabs(minY), std::fabs(maxX),
+                                                  std::fabs(maxY)}) +
+                              std::numeric_limits<float>::denorm_min();
+        const detail::CFloatBox outer =
+            detail::CFloatBox::Around(minX - margin, minY - margin, maxX + margin, maxY + margin);
         state->tree.Search(minX, minY, maxX, maxY,
                            [&](std::uint32_t slot, const detail::CFloatBox& box) {
-                               const bool inside = oneBox && minX <= box.minX && box.maxX <= maxX &&
-                                                   minY <= box.minY && box.maxY <= maxY;
-                               list.push_back(inside ? slot | detail::kSure : slot);
+                               if (inside && !(outer.minX <= box.minX && box.maxX <= outer.maxX &&
+                                               outer.minY <= box.minY && box.maxY <= outer.maxY)) {
+                                   return;
+                               }
+                               const bool sure = oneBox && minX <= box.minX && box.maxX <= maxX &&
+                                                 minY <= box.minY && box.maxY <= maxY;
+                               list.push_back(sure ? slot | detail::kSure : slot);
                            });
     }
     if (regions.size() > 1) {

@@ -1,9 +1,11 @@
 #include <ZephSelection/document/SelectionDocument.h>
 #include <ZephSelection/platform/MemoryStream.h>
+#include <ZephSelection/platform/StatusException.h>
 #include <ZephSelection/sets/GeometrySet.h>
 #include <ZephSelection/shapes/GeometryCircle.h>
 #include <ZephSelection/shapes/GeometryPolygon.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
+#include <ZephSelection/xml/XmlParser.h>
 
 #include "support/CaseName.h"
 #ifndef _WIN32
@@ -15,11 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace zeph {
 namespace {
@@ -407,9 +415,9 @@ protected:
     }
 };
 
-// A file loads as its bytes do, whether it is read where it lies or read into memory: every
-// case of the table, and each once more with enough white space after it that its size is a
-// whole number of memory pages, which leaves no room after the text for its end.
+// A file loads as its bytes do: every case of the table, and each once more with white space
+// after it up to a size that is a whole number of memory pages, where the text's storage ends
+// just before the zero code unit that follows it.
 TEST_F(SelectionDocumentFileTest, FileLoadsAsItsBytesDoWhateverItsSize) {
     const std::filesystem::path path = folder / "case.xml";
     for (const LoadCase& c : LoadCases()) {
@@ -431,6 +439,65 @@ TEST_F(SelectionDocumentFileTest, FileLoadsAsItsBytesDoWhateverItsSize) {
         }
     }
 }
+
+#ifdef __linux__
+// What is not a regular file is read as it arrives, into storage that grows as the bytes come:
+// every case of the table, and a document many times longer than the storage first taken,
+// read from a pipe (through its /proc/self/fd name) load as their bytes do.
+TEST_F(SelectionDocumentFileTest, PipeLoadsAsItsBytesDo) {
+    struct Document {
+        std::string name;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Document> documents;
+    for (const LoadCase& c : LoadCases()) {
+        documents.push_back({c.name, c.bytes});
+    }
+    CGeometrySet large;
+    std::vector<double> xy;
+    for (int i = 0; i < 8000; ++i) {
+        xy.insert(xy.end(), {500000.25 + i, 5400000.5 + (i % 7)});
+    }
+    xy.insert(xy.end(), {500000.25, 5400100.5});
+    ASSERT_TRUE(large.Add(*new CGeometryPolygon(xy.data(), static_cast<int>(xy.size() / 2))));
+    Document longDocument{"a document longer than the storage first taken", {}};
+    ASSERT_TRUE(SaveSelectionDocument(large, longDocument.bytes).Succeeded());
+    ASSERT_GT(longDocument.bytes.size(), std::size_t{4} * 65536);
+    documents.push_back(std::move(longDocument));
+
+    for (const Document& c : documents) {
+        SCOPED_TRACE(c.name);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        // The whole document fits in the pipe, so it is written before the load begins.
+        ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20), static_cast<int>(c.bytes.size()));
+        ASSERT_EQ(::write(ends[1], c.bytes.data(), c.bytes.size()),
+                  static_cast<ssize_t>(c.bytes.size()));
+        ::close(ends[1]);
+        const std::filesystem::path path = "/proc/self/fd/" + std::to_string(ends[0]);
+        ExpectLoadsAsTheBytesDo(
+            c.bytes, [&](CGeometrySet& set) { return LoadSelectionDocument(path, set); });
+        ::close(ends[0]);
+    }
+}
+#endif
+
+#ifndef _WIN32
+// A regular file whose size already passes the loader's limit is refused before any of it is
+// read or any storage is taken for it: the file here is sparse, so it costs no disk.
+TEST_F(SelectionDocumentFileTest, FileLongerThanTheLimitIsRefusedByItsSize) {
+    const std::filesystem::path path = folder / "long.xml";
+    Write(path, Bytes("<GeometrySet>"));
+    std::filesystem::resize_file(path, 2 * (std::uintmax_t{CXmlParser::MaxLength} + 1) + 2);
+    CGeometrySet set;
+    try {
+        (void)LoadSelectionDocument(path, set);
+        ADD_FAILURE() << "the load did not refuse the file";
+    } catch (const CStatusException& error) {
+        EXPECT_EQ(error.Status(), E_INVALIDARG);
+    }
+}
+#endif
 
 TEST_F(SelectionDocumentFileTest, SaveThenLoadGivesTheSameDocument) {
     CGeometrySet set;

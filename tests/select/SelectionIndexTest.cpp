@@ -297,6 +297,32 @@ TEST_F(SelectionIndexTest, CallbacksAndOutputIteratorsGetTheSameAnswer) {
     EXPECT_EQ(keys[0], 2u);
 }
 
+TEST_F(SelectionIndexTest, PointLikeItemsAndRegionsAnswerAsThePredicatesDo) {
+    // Shapes of no extent at the origin, where a bound's rounding step is the smallest there
+    // is, against regions of no extent there too.
+    const CGeometrySet items = MakeSet({Circle(0, 0, 0), Rectangle(0, 0, 0, 0), Polygon({0, 0}),
+                                        Polyline({0, 0, 0, 0}), Circle(1e-300, 0, 1e-300)});
+    CSelectionIndex index;
+    index.Build(items);
+    for (const ShapeMaker& region :
+         {Rectangle(0, 0, 0, 0), Circle(0, 0, 0), Polygon({0, 0}), Polyline({0, 0, 0, 0})}) {
+        const CGeometrySet set = MakeSet({region});
+        for (const SelectionMode mode : Modes) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            std::vector<Key> expected;
+            Key key = 0;
+            for (const CGeometryMemberObject& item : items) {
+                if (ShapeMatchesRegion(item, set, mode)) {
+                    expected.insert(expected.begin(), key);
+                }
+                ++key;
+            }
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(index.Select(set, mode), expected);
+        }
+    }
+}
+
 TEST_F(SelectionIndexTest, BuildRefusesNullShapesAndRepeatedKeysLeavingTheIndexAsItWas) {
     CSelectionIndex index;
     index.Build(MakeSet({Rectangle(0, 0, 10, 10)}));

@@ -379,6 +379,7 @@ int RunRender(const std::string& file, const std::string& out,
     // The picture walks the points more than once (for its frame, for the room its numbers
     // leave them, to draw them) and has each one classified as it draws it.
     const std::size_t pointCount = argumentXy.size() / 2 + (filePoints ? filePoints->Count() : 0);
+    outlines.ExpectQueries(pointCount);
     picture.AddPoints(
         pointCount,
         [&](const std::function<void(double, double)>& visit) {
@@ -392,8 +393,7 @@ int RunRender(const std::string& file, const std::string& out,
         [&](double x, double y) {
             auto relationship = zeph::CPointStrip::PointOutside;
             for (std::size_t m = 0; m < outlines.Count(); ++m) {
-                relationship =
-                    Strongest(relationship, outlines.Get(m).strip.RelationshipToPoint(x, y));
+                relationship = Strongest(relationship, outlines.RelationshipToPoint(m, x, y));
             }
             return relationship;
         });

@@ -18,18 +18,31 @@ COutlineCache::COutlineCache(const zeph::CGeometrySet& set, double chordToleranc
     considered.resize(members.size());
 }
 
+namespace {
+
+// Preparing costs some tens of walked vertices per vertex, so it pays for an outline asked
+// about many points.
+constexpr std::size_t kLeastPreparedPoints = 256;
+constexpr std::size_t kLeastQueries = 64;
+
+} // namespace
+
+void COutlineCache::ExpectQueries(std::size_t queries) noexcept {
+    if (expected < kLeastQueries && queries >= kLeastQueries) {
+        budget *= 2;
+    }
+    expected = queries;
+}
+
 zeph::CPointStrip::PointRelationship COutlineCache::RelationshipToPoint(std::size_t index, double x,
                                                                         double y) {
     if (prepared[index]) {
         return prepared[index]->RelationshipToPoint(x, y);
     }
     const Outline& outline = Get(index);
-    // Preparing costs some tens of walked vertices per vertex, so it pays for an outline
-    // asked about many points; only a kept outline keeps its index, and the indexes have a
-    // budget as large as the outlines' own (an index takes at most 24 bytes a vertex, its
-    // outline 16, the document's text more than both).
-    constexpr std::size_t kLeastPreparedPoints = 256;
-    constexpr std::size_t kLeastQueries = 64;
+    // Only a kept outline keeps its index, and the indexes have a budget as large as the
+    // outlines' own (an index takes at most 24 bytes a vertex, its outline 16, the document's
+    // text more than both).
     if (!considered[index] && kept[index] && expected >= kLeastQueries &&
         static_cast<std::size_t>(outline.strip.Count()) >= kLeastPreparedPoints) {
         considered[index] = true;

@@ -25,10 +25,11 @@ public:
     /// until the next call. Throws a document error when tessellating runs out of memory.
     const Outline& Get(std::size_t index);
 
-    /// Prepares each kept outline for `queries` questions when that pays: a long outline asked
-    /// about many points is indexed once instead of walked each time, the indexes kept within
-    /// a budget as large as the outlines'.
-    void ExpectQueries(std::size_t queries) noexcept { expected = queries; }
+    /// Prepares the cache for `queries` questions. For many of them, outlines are kept within
+    /// twice the budget, since tessellating a member again for every point costs far more than
+    /// the room saved, and a long outline is indexed once instead of walked each time, the
+    /// indexes kept within a budget as large again.
+    void ExpectQueries(std::size_t queries) noexcept;
 
     /// The relationship of (`x`, `y`) to the outline of the member numbered `index`, exactly
     /// as its strip gives it, through the outline's index where it has one. Throws as `Get`.

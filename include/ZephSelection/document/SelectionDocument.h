@@ -70,16 +70,17 @@ struct CSelectionDocumentResult {
 /// FF FE; a big-endian mark, an odd number of bytes or a zero code unit is refused. White
 /// space, comments and processing instructions may stand before and after the set element,
 /// whatever its name; anything else there, and a set end tag, comment or instruction cut off
-/// before its ">", is refused. Shapes read before a failure stay in `set`. Where the system
-/// maps files (not on Windows), a regular file is mapped and its text read where it lies, with
-/// no copy (a file that another process shortens meanwhile raises SIGBUS, as any mapped file
-/// does); otherwise the file's bytes are read once into the text the parser walks, so
-/// loading holds one copy of the document.
+/// before its ">", is refused. Shapes read before a failure stay in `set`. The file's bytes
+/// are read once, straight into the text the parser walks, so loading holds one copy of the
+/// document; the file is read, not mapped, so a file that another process shortens or extends
+/// meanwhile is loaded as far as the read reaches (usually a document cut off, refused as
+/// such), never a fault in the host.
 /// The file is judged as it arrives: one whose first code unit (after the mark) is neither '<'
 /// nor white space is refused without reading the rest, so an endless stream such as
 /// /dev/zero ends at once. Exhausted memory raises `std::bad_alloc`; a document longer than
 /// `CXmlParser::MaxLength` code units (the loader's limit, about 4 GiB) raises
-/// `CStatusException(E_INVALIDARG)` once reading passes that length, as the parser does.
+/// `CStatusException(E_INVALIDARG)`, as the parser does: a regular file whose size says so
+/// before anything is read, any other file once reading passes that length.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 LoadSelectionDocument(const std::filesystem::path& path, CGeometrySet& set);
 

@@ -45,9 +45,10 @@ enum class SelectionMode {
 ///   an item that only several overlapping shapes cover together is not within. A region
 ///   shape without area (a polyline, a collapsed rectangle) holds within it only items that
 ///   lie on its segments.
-/// - Rounding of the distances aside, Within and Crossing are exact; BoundsWithin and
-///   BoundsCrossing compare the boxes that the shapes' own `Bounds` give (a circle's widened
-///   by one rounding step, so that it holds the whole disk).
+/// - Rounding of the distances (and of the midpoint at which Within tests each piece of an
+///   item's edge between the region's vertices) aside, Within and Crossing are exact;
+///   BoundsWithin and BoundsCrossing compare the boxes that the shapes' own `Bounds` give (a
+///   circle's widened by one rounding step, so that it holds the whole disk).
 
 /// True when the point (`x`, `y`) lies in `shape` or within `tolerance` (in drawing units) of
 /// it, by Euclidean distance: inside a circle, rectangle or polygon, or near its outline;

@@ -58,12 +58,13 @@ private:
     TLIBATTR* attributes = nullptr;
 };
 
-// The system's automation marshaler finds the file of an interface's type library under the
-// neutral locale alone ("TypeLib\{guid}\1.0\0\win64" in a 64-bit process, "...\win32" in a
-// 32-bit one), while the system's registration writes the library's own locale only. So
-// registration adds the neutral locale's key for the same file when the library has another
-// locale, and unregistration removes it first; without it no interface of the library could
-// be called from another apartment or process.
+// The system's automation marshaler (Wine's, at least) finds the file of an interface's type
+// library under the neutral locale alone ("TypeLib\{guid}\1.0\0\win64" in a 64-bit process,
+// "...\win32" in a 32-bit one), while the system's registration writes the library's own
+// locale only. So registration adds the neutral locale's key for the same file when the
+// library has another locale, and unregistration removes it first; without it a host's object
+// implementing one of the library's interfaces cannot be called from another apartment or
+// process (marshaling fails with E_FAIL).
 //
 // The folder of that key, "TypeLib\{guid}\<major>.<minor>\0", with the version in
 // hexadecimal as the system writes it.
