@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <random>
 
 #include <sys/wait.h>
@@ -53,7 +54,7 @@ protected:
         return tree;
     }
 
-    const std::u16string* RegisteredPath(const CRegistryTree& tree) const {
+    std::optional<std::u16string> RegisteredPath(const CRegistryTree& tree) const {
         return tree.FindValue(detail::TypeLibraryVersionKey(detail::kZephSelectionLibraryId, 1, 0) +
                                   u"\\409\\win32",
                               u"");
@@ -143,12 +144,12 @@ TEST_F(ZephSelectionModuleTest, RegisterThenUnregisterRestoresTheStore) {
 
     ASSERT_EQ(module.dllRegisterServer(), S_OK);
     const CRegistryTree registered = ReadStore();
-    const std::u16string* path = RegisteredPath(registered);
-    ASSERT_NE(path, nullptr);
+    const std::optional<std::u16string> path = RegisteredPath(registered);
+    ASSERT_NE(path, std::nullopt);
     EXPECT_EQ(Narrow(*path), test::BuiltLibraryPath());
-    const std::u16string* helpDirectory = registered.FindValue(
+    const std::optional<std::u16string> helpDirectory = registered.FindValue(
         detail::TypeLibraryVersionKey(detail::kZephSelectionLibraryId, 1, 0) + u"\\HELPDIR", u"");
-    ASSERT_NE(helpDirectory, nullptr);
+    ASSERT_NE(helpDirectory, std::nullopt);
     EXPECT_EQ(*helpDirectory, path->substr(0, path->rfind(u'/') + 1));
     registered.ForEachValue([](const detail::CRegistryValue& value) {
         SCOPED_TRACE(Narrow(value.key));
@@ -177,8 +178,8 @@ TEST_F(ZephSelectionModuleTest, LibraryWithoutReadableTypeLibraryUsesTheTlbBesid
                                      test::ReadFileBytes(test::BuiltTypeLibraryPath())));
     ASSERT_EQ(module.dllRegisterServer(), S_OK);
     const CRegistryTree registered = ReadStore();
-    const std::u16string* path = RegisteredPath(registered);
-    ASSERT_NE(path, nullptr);
+    const std::optional<std::u16string> path = RegisteredPath(registered);
+    ASSERT_NE(path, std::nullopt);
     EXPECT_EQ(Narrow(*path), folder + "/libZephSelection.tlb");
     EXPECT_EQ(module.dllUnregisterServer(), S_OK);
     EXPECT_EQ(ReadStore(), CRegistryTree());
@@ -202,8 +203,8 @@ TEST_F(ZephSelectionModuleTest, InstalledModuleFallsBackToTheInstalledTlb) {
     ASSERT_TRUE(loaded.IsLoaded()) << loaded.Error();
     ASSERT_EQ(loaded.dllRegisterServer(), S_OK);
     const CRegistryTree registered = ReadStore();
-    const std::u16string* path = RegisteredPath(registered);
-    ASSERT_NE(path, nullptr);
+    const std::optional<std::u16string> path = RegisteredPath(registered);
+    ASSERT_NE(path, std::nullopt);
     EXPECT_EQ(Narrow(*path),
               folder + "/" +
                   std::filesystem::path(test::BuiltTypeLibraryPath()).filename().string());
@@ -358,7 +359,7 @@ TEST_F(ZephSelectionModuleTest, InstallerKilledMidwayLeavesAConsistentStore) {
         if (tree == CRegistryTree()) {
             ++emptySeen;
         } else {
-            ASSERT_NE(RegisteredPath(tree), nullptr);
+            ASSERT_NE(RegisteredPath(tree), std::nullopt);
             ASSERT_EQ(tree.Count(), 14u);
             ++registeredSeen;
         }

@@ -110,7 +110,7 @@ TEST_F(RegistryStoreFolderTest, UpdatesPersistAcrossStoreObjects) {
 
     const CRegistryStore again(folder);
     ASSERT_EQ(again.Read(tree), S_OK);
-    ASSERT_NE(tree.FindValue(u"a\\b", u""), nullptr);
+    ASSERT_NE(tree.FindValue(u"a\\b", u""), std::nullopt);
     EXPECT_EQ(*tree.FindValue(u"a\\b", u""), u"1");
 }
 
@@ -228,7 +228,7 @@ TEST_F(RegistryStoreFolderTest, WaitForAHeldLockIsBounded) {
         << failure;
     CRegistryTree tree;
     ASSERT_EQ(store.Read(tree), S_OK);
-    EXPECT_EQ(tree.FindValue(u"B", u""), nullptr);
+    EXPECT_EQ(tree.FindValue(u"B", u""), std::nullopt);
 
     EXPECT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); }), S_OK);
     for (const char* unusable : {"", "-1", "soon", "1e9"}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ TEST(RegistryTextTest, TextFormKeepsEveryCodeUnit) {
     CRegistryTree read;
     ASSERT_EQ(ReadRegistryText(text, read), S_OK);
     EXPECT_EQ(read, tree);
-    ASSERT_NE(read.FindValue(u"key\\with space\\%25", u"NAME\t%"), nullptr);
+    ASSERT_NE(read.FindValue(u"key\\with space\\%25", u"NAME\t%"), std::nullopt);
     EXPECT_EQ(*read.FindValue(u"key\\with space\\%25", u"NAME\t%"), awkward);
 }
 
@@ -60,7 +61,7 @@ TEST(RegistryTextTest, CorruptTextIsRejected) {
         std::size_t corruptLine = 0;
         EXPECT_EQ(ReadRegistryText(c.text, read, &corruptLine), HRESULT_REGISTRY_CORRUPT);
         EXPECT_EQ(corruptLine, c.line);
-        EXPECT_NE(read.FindValue(u"Untouched", u""), nullptr);
+        EXPECT_NE(read.FindValue(u"Untouched", u""), std::nullopt);
     }
 }
 
@@ -79,6 +80,11 @@ TEST(RegistryTextTest, MalformedLinesAreRejectedEvenWithAMatchingChecksum) {
         {"the same value twice", "A\t\tC\nA\t\tD\n", 3},
         {"the same value in another case", "A\t\tC\na\t\tD\n", 3},
         {"unescaped control character", "A\t\t\x7F\n", 2},
+        {"the same value twice, out of order", "B\t\tC\nA\t\tD\nb\t\tE\n", 4},
+        {"the first of two values repeated, out of order",
+         "C\t\t1\nA\t\t2\nB\t\t3\nB\t\t4\nA\t\t5\n", 5},
+        {"a repeat before a malformed line", "B\t\tC\nA\t\tD\nB\t\tE\nA\tF\n", 4},
+        {"a malformed line after lines out of order", "B\t\tC\nA\t\tD\nA\tF\n", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +98,41 @@ TEST(RegistryTextTest, MalformedLinesAreRejectedEvenWithAMatchingChecksum) {
         std::size_t corruptLine = 0;
         EXPECT_EQ(ReadRegistryText(text, read, &corruptLine), HRESULT_REGISTRY_CORRUPT);
         EXPECT_EQ(corruptLine, c.line);
+    }
+}
+
+// A text whose lines are not in the tree's order (edited by hand, say) is still read, and
+// written back in order.
+TEST(RegistryTextTest, LinesOutOfOrderAreReadAndWrittenInOrder) {
+    const std::string lines = "b\t\t2\nA\\C\tn\t3\nA\t\t1\n";
+    const std::string body = std::string(kRegistryHeaderLine) + lines;
+    CRegistryTree read;
+    ASSERT_EQ(ReadRegistryText(body + RegistryTrailer(body, 3), read), S_OK);
+    EXPECT_EQ(read.FindValue(u"B", u""), u"2");
+    EXPECT_EQ(read.FindValue(u"a\\c", u"N"), u"3");
+    const std::string ordered = std::string(kRegistryHeaderLine) + "A\t\t1\nA\\C\tn\t3\nb\t\t2\n";
+    EXPECT_EQ(WriteRegistryText(read), ordered + RegistryTrailer(ordered, 3));
+}
+
+// The text written piece by piece is the text written whole, and a writer that fails stops it.
+TEST(RegistryTextTest, TextWrittenInPiecesStopsAtAFailedPiece) {
+    CRegistryTree tree;
+    for (int i = 0; i < 10; ++i) {
+        tree.SetValue(u"Key\\" + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"", u"v");
+    }
+    std::string pieces;
+    int calls = 0;
+    EXPECT_TRUE(WriteRegistryText(tree, [&](std::string_view piece) {
+        pieces += piece;
+        ++calls;
+        return true;
+    }));
+    EXPECT_EQ(pieces, WriteRegistryText(tree));
+    for (const int failing : {1, 2, calls}) {
+        SCOPED_TRACE(failing);
+        int call = 0;
+        EXPECT_FALSE(WriteRegistryText(tree, [&](std::string_view) { return ++call < failing; }));
+        EXPECT_EQ(call, failing);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace zeph::detail {
 namespace {
@@ -64,8 +65,8 @@ TEST_F(TypeLibraryRegistrationTest, WritesWhatAnAutomationClientLooksFor) {
     EXPECT_EQ(tree.Count(), std::size(expected));
     for (const auto& value : expected) {
         SCOPED_TRACE(Narrow(value.key) + " " + Narrow(value.name));
-        const std::u16string* data = tree.FindValue(value.key, value.name);
-        ASSERT_NE(data, nullptr);
+        const std::optional<std::u16string> data = tree.FindValue(value.key, value.name);
+        ASSERT_NE(data, std::nullopt);
         EXPECT_EQ(*data, value.data);
     }
 }

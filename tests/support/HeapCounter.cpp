@@ -56,3 +56,16 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
+
+// The library's algorithms take their scratch space through the non-throwing form (a stable
+// sort does), which must come from the same heap as the forms above, and be counted too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (zeph::test::CHeapCounter::RefuseNext()) {
+        return nullptr;
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}

@@ -1,11 +1,15 @@
 // Peak memory of the document commands against the size of their input: a document of many
 // small members, whose outlines, output and picture all outgrow it many times over when a
-// command holds them whole.
+// command holds them whole. And the same for register and unregister, whose input is the
+// registry store they read and write again.
 #include "ZephselTest.h"
+
+#include "runtime/registry/RegistryText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,6 +130,51 @@ TEST_F(MemoryTest, EachCommandStaysInProportionToItsInput) {
         SCOPED_TRACE(c.name);
         ExpectWithinLimit(c.args, c.input);
     }
+}
+
+// A registry store of `interfaces` interfaces of other libraries, five values each, as their
+// registration leaves them (in the store's order, so that it is written back unchanged).
+std::string LargeRegistryStore(int interfaces) {
+    std::string text(zeph::detail::kRegistryHeaderLine);
+    const std::string marshaler = "{00020424-0000-0000-C000-000000000046}";
+    for (int i = 0; i < interfaces; ++i) {
+        char guid[40];
+        std::snprintf(guid, sizeof guid, "{%08X-AAAA-BBBB-CCCC-%012X}", i, i);
+        char library[40];
+        std::snprintf(library, sizeof library, "{%08X-1111-2222-3333-000000000000}", i / 20);
+        const std::string key = std::string("Interface\\") + guid;
+        text += key + "\t\tIGenerated" + std::to_string(i) + "\n";
+        text += key + "\\ProxyStubClsid\t\t" + marshaler + "\n";
+        text += key + "\\ProxyStubClsid32\t\t" + marshaler + "\n";
+        text += key + "\\TypeLib\t\t" + library + "\n";
+        text += key + "\\TypeLib\tVersion\t1.0\n";
+    }
+    return text + zeph::detail::RegistryTrailer(text, 5 * static_cast<std::size_t>(interfaces));
+}
+
+TEST_F(MemoryTest, RegistrationStaysInProportionToTheStore) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory is no measure of the tool's";
+#endif
+    // 40 000 interfaces: a store of about 18 MB.
+    const std::string original = LargeRegistryStore(40000);
+    fs::create_directories(Here("registry"));
+    WriteFile(Here("registry/registry"), original);
+    const std::size_t store = SizeOf("registry/registry");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"register, adding the module's values", {"register"}},
+        {"register again, changing nothing", {"register"}},
+        {"unregister, removing them", {"unregister"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectWithinLimit(c.args, store);
+    }
+    // The store came back to what it was, byte for byte: no value of it was lost or moved.
+    EXPECT_TRUE(ReadFile(Here("registry/registry")) == original);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <ZephSelection/platform/Status.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,17 +19,15 @@ namespace zeph::detail {
 /// The first line of the text form, with its line break.
 inline constexpr std::string_view kRegistryHeaderLine = "ZephSelection registry 1\n";
 
-/// Appends `text` escaped to `out`: printable ASCII other than "%" stands for itself, every
-/// other code unit is "%" and four upper-case hexadecimal digits.
-void AppendRegistryEscaped(std::string& out, std::u16string_view text);
-
-/// Reverses `AppendRegistryEscaped` into `out`. Returns false for a field that no escaping
-/// gives (a control character, a short or lower-case escape).
-bool UnescapeRegistryField(std::string_view field, std::u16string& out);
-
 /// The trailer line, with its line break, for `body` (the header and value lines, line breaks
 /// included) holding `count` value lines: "end <count> <CRC-32 of body in 8 hex digits>".
 std::string RegistryTrailer(std::string_view body, std::size_t count);
+
+/// Writes the text form of `tree` through `write`, piece by piece, in order, without building
+/// it whole. Stops at the first call that returns false and returns false then, else true.
+/// Raises `std::bad_alloc` when memory runs out.
+bool WriteRegistryText(const CRegistryTree& tree,
+                       const std::function<bool(std::string_view)>& write);
 
 /// The text form of `tree`. Raises `std::bad_alloc` when memory runs out.
 std::string WriteRegistryText(const CRegistryTree& tree);
@@ -39,5 +38,10 @@ std::string WriteRegistryText(const CRegistryTree& tree);
 /// found wrong. Raises `std::bad_alloc` when memory runs out.
 HRESULT ReadRegistryText(std::string_view text, CRegistryTree& tree,
                          std::size_t* corruptLine = nullptr);
+
+/// Reads the text form as `ReadRegistryText` does, without a copy: on success `tree` keeps
+/// `text` as the storage of its values, taking little more memory than `text` itself.
+HRESULT AdoptRegistryText(std::string text, CRegistryTree& tree,
+                          std::size_t* corruptLine = nullptr);
 
 } // namespace zeph::detail

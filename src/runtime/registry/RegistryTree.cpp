@@ -1,6 +1,9 @@
 #include "runtime/registry/RegistryTree.h"
 
+#include "platform/Characters.h"
+
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace zeph::detail {
@@ -9,6 +12,10 @@ namespace {
 
 constexpr std::size_t kMaxKeyComponent = 255;
 constexpr std::size_t kMaxValueName = 16383;
+// `added` is compacted once the lines no longer in use take more than this share of it (and
+// it is larger than a page), so that repeated edits keep it in proportion to the content.
+constexpr std::size_t kCompactionFloor = 4096;
+
 char16_t Fold(char16_t unit) noexcept {
     return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
 }
@@ -21,11 +28,8 @@ std::u16string Folded(std::u16string_view text) {
     return folded;
 }
 
-bool IsValidValueName(std::u16string_view name) noexcept {
-    return name.size() <= kMaxValueName && name.find(u'\0') == std::u16string_view::npos;
-}
-
-// The map orders a key's own values ("KEY\0NAME") apart from the keys below it ("KEY\...").
+// The lines are ordered by this text: the key path, a zero code unit and the name, folded.
+// A key's own values ("KEY\0NAME") thereby sort apart from the keys below it ("KEY\...").
 std::u16string EntryKey(std::u16string_view key, std::u16string_view name) {
     std::u16string entry = Folded(key);
     entry.push_back(u'\0');
@@ -33,21 +37,130 @@ std::u16string EntryKey(std::u16string_view key, std::u16string_view name) {
     return entry;
 }
 
-template <typename Map>
-auto PrefixRange(Map& entries, const std::u16string& prefix) {
-    auto first = entries.lower_bound(prefix);
-    auto last = first;
-    while (last != entries.end() && last->first.starts_with(prefix)) {
-        ++last;
+// The folded code units of a line's key path, a zero code unit and its name, decoded one at a
+// time from the escaped fields (which the tree holds only as `AppendRegistryEscaped` makes
+// them), so that lines compare without being decoded whole.
+class CEntryUnits {
+public:
+    CEntryUnits(std::string_view escapedKey, std::string_view escapedName) noexcept
+        : field(escapedKey), name(escapedName) {}
+
+    // The next unit, or false after the last one.
+    bool Next(char16_t& unit) noexcept {
+        if (at == field.size()) {
+            if (inName) {
+                return false;
+            }
+            inName = true;
+            field = name;
+            at = 0;
+            unit = u'\0';
+            return true;
+        }
+        if (field[at] != '%') {
+            unit = Fold(static_cast<char16_t>(field[at]));
+            ++at;
+            return true;
+        }
+        unsigned value = 0;
+        for (std::size_t k = 1; k <= 4; ++k) {
+            value = (value << 4) | static_cast<unsigned>(HexDigitValue(field[at + k], true));
+        }
+        unit = Fold(static_cast<char16_t>(value));
+        at += 5;
+        return true;
     }
-    return std::pair{first, last};
+
+private:
+    std::string_view field;
+    std::string_view name;
+    std::size_t at = 0;
+    bool inName = false;
+};
+
+// Compares a line's entry text with `probe`, an entry text as `EntryKey` makes it (or the
+// beginning of one): negative, zero or positive as the line's sorts before, equal to or after
+// it. With `asPrefix`, a line whose entry text begins with `probe` counts as equal.
+int CompareEntry(CEntryUnits units, std::u16string_view probe, bool asPrefix) noexcept {
+    char16_t unit = 0;
+    for (const char16_t wanted : probe) {
+        if (!units.Next(unit)) {
+            return -1;
+        }
+        if (unit != wanted) {
+            return unit < wanted ? -1 : 1;
+        }
+    }
+    return asPrefix || !units.Next(unit) ? 0 : 1;
+}
+
+// Compares the units of two lines (or fields) as `CompareEntry` compares one with a probe.
+int CompareUnits(CEntryUnits left, CEntryUnits right) noexcept {
+    char16_t unitLeft = 0;
+    char16_t unitRight = 0;
+    for (;;) {
+        const bool moreLeft = left.Next(unitLeft);
+        const bool moreRight = right.Next(unitRight);
+        if (!moreLeft || !moreRight) {
+            return moreLeft ? 1 : moreRight ? -1 : 0;
+        }
+        if (unitLeft != unitRight) {
+            return unitLeft < unitRight ? -1 : 1;
+        }
+    }
 }
 
 } // namespace
 
+void AppendRegistryEscaped(std::string& out, std::u16string_view text) {
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit <= 0x7E && unit != u'%') {
+            out.push_back(static_cast<char>(unit));
+        } else {
+            out.push_back('%');
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out.push_back(kUpperHexDigits[(unit >> shift) & 0xF]);
+            }
+        }
+    }
+}
+
+bool UnescapeRegistryField(std::string_view field, std::u16string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '%') {
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) {
+                return false;
+            }
+            out.push_back(static_cast<char16_t>(c));
+            continue;
+        }
+        if (field.size() - i < 5) {
+            return false;
+        }
+        unsigned value = 0;
+        for (std::size_t k = 1; k <= 4; ++k) {
+            // Only upper-case digits: the writer makes no other, so any other is corruption.
+            const int digit = HexDigitValue(field[i + k], true);
+            if (digit < 0) {
+                return false;
+            }
+            value = (value << 4) | static_cast<unsigned>(digit);
+        }
+        out.push_back(static_cast<char16_t>(value));
+        i += 4;
+    }
+    return true;
+}
+
 bool EqualIgnoringRegistryCase(std::u16string_view left, std::u16string_view right) noexcept {
     return std::equal(left.begin(), left.end(), right.begin(), right.end(),
                       [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
+}
+
+bool IsValidRegistryValueName(std::u16string_view name) noexcept {
+    return name.size() <= kMaxValueName && name.find(u'\0') == std::u16string_view::npos;
 }
 
 bool IsValidRegistryKey(std::u16string_view key) noexcept {
@@ -70,25 +183,120 @@ bool IsValidRegistryKey(std::u16string_view key) noexcept {
     }
 }
 
+std::string_view CRegistryTree::Text(const LineSpan& line) const noexcept {
+    return line.start < read.size()
+               ? std::string_view(read).substr(line.start, line.end - line.start)
+               : std::string_view(added).substr(line.start - read.size(), line.end - line.start);
+}
+
+std::string_view CRegistryTree::Key(const LineSpan& line) const noexcept {
+    return Text(line).substr(0, line.nameStart - 1 - line.start);
+}
+
+std::string_view CRegistryTree::Name(const LineSpan& line) const noexcept {
+    return Text(line).substr(line.nameStart - line.start, line.dataStart - 1 - line.nameStart);
+}
+
+std::string_view CRegistryTree::Data(const LineSpan& line) const noexcept {
+    return Text(line).substr(line.dataStart - line.start);
+}
+
+std::size_t CRegistryTree::LowerBound(std::u16string_view entry) const {
+    const auto first = std::partition_point(lines.begin(), lines.end(), [&](const LineSpan& line) {
+        return CompareEntry(CEntryUnits(Key(line), Name(line)), entry, false) < 0;
+    });
+    return static_cast<std::size_t>(first - lines.begin());
+}
+
+std::pair<std::size_t, std::size_t> CRegistryTree::PrefixRange(std::u16string_view prefix) const {
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(LowerBound(prefix));
+    const auto last = std::partition_point(first, lines.end(), [&](const LineSpan& line) {
+        return CompareEntry(CEntryUnits(Key(line), Name(line)), prefix, true) == 0;
+    });
+    return {static_cast<std::size_t>(first - lines.begin()),
+            static_cast<std::size_t>(last - lines.begin())};
+}
+
+bool CRegistryTree::Holds(std::size_t index, std::u16string_view entry) const noexcept {
+    return index < lines.size() &&
+           CompareEntry(CEntryUnits(Key(lines[index]), Name(lines[index])), entry, false) == 0;
+}
+
+std::size_t CRegistryTree::AddedBytes(const LineSpan& line) const noexcept {
+    return line.start < read.size() ? 0 : line.end - line.start;
+}
+
+void CRegistryTree::Release(std::size_t bytes) {
+    addedInUse -= bytes;
+    if (added.size() <= kCompactionFloor || addedInUse >= added.size() / 2) {
+        return;
+    }
+    // Compacting only saves memory: without the memory for it, the unused lines stay.
+    std::string compacted;
+    try {
+        compacted.reserve(addedInUse);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (LineSpan& kept : lines) {
+        if (kept.start < read.size()) {
+            continue;
+        }
+        const std::size_t start = read.size() + compacted.size();
+        compacted += Text(kept);
+        kept = LineSpan{start, start + (kept.nameStart - kept.start),
+                        start + (kept.dataStart - kept.start), start + (kept.end - kept.start)};
+    }
+    added = std::move(compacted);
+}
+
 bool CRegistryTree::SetValue(std::u16string_view key, std::u16string_view name,
                              std::u16string_view data) {
-    if (!IsValidRegistryKey(key) || !IsValidValueName(name)) {
+    if (!IsValidRegistryKey(key) || !IsValidRegistryValueName(name)) {
         return false;
     }
-    std::u16string entry = EntryKey(key, name);
-    const auto found = entries.find(entry);
-    if (found == entries.end() || found->second.data != data) {
-        ++revision;
+    std::string text;
+    AppendRegistryEscaped(text, key);
+    const std::size_t nameAt = text.size() + 1;
+    text.push_back('\t');
+    AppendRegistryEscaped(text, name);
+    const std::size_t dataAt = text.size() + 1;
+    text.push_back('\t');
+    AppendRegistryEscaped(text, data);
+
+    const std::u16string entry = EntryKey(key, name);
+    const std::size_t index = LowerBound(entry);
+    const bool exists = Holds(index, entry);
+    if (exists && Text(lines[index]) == text) {
+        return true;
     }
-    CRegistryValue value{std::u16string(key), std::u16string(name), std::u16string(data)};
-    entries.insert_or_assign(std::move(entry), std::move(value));
+    const bool changes = !exists || Data(lines[index]) != std::string_view(text).substr(dataAt);
+    const std::size_t released = exists ? AddedBytes(lines[index]) : 0;
+    // The text goes in first, so that running out of memory leaves the lines as they were.
+    const std::size_t start = read.size() + added.size();
+    added += text;
+    const LineSpan line{start, start + nameAt, start + dataAt, start + text.size()};
+    if (exists) {
+        lines[index] = line;
+    } else {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), line);
+    }
+    addedInUse += text.size();
+    revision += changes ? 1 : 0;
+    Release(released);
     return true;
 }
 
-const std::u16string* CRegistryTree::FindValue(std::u16string_view key,
-                                               std::u16string_view name) const {
-    const auto found = entries.find(EntryKey(key, name));
-    return found != entries.end() ? &found->second.data : nullptr;
+std::optional<std::u16string> CRegistryTree::FindValue(std::u16string_view key,
+                                                       std::u16string_view name) const {
+    const std::u16string entry = EntryKey(key, name);
+    const std::size_t index = LowerBound(entry);
+    if (!Holds(index, entry)) {
+        return std::nullopt;
+    }
+    std::u16string data;
+    UnescapeRegistryField(Data(lines[index]), data);
+    return data;
 }
 
 bool CRegistryTree::HasKey(std::u16string_view key) const {
@@ -98,8 +306,8 @@ bool CRegistryTree::HasKey(std::u16string_view key) const {
     std::u16string prefix = Folded(key);
     for (const char16_t separator : {u'\0', u'\\'}) {
         prefix.push_back(separator);
-        const auto found = entries.lower_bound(prefix);
-        if (found != entries.end() && found->first.starts_with(prefix)) {
+        const auto [first, last] = PrefixRange(prefix);
+        if (first != last) {
             return true;
         }
         prefix.pop_back();
@@ -113,21 +321,32 @@ std::vector<std::u16string> CRegistryTree::SubkeyNames(std::u16string_view key) 
         return names;
     }
     const std::u16string prefix = Folded(key) + u'\\';
-    const auto [first, last] = PrefixRange(entries, prefix);
-    // The entries of one subkey need not be adjacent: "B\C" sorts after "B1", since "\"
-    // sorts after digits and the folded letters. Collecting by folded name gives each subkey
-    // once.
-    std::map<std::u16string, std::u16string> subkeys;
-    for (auto it = first; it != last; ++it) {
-        const std::u16string& spelled = it->second.key;
-        const std::size_t end = spelled.find(u'\\', prefix.size());
-        std::u16string name =
-            spelled.substr(prefix.size(), end == spelled.npos ? spelled.npos : end - prefix.size());
-        subkeys.try_emplace(Folded(name), std::move(name));
+    const auto [first, last] = PrefixRange(prefix);
+    // The lines of one subkey need not be adjacent: "B\C" sorts after "B1", since "\" sorts
+    // after digits and the folded letters. So the subkeys' names are gathered still escaped,
+    // ordered by their folded units and kept once each, in the spelling of the first line
+    // that has the subkey.
+    std::vector<std::string_view> spelled;
+    spelled.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) {
+        std::string_view rest = Key(lines[i]);
+        std::size_t at = 0;
+        for (std::size_t unit = 0; unit < prefix.size(); ++unit) {
+            at += rest[at] == '%' ? 5 : 1;
+        }
+        rest.remove_prefix(at);
+        spelled.push_back(rest.substr(0, rest.find('\\')));
     }
-    names.reserve(subkeys.size());
-    for (auto& subkey : subkeys) {
-        names.push_back(std::move(subkey.second));
+    std::stable_sort(spelled.begin(), spelled.end(), [](std::string_view a, std::string_view b) {
+        return CompareUnits(CEntryUnits(a, {}), CEntryUnits(b, {})) < 0;
+    });
+    const auto end =
+        std::unique(spelled.begin(), spelled.end(), [](std::string_view a, std::string_view b) {
+            return CompareUnits(CEntryUnits(a, {}), CEntryUnits(b, {})) == 0;
+        });
+    names.resize(static_cast<std::size_t>(end - spelled.begin()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        UnescapeRegistryField(spelled[i], names[i]);
     }
     return names;
 }
@@ -137,31 +356,56 @@ std::size_t CRegistryTree::DeleteKey(std::u16string_view key) {
         return 0;
     }
     std::size_t removed = 0;
+    std::size_t released = 0;
     std::u16string prefix = Folded(key);
     for (const char16_t separator : {u'\0', u'\\'}) {
         prefix.push_back(separator);
-        const auto [first, last] = PrefixRange(entries, prefix);
-        removed += static_cast<std::size_t>(std::distance(first, last));
-        entries.erase(first, last);
+        const auto [first, last] = PrefixRange(prefix);
+        for (std::size_t i = first; i < last; ++i) {
+            released += AddedBytes(lines[i]);
+        }
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                    lines.begin() + static_cast<std::ptrdiff_t>(last));
+        removed += last - first;
         prefix.pop_back();
     }
     if (removed > 0) {
         ++revision;
     }
+    Release(released);
     return removed;
 }
 
 void CRegistryTree::ForEachValue(const std::function<void(const CRegistryValue&)>& visit) const {
-    for (const auto& entry : entries) {
-        visit(entry.second);
+    CRegistryValue value;
+    for (const LineSpan& line : lines) {
+        UnescapeRegistryField(Key(line), value.key);
+        UnescapeRegistryField(Name(line), value.name);
+        UnescapeRegistryField(Data(line), value.data);
+        visit(value);
     }
 }
 
+bool CRegistryTree::ForEachLine(const std::function<bool(std::string_view)>& visit) const {
+    for (const LineSpan& line : lines) {
+        if (!visit(Text(line))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CRegistryTree::CompareLines(const LineSpan& left, const LineSpan& right) const noexcept {
+    return CompareUnits(CEntryUnits(Key(left), Name(left)), CEntryUnits(Key(right), Name(right)));
+}
+
 bool operator==(const CRegistryTree& left, const CRegistryTree& right) {
-    return left.entries.size() == right.entries.size() &&
-           std::equal(left.entries.begin(), left.entries.end(), right.entries.begin(),
-                      [](const auto& a, const auto& b) {
-                          return a.first == b.first && a.second.data == b.second.data;
+    return left.lines.size() == right.lines.size() &&
+           std::equal(left.lines.begin(), left.lines.end(), right.lines.begin(),
+                      [&](const auto& a, const auto& b) {
+                          return CompareUnits(CEntryUnits(left.Key(a), left.Name(a)),
+                                              CEntryUnits(right.Key(b), right.Name(b))) == 0 &&
+                                 left.Data(a) == right.Data(b);
                       });
 }
 

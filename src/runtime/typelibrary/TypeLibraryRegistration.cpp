@@ -155,9 +155,9 @@ HRESULT UnregisterTypeLibrary(const CRegistryStore& store, const GUID& guid,
         for (const std::u16string& name : tree.SubkeyNames(u"Interface")) {
             const std::u16string key = RegistryKeyPath({u"Interface", name});
             const std::u16string ownerKey = RegistryKeyPath({key, u"TypeLib"});
-            const std::u16string* owner = tree.FindValue(ownerKey, u"");
-            const std::u16string* ownerVersion = tree.FindValue(ownerKey, u"Version");
-            if (owner != nullptr && ownerVersion != nullptr &&
+            const std::optional<std::u16string> owner = tree.FindValue(ownerKey, u"");
+            const std::optional<std::u16string> ownerVersion = tree.FindValue(ownerKey, u"Version");
+            if (owner.has_value() && ownerVersion.has_value() &&
                 EqualIgnoringRegistryCase(*owner, libraryId) &&
                 EqualIgnoringRegistryCase(*ownerVersion, version)) {
                 tree.DeleteKey(key);
@@ -200,9 +200,9 @@ HRESULT LoadRegisteredTypeLibrary(const CRegistryStore& store, const GUID& guid,
                                        sizeof(void*) == 8 ? SystemWin32 : SystemWin64};
     for (const std::uint32_t candidate : locales) {
         for (const SystemKind system : kSystems) {
-            const std::u16string* path =
+            const std::optional<std::u16string> path =
                 tree.FindValue(LibraryPathKey(versionKey, candidate, system), u"");
-            if (path == nullptr) {
+            if (!path.has_value()) {
                 continue;
             }
             CTypeLibrary loaded;

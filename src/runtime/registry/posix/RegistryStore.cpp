@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -140,7 +141,7 @@ HRESULT Lock(const std::string& folder, int descriptor) noexcept {
     }
 }
 
-bool WriteAll(int descriptor, const std::string& text) noexcept {
+bool WriteAll(int descriptor, std::string_view text) noexcept {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t wrote = ::write(descriptor, text.data() + done, text.size() - done);
@@ -156,6 +157,28 @@ bool WriteAll(int descriptor, const std::string& text) noexcept {
         done += static_cast<std::size_t>(wrote);
     }
     return true;
+}
+
+// Writes the text form of `tree` to `descriptor` through a buffer of a fixed size, so that
+// the text is never held whole beside the tree.
+bool WriteText(int descriptor, const CRegistryTree& tree) {
+    constexpr std::size_t kBufferSize = 1 << 16;
+    std::string buffer;
+    buffer.reserve(kBufferSize);
+    const bool wrote = WriteRegistryText(tree, [&](std::string_view piece) {
+        if (buffer.size() + piece.size() > kBufferSize) {
+            if (!WriteAll(descriptor, buffer)) {
+                return false;
+            }
+            buffer.clear();
+        }
+        if (piece.size() >= kBufferSize) {
+            return WriteAll(descriptor, piece);
+        }
+        buffer += piece;
+        return true;
+    });
+    return wrote && WriteAll(descriptor, buffer);
 }
 
 // Creates `folder` and its missing parents; the store's own folder is private to the user.
@@ -238,10 +261,20 @@ HRESULT ReadFrom(const std::string& folder, int folderDescriptor, CRegistryTree&
     if (status.st_size > kMaxDataFileSize) {
         return Fail(HRESULT_REGISTRY_CORRUPT, folder, kDataFile, "corrupt: larger than 64 MiB");
     }
-    std::string text;
-    char chunk[16384];
+    // The file is read into a text of its own size, which the tree then keeps as it is: the
+    // store's content is in memory once. The byte to spare takes the read that finds the
+    // end; a file that grows meanwhile is read on, in pieces.
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t got = ::read(file.Get(), chunk, sizeof chunk);
+        if (have == text.size()) {
+            if (text.size() > static_cast<std::size_t>(kMaxDataFileSize)) {
+                return Fail(HRESULT_REGISTRY_CORRUPT, folder, kDataFile,
+                            "corrupt: larger than 64 MiB");
+            }
+            text.resize(have + 16384);
+        }
+        const ssize_t got = ::read(file.Get(), text.data() + have, text.size() - have);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -251,13 +284,11 @@ HRESULT ReadFrom(const std::string& folder, int folderDescriptor, CRegistryTree&
         if (got == 0) {
             break;
         }
-        text.append(chunk, static_cast<std::size_t>(got));
-        if (text.size() > static_cast<std::size_t>(kMaxDataFileSize)) {
-            return Fail(HRESULT_REGISTRY_CORRUPT, folder, kDataFile, "corrupt: larger than 64 MiB");
-        }
+        have += static_cast<std::size_t>(got);
     }
+    text.resize(have);
     std::size_t line = 0;
-    const HRESULT read = ReadRegistryText(text, tree, &line);
+    const HRESULT read = AdoptRegistryText(std::move(text), tree, &line);
     if (FAILED(read)) {
         return Fail(read, folder, kDataFile, "corrupt at line " + std::to_string(line));
     }
@@ -265,7 +296,6 @@ HRESULT ReadFrom(const std::string& folder, int folderDescriptor, CRegistryTree&
 }
 
 HRESULT WriteTo(const std::string& folder, int folderDescriptor, const CRegistryTree& tree) {
-    const std::string text = WriteRegistryText(tree);
     static std::atomic<unsigned> counter{0};
     std::string name;
     CFileDescriptor file;
@@ -281,9 +311,14 @@ HRESULT WriteTo(const std::string& folder, int folderDescriptor, const CRegistry
     if (!file.IsOpen()) {
         return FailWithError(folder, name, errno);
     }
-    const bool stored =
-        WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0 && file.Close() &&
-        ::renameat(folderDescriptor, name.c_str(), folderDescriptor, kDataFile) == 0;
+    bool stored = false;
+    try {
+        stored = WriteText(file.Get(), tree) && ::fsync(file.Get()) == 0 && file.Close() &&
+                 ::renameat(folderDescriptor, name.c_str(), folderDescriptor, kDataFile) == 0;
+    } catch (const std::bad_alloc&) {
+        ::unlinkat(folderDescriptor, name.c_str(), 0);
+        throw;
+    }
     if (!stored) {
         const int error = errno;
         ::unlinkat(folderDescriptor, name.c_str(), 0);
