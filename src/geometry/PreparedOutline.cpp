@@ -36,10 +36,6 @@ constexpr double kMostSegmentsPerCell = 1.0 / 64;
 // Points that belong to no segment without NaN are looked at by every `Locate`.
 constexpr std::size_t kMostLonePoints = 64;
 
-bool Finite(const CStripPoint& p) noexcept {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 bool Bit(const std::vector<std::uint64_t>& bits, std::size_t index) noexcept {
     return ((bits[index / 64] >> (index % 64)) & 1) != 0;
 }
@@ -143,22 +139,27 @@ bool CPreparedOutline::Build() {
     double sumWidth = 0;
     double sumHeight = 0;
     double sumArea = 0;
+    // The grid's box takes in every finite point, also one of no segment.
     bool before = false;
     for (std::size_t i = 0; i < n; ++i) {
         const CStripPoint p = points[i];
-        if (std::isinf(p.x) || std::isinf(p.y)) {
+        // Not a number for NaN and infinities alike, which only then are told apart.
+        const bool finite = p.x - p.x == 0 && p.y - p.y == 0;
+        if (!finite && (std::isinf(p.x) || std::isinf(p.y))) {
             return false;
+        }
+        if (finite) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
         }
         bool after = false;
         if (i + 1 < n) {
             const CStripPoint q = points[i + 1];
-            after = !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(q.x) && !std::isnan(q.y);
+            after = finite && q.x - q.x == 0 && q.y - q.y == 0;
             valid[i] = after ? 1 : 0;
             if (after) {
-                minX = std::min(minX, p.x);
-                maxX = std::max(maxX, p.x);
-                minY = std::min(minY, p.y);
-                maxY = std::max(maxY, p.y);
                 const double w = std::fabs(q.x - p.x);
                 const double h = std::fabs(q.y - p.y);
                 sumWidth += w;
@@ -166,12 +167,7 @@ bool CPreparedOutline::Build() {
                 sumArea += w * h;
             }
         }
-        if (before) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        } else if (!after && Finite(p)) {
+        if (!before && !after && finite) {
             if (lonePoints.size() == kMostLonePoints) {
                 return false;
             }
@@ -299,72 +295,71 @@ void CPreparedOutline::FillCells(const std::vector<std::uint8_t>& valid, const C
     // of its lower end on that axis. Along a chain of such segments the crossings they give a
     // ray from T telescope to one term per end of the chain, so a cell keeps the chain ends
     // in its own column (row) and one parity bit for the ends wholly before it.
-    const auto buildRuns = [&](bool upward, CIndexList& start, CIndexList& vertices,
-                               std::vector<std::uint64_t>& parity) {
-        const auto firstBeyond = [&](std::size_t segment) {
-            if (valid[segment] == 0) {
-                return 0;
+    // Both rays' chain ends are found in one pass over the points, which runs twice: to count
+    // them per cell, then to file them.
+    const auto visit = [&](auto&& addUp, auto&& addRight) {
+        CCell before{0, 0};
+        for (std::size_t j = 0; j < n; ++j) {
+            // The first column and row beyond which segment j lies wholly; 0 for none.
+            CCell after{0, 0};
+            if (j + 1 < n && valid[j] != 0) {
+                const CCellRange range = SegmentCells(cellOf, j);
+                after = {range.column0, range.row0};
             }
-            const CCellRange range = SegmentCells(cellOf, segment);
-            return upward ? range.row0 : range.column0;
-        };
-        const auto visit = [&](auto&& add) {
-            int before = 0;
-            for (std::size_t j = 0; j < n; ++j) {
-                const int after = j + 1 < n ? firstBeyond(j) : 0;
-                if (before != after) {
-                    const int from = std::min(before, after);
-                    const int to = std::max(before, after);
-                    if (upward) {
-                        const auto column = static_cast<std::size_t>(cellOf[j].column);
-                        for (int r = from; r < to; ++r) {
-                            add(static_cast<std::size_t>(r) * columns + column, j);
-                        }
-                    } else {
-                        const auto row = static_cast<std::size_t>(cellOf[j].row) * columns;
-                        for (int c = from; c < to; ++c) {
-                            add(row + static_cast<std::size_t>(c), j);
-                        }
-                    }
-                }
-                before = after;
-            }
-        };
-        start = CIndexList(cellCount + 1, 0);
-        visit([&](std::size_t cell, std::size_t) { ++start[cell]; });
-        parity = std::vector<std::uint64_t>((cellCount + 63) / 64, 0);
-        if (upward) {
-            for (int r = 0; r < rows; ++r) {
-                bool odd = false;
-                for (int c = 0; c < columns; ++c) {
-                    const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
-                    if (odd) {
-                        SetBit(parity, cell);
-                    }
-                    odd ^= (start[cell] & 1) != 0;
+            if (before.row != after.row) {
+                const auto column = static_cast<std::size_t>(cellOf[j].column);
+                for (int r = std::min(before.row, after.row); r < std::max(before.row, after.row);
+                     ++r) {
+                    addUp(static_cast<std::size_t>(r) * columns + column, j);
                 }
             }
-        } else {
-            for (int c = 0; c < columns; ++c) {
-                bool odd = false;
-                for (int r = rows - 1; r >= 0; --r) {
-                    const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
-                    if (odd) {
-                        SetBit(parity, cell);
-                    }
-                    odd ^= (start[cell] & 1) != 0;
+            if (before.column != after.column) {
+                const auto row = static_cast<std::size_t>(cellOf[j].row) * columns;
+                for (int c = std::min(before.column, after.column);
+                     c < std::max(before.column, after.column); ++c) {
+                    addRight(row + static_cast<std::size_t>(c), j);
                 }
             }
+            before = after;
         }
-        StartsFromCounts(start);
-        vertices = CIndexList(start.back());
-        CIndexList fill(start.begin(), start.end() - 1);
-        visit([&](std::size_t cell, std::size_t j) {
-            vertices[fill[cell]++] = static_cast<std::uint32_t>(j);
-        });
     };
-    buildRuns(true, upStart, upVertices, upParity);
-    buildRuns(false, rightStart, rightVertices, rightParity);
+    upStart = CIndexList(cellCount + 1, 0);
+    rightStart = CIndexList(cellCount + 1, 0);
+    visit([&](std::size_t cell, std::size_t) { ++upStart[cell]; },
+          [&](std::size_t cell, std::size_t) { ++rightStart[cell]; });
+    upParity = std::vector<std::uint64_t>((cellCount + 63) / 64, 0);
+    rightParity = std::vector<std::uint64_t>((cellCount + 63) / 64, 0);
+    for (int r = 0; r < rows; ++r) {
+        bool odd = false;
+        for (int c = 0; c < columns; ++c) {
+            const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+            if (odd) {
+                SetBit(upParity, cell);
+            }
+            odd ^= (upStart[cell] & 1) != 0;
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        bool odd = false;
+        for (int r = rows - 1; r >= 0; --r) {
+            const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+            if (odd) {
+                SetBit(rightParity, cell);
+            }
+            odd ^= (rightStart[cell] & 1) != 0;
+        }
+    }
+    StartsFromCounts(upStart);
+    StartsFromCounts(rightStart);
+    upVertices = CIndexList(upStart.back());
+    rightVertices = CIndexList(rightStart.back());
+    CIndexList upFill(upStart.begin(), upStart.end() - 1);
+    CIndexList rightFill(rightStart.begin(), rightStart.end() - 1);
+    visit([&](std::size_t cell,
+              std::size_t j) { upVertices[upFill[cell]++] = static_cast<std::uint32_t>(j); },
+          [&](std::size_t cell, std::size_t j) {
+              rightVertices[rightFill[cell]++] = static_cast<std::uint32_t>(j);
+          });
 }
 
 CRayLocation CPreparedOutline::Relate(double x, double y) const noexcept {

@@ -129,6 +129,12 @@ std::vector<COutlineCase> Cases() {
         Outline nanStart = withNaN;
         nanStart.front() = {kNaN, kNaN};
         cases.push_back({"NaN at the start, so never closed", nanStart, true});
+        // Points between two NaN points belong to no segment, but are vertices for Locate.
+        Outline lone = withNaN;
+        for (std::size_t i = 300; i < 340; i += 2) {
+            lone[i].x = kNaN;
+        }
+        cases.push_back({"points of no segment between NaN points", lone, true});
     }
     {
         Outline scribble;
