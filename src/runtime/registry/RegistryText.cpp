@@ -160,7 +160,7 @@ HRESULT AdoptRegistryText(std::string text, CRegistryTree& tree, std::size_t* co
             wrongLine = lines.size();
             break;
         }
-        lines.push_back(LineSpan{at, at + firstTab + 1, at + secondTab + 1, lineEnd});
+        lines.push_back(LineSpan{at});
         at = lineEnd + 1;
         if (ordered && lines.size() > 1) {
             const int order = read.CompareLines(lines[lines.size() - 2], lines.back());

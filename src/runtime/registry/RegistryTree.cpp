@@ -183,22 +183,31 @@ bool IsValidRegistryKey(std::u16string_view key) noexcept {
     }
 }
 
+std::string_view CRegistryTree::From(const LineSpan& line) const noexcept {
+    return line.start < read.size() ? std::string_view(read).substr(line.start)
+                                    : std::string_view(added).substr(line.start - read.size());
+}
+
 std::string_view CRegistryTree::Text(const LineSpan& line) const noexcept {
-    return line.start < read.size()
-               ? std::string_view(read).substr(line.start, line.end - line.start)
-               : std::string_view(added).substr(line.start - read.size(), line.end - line.start);
+    const std::string_view from = From(line);
+    return from.substr(0, from.find('\n'));
 }
 
 std::string_view CRegistryTree::Key(const LineSpan& line) const noexcept {
-    return Text(line).substr(0, line.nameStart - 1 - line.start);
+    const std::string_view from = From(line);
+    return from.substr(0, from.find('\t'));
 }
 
 std::string_view CRegistryTree::Name(const LineSpan& line) const noexcept {
-    return Text(line).substr(line.nameStart - line.start, line.dataStart - 1 - line.nameStart);
+    const std::string_view from = From(line);
+    const std::size_t start = from.find('\t') + 1;
+    return from.substr(start, from.find('\t', start) - start);
 }
 
 std::string_view CRegistryTree::Data(const LineSpan& line) const noexcept {
-    return Text(line).substr(line.dataStart - line.start);
+    const std::string_view from = From(line);
+    const std::size_t start = from.find('\t', from.find('\t') + 1) + 1;
+    return from.substr(start, from.find('\n', start) - start);
 }
 
 std::size_t CRegistryTree::LowerBound(std::u16string_view entry) const {
@@ -223,7 +232,8 @@ bool CRegistryTree::Holds(std::size_t index, std::u16string_view entry) const no
 }
 
 std::size_t CRegistryTree::AddedBytes(const LineSpan& line) const noexcept {
-    return line.start < read.size() ? 0 : line.end - line.start;
+    // The line break after it included.
+    return line.start < read.size() ? 0 : Text(line).size() + 1;
 }
 
 void CRegistryTree::Release(std::size_t bytes) {
@@ -244,8 +254,8 @@ void CRegistryTree::Release(std::size_t bytes) {
         }
         const std::size_t start = read.size() + compacted.size();
         compacted += Text(kept);
-        kept = LineSpan{start, start + (kept.nameStart - kept.start),
-                        start + (kept.dataStart - kept.start), start + (kept.end - kept.start)};
+        compacted.push_back('\n');
+        kept = LineSpan{start};
     }
     added = std::move(compacted);
 }
@@ -255,31 +265,32 @@ bool CRegistryTree::SetValue(std::u16string_view key, std::u16string_view name,
     if (!IsValidRegistryKey(key) || !IsValidRegistryValueName(name)) {
         return false;
     }
+    // The value's line, with its line break.
     std::string text;
     AppendRegistryEscaped(text, key);
-    const std::size_t nameAt = text.size() + 1;
     text.push_back('\t');
     AppendRegistryEscaped(text, name);
-    const std::size_t dataAt = text.size() + 1;
     text.push_back('\t');
+    const std::size_t dataAt = text.size();
     AppendRegistryEscaped(text, data);
+    text.push_back('\n');
+    const std::string_view line = std::string_view(text).substr(0, text.size() - 1);
 
     const std::u16string entry = EntryKey(key, name);
     const std::size_t index = LowerBound(entry);
     const bool exists = Holds(index, entry);
-    if (exists && Text(lines[index]) == text) {
+    if (exists && Text(lines[index]) == line) {
         return true;
     }
-    const bool changes = !exists || Data(lines[index]) != std::string_view(text).substr(dataAt);
+    const bool changes = !exists || Data(lines[index]) != line.substr(dataAt);
     const std::size_t released = exists ? AddedBytes(lines[index]) : 0;
     // The text goes in first, so that running out of memory leaves the lines as they were.
     const std::size_t start = read.size() + added.size();
     added += text;
-    const LineSpan line{start, start + nameAt, start + dataAt, start + text.size()};
     if (exists) {
-        lines[index] = line;
+        lines[index] = LineSpan{start};
     } else {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), line);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), LineSpan{start});
     }
     addedInUse += text.size();
     revision += changes ? 1 : 0;

@@ -40,8 +40,7 @@ bool UnescapeRegistryField(std::string_view field, std::u16string& out);
 /// Each value is kept as one line of the text form ("key", "name" and "data" escaped and
 /// separated by tabs, see `AppendRegistryEscaped`), in a text of its own or in the text it
 /// was read from (see `AdoptRegistryText`), and the tree is a sorted array of those lines'
-/// positions: a few dozen bytes per value beside the text, which is written out again as
-/// it stands.
+/// positions: 8 bytes per value beside the text, which is written out again as it stands.
 class CRegistryTree {
 public:
     /// Sets value `name` of key `key` to `data`, creating the key. A key path is one or more
@@ -92,16 +91,15 @@ public:
                                      std::size_t* corruptLine);
 
 private:
-    // One value's line: `start` its first byte, `nameStart` and `dataStart` the first bytes of
-    // its second and third fields, `end` the byte past its last field. Positions below
-    // `read.size()` are in `read`, the others in `added` (shifted by `read.size()`).
+    // Where one value's line begins. Positions below `read.size()` are in `read`, the others
+    // in `added` (shifted by `read.size()`). Every line ends in a line break, and its fields
+    // are told apart by their tabs, which escaping leaves to the separators alone.
     struct LineSpan {
         std::size_t start;
-        std::size_t nameStart;
-        std::size_t dataStart;
-        std::size_t end;
     };
 
+    // The text from `line` to the end of the storage that holds it.
+    std::string_view From(const LineSpan& line) const noexcept;
     std::string_view Text(const LineSpan& line) const noexcept;
     std::string_view Key(const LineSpan& line) const noexcept;
     std::string_view Name(const LineSpan& line) const noexcept;
