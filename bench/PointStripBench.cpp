@@ -1,6 +1,7 @@
 #include <ZephSelection/geometry/PointStrip.h>
 
 #include "BenchSupport.h"
+#include "PlainCrossing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 using zeph::CPointStrip;
 using zeph::bench::Keep;
+using zeph::bench::PlainUpwardCrossing;
 using zeph::bench::Thousand1ToMillion;
 
 constexpr double kSemiAxisX = 1000.0;
@@ -177,22 +179,6 @@ CPointStrip MakeOutline(Outline outline, int points) {
     // The strip was made with room for every point: no addition fails.
     static_cast<void>(strip.AddPoint(strip.AsArray()[0], strip.AsArray()[1]));
     return strip;
-}
-
-// The plain crossing-number loop casting the same ray as RelationshipToPoint, towards
-// increasing y, over the strip's segments.
-bool PlainUpwardCrossing(const double* xy, int points, double x, double y) {
-    bool inside = false;
-    for (int i = 0; i + 1 < points; ++i) {
-        const double xi = xy[2 * i];
-        const double yi = xy[2 * i + 1];
-        const double xj = xy[2 * i + 2];
-        const double yj = xy[2 * i + 3];
-        if ((xi > x) != (xj > x) && y < (yj - yi) * (x - xi) / (xj - xi) + yi) {
-            inside = !inside;
-        }
-    }
-    return inside;
 }
 
 template <Outline kOutline, bool kPlain>

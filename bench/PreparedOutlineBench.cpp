@@ -8,6 +8,7 @@
 #include <ZephSelection/geometry/PreparedOutline.h>
 
 #include "BenchSupport.h"
+#include "PlainCrossing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@ using zeph::CPointStrip;
 using zeph::CPreparedOutline;
 using zeph::CStripPoint;
 using zeph::bench::Keep;
+using zeph::bench::PlainUpwardCrossing;
 using zeph::bench::ReportRate;
 
 constexpr int kQueries = 100000;
@@ -100,21 +102,6 @@ std::vector<CStripPoint> QueryPoints(const CPointStrip& strip) {
         p = {x(random), y(random)};
     }
     return points;
-}
-
-// The textbook crossing loop, casting the same ray as the walk (towards increasing y).
-bool PlainUpwardCrossing(const double* xy, int points, double x, double y) {
-    bool inside = false;
-    for (int i = 0; i + 1 < points; ++i) {
-        const double xi = xy[2 * i];
-        const double yi = xy[2 * i + 1];
-        const double xj = xy[2 * i + 2];
-        const double yj = xy[2 * i + 3];
-        if ((xi > x) != (xj > x) && y < (yj - yi) * (x - xi) / (xj - xi) + yi) {
-            inside = !inside;
-        }
-    }
-    return inside;
 }
 
 // Times `answer(point)` over the varying query points after checking it against `expected`

@@ -46,20 +46,8 @@ bool CPointStrip::Transform(CTransformer& transformer) {
 bool CPointStrip::IntersectsSegment(double x1, double y1, double x2, double y2, int* segmentIndex,
                                     double* intersectionX, double* intersectionY,
                                     int start) const noexcept {
-    const CSegmentHit hit = zeph::IntersectsSegment(Points(), x1, y1, x2, y2, start);
-    if (!hit.Hit()) {
-        return false;
-    }
-    if (segmentIndex != nullptr) {
-        *segmentIndex = static_cast<int>(hit.segment);
-    }
-    if (intersectionX != nullptr) {
-        *intersectionX = detail::Truncate(hit.x);
-    }
-    if (intersectionY != nullptr) {
-        *intersectionY = detail::Truncate(hit.y);
-    }
-    return true;
+    return detail::DeliverHit(zeph::IntersectsSegment(Points(), x1, y1, x2, y2, start),
+                              segmentIndex, intersectionX, intersectionY);
 }
 
 CPointStrip::PointRelationship CPointStrip::RelationshipToPoint(double x, double y) const noexcept {

@@ -18,7 +18,6 @@ using detail::RightwardCrossing;
 using detail::SegmentsTouch;
 using detail::SegmentVerdict;
 using detail::SegmentWithin;
-using detail::Truncate;
 using detail::Verdict;
 
 namespace {
@@ -451,20 +450,8 @@ CSegmentHit CPreparedOutline::TouchedSegment(double x1, double y1, double x2, do
 bool CPreparedOutline::IntersectsSegment(double x1, double y1, double x2, double y2,
                                          int* segmentIndex, double* intersectionX,
                                          double* intersectionY, int start) const noexcept {
-    const CSegmentHit hit = TouchedSegment(x1, y1, x2, y2, start);
-    if (!hit.Hit()) {
-        return false;
-    }
-    if (segmentIndex != nullptr) {
-        *segmentIndex = static_cast<int>(hit.segment);
-    }
-    if (intersectionX != nullptr) {
-        *intersectionX = Truncate(hit.x);
-    }
-    if (intersectionY != nullptr) {
-        *intersectionY = Truncate(hit.y);
-    }
-    return true;
+    return detail::DeliverHit(TouchedSegment(x1, y1, x2, y2, start), segmentIndex, intersectionX,
+                              intersectionY);
 }
 
 OutlineLocation CPreparedOutline::Locate(double x, double y, double tolerance) const noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ZephSelection/geometry/PointLocation.h>
 #include <ZephSelection/geometry/PointStrip.h>
 
 #include <cmath>
@@ -192,6 +193,26 @@ inline bool SegmentWithin(double tx, double ty, const double* p, const double* q
                           double reach) noexcept {
     const CClosestPoint closest = ClosestOnSegment(tx, ty, p, q);
     return std::hypot(tx - closest.x, ty - closest.y) <= reach;
+}
+
+/// Hands `hit` out as `CPointStrip::IntersectsSegment` does: false for no hit; otherwise true,
+/// with the segment and the truncated intersection stored through each pointer that is not
+/// null.
+inline bool DeliverHit(const CSegmentHit& hit, int* segmentIndex, double* intersectionX,
+                       double* intersectionY) noexcept {
+    if (!hit.Hit()) {
+        return false;
+    }
+    if (segmentIndex != nullptr) {
+        *segmentIndex = static_cast<int>(hit.segment);
+    }
+    if (intersectionX != nullptr) {
+        *intersectionX = Truncate(hit.x);
+    }
+    if (intersectionY != nullptr) {
+        *intersectionY = Truncate(hit.y);
+    }
+    return true;
 }
 
 } // namespace zeph::detail
