@@ -176,7 +176,7 @@ std::vector<double> MapPolygonPoints(int points) {
 }
 
 // The set written with the writer that takes options when `options` is not null.
-std::u16string Written(const CGeometrySet& set, const CWriteOptions* options = nullptr) {
+std::u16string Written(const CGeometrySet& set, const WriteOptions* options = nullptr) {
     CMemoryStream stream;
     const HRESULT status = options != nullptr ? set.Serialize(&stream, nullptr, *options)
                                               : set.Serialize(&stream, nullptr);
@@ -227,7 +227,7 @@ double Checksum(const CGeometrySet& set) {
 }
 
 void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_t items,
-                   const char* unit, const CWriteOptions* options = nullptr) {
+                   const char* unit, const WriteOptions* options = nullptr) {
     const std::u16string expected = Written(set, options);
     CMemoryStream stream;
     if (expected.empty()) {
@@ -253,7 +253,7 @@ void WriteDocument(benchmark::State& state, const CGeometrySet& set, std::int64_
 }
 
 void ReadDocument(benchmark::State& state, const CGeometrySet& original, std::int64_t items,
-                  const char* unit, const CWriteOptions* options = nullptr,
+                  const char* unit, const WriteOptions* options = nullptr,
                   Reading reading = Reading::Copy) {
     const std::u16string document = Written(original, options);
     const double expected = Checksum(original);
@@ -296,8 +296,8 @@ void ReadPolygon(benchmark::State& state) {
     ReadDocument(state, *set, state.range(0), "point");
 }
 
-constexpr CWriteOptions kLossless{NumberForm::Lossless, nullptr};
-constexpr CWriteOptions kCompact{NumberForm::Compact, nullptr};
+constexpr WriteOptions kLossless{NumberForm::Lossless, nullptr};
+constexpr WriteOptions kCompact{NumberForm::Compact, nullptr};
 
 // The lossless form over coordinates that six digits keep: the same document as the
 // specified writer's, each number read back once to show it.
@@ -416,7 +416,7 @@ std::u16string CircleDocument(std::int64_t count, bool colliding) {
     }
     CMemoryStream stream;
     if (set.Count() != count ||
-        set.Serialize(&stream, nullptr, CWriteOptions{NumberForm::Lossless, nullptr}) != S_OK) {
+        set.Serialize(&stream, nullptr, WriteOptions{NumberForm::Lossless, nullptr}) != S_OK) {
         return {};
     }
     return stream.Text();

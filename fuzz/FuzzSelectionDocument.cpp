@@ -62,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // one saved unless a NaN keeps it from equalling anything, and nothing is counted changed.
     std::vector<unsigned char> exact;
     const CSelectionDocumentResult savedExact =
-        SaveSelectionDocument(set, exact, nullptr, CWriteOptions{NumberForm::Lossless});
+        SaveSelectionDocument(set, exact, nullptr, WriteOptions{NumberForm::Lossless});
     Require(savedExact.Succeeded() && savedExact.changes.changed == 0);
     CGeometrySet whole;
     const CSelectionDocumentResult exactLoad = LoadSelectionDocument(exact, whole);
     Require(exactLoad.Succeeded() && exactLoad.dropped == 0 && whole.Count() == set.Count());
     std::vector<unsigned char> exactAgain;
-    Require(SaveSelectionDocument(whole, exactAgain, nullptr, CWriteOptions{NumberForm::Lossless})
+    Require(SaveSelectionDocument(whole, exactAgain, nullptr, WriteOptions{NumberForm::Lossless})
                 .Succeeded());
     Require(exactAgain == exact);
     return 0;

@@ -35,7 +35,7 @@ int PointsRoomFor(const CXmlParser& parser, const char16_t* p, int wanted) noexc
 } // namespace
 
 HRESULT WritePointStrip(const CPointStrip& strip, IStream* stream, const char16_t* name,
-                        const CWriteOptions& options) {
+                        const WriteOptions& options) {
     if (stream == nullptr) {
         return E_POINTER;
     }
@@ -101,7 +101,7 @@ HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name) const {
 }
 
 HRESULT CPointStrip::Serialize(IStream* stream, const char16_t* name,
-                               const CWriteOptions& options) const {
+                               const WriteOptions& options) const {
     return detail::WritePointStrip(*this, stream, name, options);
 }
 

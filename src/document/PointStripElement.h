@@ -14,7 +14,7 @@ namespace detail {
 /// Writes `strip` as the element `name` (null: "points"), exactly as `CPointStrip::Serialize`
 /// documents, through the strip's public accessors, its numbers spelt as `options` say.
 [[nodiscard]] HRESULT WritePointStrip(const CPointStrip& strip, IStream* stream,
-                                      const char16_t* name, const CWriteOptions& options);
+                                      const char16_t* name, const WriteOptions& options);
 
 /// Reads the element `name` (null: "points") and appends its points to `strip`, exactly as
 /// `CPointStrip::Deserialize` documents.

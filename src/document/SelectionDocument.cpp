@@ -419,7 +419,7 @@ CSelectionDocumentResult LoadSelectionDocument(const std::u16string& text, CGeom
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream* stream,
-                                               const char16_t* name, const CWriteOptions& options) {
+                                               const char16_t* name, const WriteOptions& options) {
     if (stream == nullptr) {
         return Failure(E_POINTER, SelectionDocumentPart::File, "no stream to write to");
     }
@@ -427,8 +427,8 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream*
     if (!fault.empty()) {
         return Failure(E_INVALIDARG, SelectionDocumentPart::Set, fault);
     }
-    CNumberChanges changes;
-    const HRESULT status = set.Serialize(stream, name, CWriteOptions{options.numbers, &changes});
+    NumberChanges changes;
+    const HRESULT status = set.Serialize(stream, name, WriteOptions{options.numbers, &changes});
     if (FAILED(status)) {
         return Failure(status, SelectionDocumentPart::Set,
                        std::string("the set could not be written: ") + StatusName(status));
@@ -444,7 +444,7 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set, IStream*
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                                                std::vector<unsigned char>& bytes,
-                                               const char16_t* name, const CWriteOptions& options) {
+                                               const char16_t* name, const WriteOptions& options) {
     bytes.clear();
     CMemoryStream stream;
     CSelectionDocumentResult result = SaveSelectionDocument(set, &stream, name, options);
@@ -457,12 +457,12 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                                                std::vector<unsigned char>& bytes,
                                                const char16_t* name) {
-    return SaveSelectionDocument(set, bytes, name, CWriteOptions{NumberForm::Compact, nullptr});
+    return SaveSelectionDocument(set, bytes, name, WriteOptions{NumberForm::Compact, nullptr});
 }
 
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                                                const std::filesystem::path& path,
-                                               const char16_t* name, const CWriteOptions& options) {
+                                               const char16_t* name, const WriteOptions& options) {
     std::vector<unsigned char> bytes;
     CSelectionDocumentResult result = SaveSelectionDocument(set, bytes, name, options);
     if (!result.Succeeded()) {
@@ -494,7 +494,7 @@ CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
 CSelectionDocumentResult SaveSelectionDocument(const CGeometrySet& set,
                                                const std::filesystem::path& path,
                                                const char16_t* name) {
-    return SaveSelectionDocument(set, path, name, CWriteOptions{NumberForm::Compact, nullptr});
+    return SaveSelectionDocument(set, path, name, WriteOptions{NumberForm::Compact, nullptr});
 }
 
 } // namespace zeph

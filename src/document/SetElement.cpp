@@ -18,7 +18,7 @@ namespace {
 
 // The member's element with `options` when its class is one of the library's shapes; a class
 // a host derived from one of them may write its own element, so only the exact classes count.
-HRESULT WriteMember(const CMemberObject& member, IStream* stream, const CWriteOptions* options) {
+HRESULT WriteMember(const CMemberObject& member, IStream* stream, const WriteOptions* options) {
     if (options != nullptr) {
         const std::type_info& type = typeid(member);
         if (type == typeid(CGeometryCircle)) {
@@ -38,7 +38,7 @@ HRESULT WriteMember(const CMemberObject& member, IStream* stream, const CWriteOp
 }
 
 HRESULT WriteMembers(const CObjectSet& set, IStream* stream, const char16_t* name,
-                     const CWriteOptions* options) {
+                     const WriteOptions* options) {
     if (stream == nullptr || name == nullptr) {
         return E_POINTER;
     }
@@ -62,7 +62,7 @@ HRESULT detail::WriteSet(const CObjectSet& set, IStream* stream, const char16_t*
 }
 
 HRESULT detail::WriteSet(const CObjectSet& set, IStream* stream, const char16_t* name,
-                         const CWriteOptions& options) {
+                         const WriteOptions& options) {
     return WriteMembers(set, stream, name, &options);
 }
 
@@ -75,7 +75,7 @@ HRESULT CGeometrySet::Serialize(IStream* stream, const char16_t* name) const {
 }
 
 HRESULT CGeometrySet::Serialize(IStream* stream, const char16_t* name,
-                                const CWriteOptions& options) const {
+                                const WriteOptions& options) const {
     return detail::WriteSet(*this, stream, name != nullptr ? name : u"GeometrySet", options);
 }
 

@@ -17,7 +17,7 @@ namespace detail {
 /// Writes the set element `name` as `WriteSet` does, the library's own shapes through their
 /// writers that take `options`, every other member through its `Serialize(stream)`.
 [[nodiscard]] HRESULT WriteSet(const CObjectSet& set, IStream* stream, const char16_t* name,
-                               const CWriteOptions& options);
+                               const WriteOptions& options);
 
 } // namespace detail
 } // namespace zeph

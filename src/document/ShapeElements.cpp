@@ -47,7 +47,7 @@ HRESULT CGeometryRectangle::Serialize(IStream* stream) const {
     return Serialize(stream, detail::kCompactNumbers);
 }
 
-HRESULT CGeometryRectangle::Serialize(IStream* stream, const CWriteOptions& options) const {
+HRESULT CGeometryRectangle::Serialize(IStream* stream, const WriteOptions& options) const {
     if (stream == nullptr) {
         return E_POINTER;
     }
@@ -72,7 +72,7 @@ HRESULT CGeometryCircle::Serialize(IStream* stream) const {
     return Serialize(stream, detail::kCompactNumbers);
 }
 
-HRESULT CGeometryCircle::Serialize(IStream* stream, const CWriteOptions& options) const {
+HRESULT CGeometryCircle::Serialize(IStream* stream, const WriteOptions& options) const {
     if (stream == nullptr) {
         return E_POINTER;
     }
@@ -99,7 +99,7 @@ HRESULT CGeometryPolyline::Serialize(IStream* stream) const {
     return vertices.Serialize(stream, u"l");
 }
 
-HRESULT CGeometryPolyline::Serialize(IStream* stream, const CWriteOptions& options) const {
+HRESULT CGeometryPolyline::Serialize(IStream* stream, const WriteOptions& options) const {
     return vertices.Serialize(stream, u"l", options);
 }
 
@@ -116,7 +116,7 @@ HRESULT CGeometryPolygon::Serialize(IStream* stream) const {
     return vertices.Serialize(stream, u"p");
 }
 
-HRESULT CGeometryPolygon::Serialize(IStream* stream, const CWriteOptions& options) const {
+HRESULT CGeometryPolygon::Serialize(IStream* stream, const WriteOptions& options) const {
     return vertices.Serialize(stream, u"p", options);
 }
 

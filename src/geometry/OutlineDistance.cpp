@@ -54,9 +54,9 @@ bool InBox(double rx, double ry, const double* p, const double* q) noexcept {
 
 } // namespace
 
-CNearestSegment NearestSegment(std::span<const CStripPoint> points, double x, double y,
+SegmentDistance NearestSegment(std::span<const CStripPoint> points, double x, double y,
                                OutlineForm form) noexcept {
-    CNearestSegment nearest;
+    SegmentDistance nearest;
     if (std::isnan(x) || std::isnan(y)) {
         return nearest;
     }
@@ -119,8 +119,8 @@ OutlineLocation Locate(std::span<const CStripPoint> points, double x, double y, 
     return Encloses(points, form) && inside ? OutlineLocation::Inside : OutlineLocation::Outside;
 }
 
-CSegmentHit FirstIntersection(std::span<const CStripPoint> points, double x1, double y1, double x2,
-                              double y2, std::ptrdiff_t start) noexcept {
+SegmentHit FirstIntersection(std::span<const CStripPoint> points, double x1, double y1, double x2,
+                             double y2, std::ptrdiff_t start) noexcept {
     const auto segments = static_cast<std::ptrdiff_t>(points.size()) - 1;
     if (segments < 1 || start < 0 || start >= segments || std::isnan(x1) || std::isnan(y1) ||
         std::isnan(x2) || std::isnan(y2)) {

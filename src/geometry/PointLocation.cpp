@@ -284,8 +284,8 @@ bool BlockTouches(const CBox& query, double ax, double ay, double bx, double by,
 
 } // namespace
 
-CSegmentHit IntersectsSegment(std::span<const CStripPoint> points, double x1, double y1, double x2,
-                              double y2, std::ptrdiff_t start) noexcept {
+SegmentHit IntersectsSegment(std::span<const CStripPoint> points, double x1, double y1, double x2,
+                             double y2, std::ptrdiff_t start) noexcept {
     const auto segments = static_cast<std::ptrdiff_t>(points.size()) - 1;
     if (segments < 1 || start < 0 || start >= segments || std::isnan(x1) || std::isnan(y1) ||
         std::isnan(x2) || std::isnan(y2)) {
@@ -317,7 +317,7 @@ CSegmentHit IntersectsSegment(std::span<const CStripPoint> points, double x1, do
             if (!SegmentsTouch(query, x1, y1, x2, y2, p, q)) {
                 continue;
             }
-            CSegmentHit hit{i, x1, y1};
+            SegmentHit hit{i, x1, y1};
             if (segmentQuery) {
                 LineCrossing(x1, y1, x2, y2, p, q, hit.x, hit.y);
             }
@@ -327,7 +327,7 @@ CSegmentHit IntersectsSegment(std::span<const CStripPoint> points, double x1, do
     return {};
 }
 
-CRayLocation RelationshipToPoint(std::span<const CStripPoint> points, double x, double y) noexcept {
+RayLocation RelationshipToPoint(std::span<const CStripPoint> points, double x, double y) noexcept {
     const auto segments = static_cast<std::ptrdiff_t>(points.size()) - 1;
     if (segments < 1 || std::isnan(x) || std::isnan(y)) {
         return {};

@@ -363,7 +363,7 @@ void CPreparedOutline::FillCells(const std::vector<std::uint8_t>& valid, const C
           });
 }
 
-CRayLocation CPreparedOutline::Relate(double x, double y) const noexcept {
+RayLocation CPreparedOutline::Relate(double x, double y) const noexcept {
     if (!IsIndexed()) {
         return zeph::RelationshipToPoint(points, x, y);
     }
@@ -409,8 +409,8 @@ CRayLocation CPreparedOutline::Relate(double x, double y) const noexcept {
     return {closed ? CPointStrip::PointInside : CPointStrip::PointUndetermined, -1};
 }
 
-CSegmentHit CPreparedOutline::TouchedSegment(double x1, double y1, double x2, double y2,
-                                             std::ptrdiff_t start) const noexcept {
+SegmentHit CPreparedOutline::TouchedSegment(double x1, double y1, double x2, double y2,
+                                            std::ptrdiff_t start) const noexcept {
     const auto segmentCount = static_cast<std::ptrdiff_t>(points.size()) - 1;
     if (!IsIndexed() || segmentCount < 1 || start < 0 || start >= segmentCount || std::isnan(x1) ||
         std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) {
@@ -442,7 +442,7 @@ CSegmentHit CPreparedOutline::TouchedSegment(double x1, double y1, double x2, do
     if (first == std::numeric_limits<std::uint32_t>::max()) {
         return {};
     }
-    CSegmentHit hit{static_cast<std::ptrdiff_t>(first), x1, y1};
+    SegmentHit hit{static_cast<std::ptrdiff_t>(first), x1, y1};
     if (x1 != x2 || y1 != y2) {
         LineCrossing(x1, y1, x2, y2, Point(first), Point(first) + 2, hit.x, hit.y);
     }
@@ -514,7 +514,7 @@ OutlineLocation CPreparedOutline::Locate(double x, double y, double tolerance) c
     return odd ? OutlineLocation::Inside : OutlineLocation::Outside;
 }
 
-CNearestSegment CPreparedOutline::NearestSegment(double x, double y) const noexcept {
+SegmentDistance CPreparedOutline::NearestSegment(double x, double y) const noexcept {
     if (!IsIndexed() || std::isnan(x) || std::isnan(y)) {
         return zeph::NearestSegment(points, x, y);
     }

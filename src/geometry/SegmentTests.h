@@ -198,7 +198,7 @@ inline bool SegmentWithin(double tx, double ty, const double* p, const double* q
 /// Hands `hit` out as `CPointStrip::IntersectsSegment` does: false for no hit; otherwise true,
 /// with the segment and the truncated intersection stored through each pointer that is not
 /// null.
-inline bool DeliverHit(const CSegmentHit& hit, int* segmentIndex, double* intersectionX,
+inline bool DeliverHit(const SegmentHit& hit, int* segmentIndex, double* intersectionX,
                        double* intersectionY) noexcept {
     if (!hit.Hit()) {
         return false;

@@ -15,8 +15,7 @@ namespace zeph::detail {
 CNumberElementWriter::CNumberElementWriter(const char16_t* name)
     : startTag(u"<%s>", name), endTag(u"</%s>", name) {}
 
-bool CNumberElementWriter::Write(IStream* stream, double value,
-                                 const CWriteOptions& options) const {
+bool CNumberElementWriter::Write(IStream* stream, double value, const WriteOptions& options) const {
     const bool opened = WriteText(stream, startTag);
     bool number = false;
     if (opened) {
@@ -133,7 +132,7 @@ bool ReadNumberElements(CXmlParser* parser, const CNumberTarget* targets, std::s
 }
 
 HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
-                         std::size_t count, const CWriteOptions& options) {
+                         std::size_t count, const WriteOptions& options) {
     CXmlElementWriter element(stream, name);
     if (!element.Opened()) {
         return E_OUTOFMEMORY;

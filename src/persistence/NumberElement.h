@@ -15,7 +15,7 @@ class CXmlParser;
 namespace zeph::detail {
 
 /// The options of the writers that take none: the compact "%g" text, counted nowhere.
-inline constexpr CWriteOptions kCompactNumbers{NumberForm::Compact, nullptr};
+inline constexpr WriteOptions kCompactNumbers{NumberForm::Compact, nullptr};
 
 /// Writes number elements of one name: the start tag, the "%g" text of the number and the end
 /// tag, each in one `IStream::Write` call. The tags are formatted once, when the writer is
@@ -36,7 +36,7 @@ public:
     /// number is not written, and the end tag is written on every path. Returns true when all
     /// three pieces were taken whole; the status the stream returns is not examined. A null
     /// `stream` writes nothing and returns false.
-    bool Write(IStream* stream, double value, const CWriteOptions& options = kCompactNumbers) const;
+    bool Write(IStream* stream, double value, const WriteOptions& options = kCompactNumbers) const;
 
 private:
     CFormatter startTag;
@@ -79,7 +79,7 @@ bool ReadNumberElements(CXmlParser* parser, const CNumberTarget* targets, std::s
 /// nothing further but the end tags still owed, and returns E_OUTOFMEMORY; else S_OK. `stream`
 /// and `name` must not be null.
 HRESULT WriteNumberGroup(IStream* stream, const char16_t* name, const CNumberField* fields,
-                         std::size_t count, const CWriteOptions& options = kCompactNumbers);
+                         std::size_t count, const WriteOptions& options = kCompactNumbers);
 
 /// Reads the element `name` at the parser's current node, holding exactly the number elements
 /// of `targets` in order; each value is stored as soon as it is read. Returns S_OK; E_FAIL

@@ -555,7 +555,7 @@ std::size_t FormatNormalLossless(double value, char16_t* buffer) noexcept {
 
 } // namespace
 
-std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
+std::size_t FormatNumber(double value, NumberForm form, NumberChanges* changes,
                          char16_t* buffer) noexcept {
     // Zeros, subnormals (whose few digits "%g" may spell otherwise than the shortest text),
     // infinities and NaNs take the general path.

@@ -27,7 +27,7 @@ std::size_t FormatDoubleLossless(double value, char16_t* buffer) noexcept;
 /// `FormatDouble` for `NumberForm::Compact`, `FormatDoubleLossless` for `NumberForm::Lossless`.
 /// When `changes` is not null, a value whose text reads back as another double is counted in
 /// it, with its difference. Returns the number of code units written. Allocates nothing.
-std::size_t FormatNumber(double value, NumberForm form, CNumberChanges* changes,
+std::size_t FormatNumber(double value, NumberForm form, NumberChanges* changes,
                          char16_t* buffer) noexcept;
 
 /// Writes `value` in decimal as printf "%d" does into `buffer` (at least `kNumberTextCapacity`

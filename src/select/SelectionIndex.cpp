@@ -266,11 +266,11 @@ void CSelectionIndex::Build(const CGeometrySet& set) {
         [](std::size_t i) { return static_cast<Key>(i); }, true);
 }
 
-void CSelectionIndex::Build(std::span<const CSelectionItem> items) {
+void CSelectionIndex::Build(std::span<const SelectionItem> items) {
     if (items.size() >= detail::kSure) {
         throw CStatusException(E_INVALIDARG, "too many items");
     }
-    for (const CSelectionItem& item : items) {
+    for (const SelectionItem& item : items) {
         if (item.shape == nullptr) {
             throw CStatusException(E_INVALIDARG, "null shape");
         }

@@ -81,7 +81,7 @@ TEST(DocumentXmlTest, EverySavedDocumentIsWellFormedXml) {
                              (form == NumberForm::Compact ? ", compact" : ", lossless"));
                 std::vector<unsigned char> bytes;
                 const CSelectionDocumentResult saved =
-                    SaveSelectionDocument(*set, bytes, name.setName, CWriteOptions{form});
+                    SaveSelectionDocument(*set, bytes, name.setName, WriteOptions{form});
                 ASSERT_TRUE(saved.Succeeded()) << saved.reason;
                 const std::optional<test::CXmlLintVerdict> verdict = test::CheckWithXmlLint(bytes);
                 ASSERT_TRUE(verdict.has_value()) << "xmllint could not be run";

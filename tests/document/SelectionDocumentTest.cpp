@@ -319,7 +319,7 @@ TEST(SelectionDocumentTest, SavesOnlySetNamesThatAreXmlNames) {
         for (const NumberForm form : {NumberForm::Compact, NumberForm::Lossless}) {
             std::vector<unsigned char> bytes = {1};
             const CSelectionDocumentResult saved =
-                SaveSelectionDocument(set, bytes, row.setName.c_str(), CWriteOptions{form});
+                SaveSelectionDocument(set, bytes, row.setName.c_str(), WriteOptions{form});
             if (*row.refusal != '\0') {
                 EXPECT_EQ(saved.status, E_INVALIDARG);
                 EXPECT_EQ(saved.part, SelectionDocumentPart::Set);
@@ -351,11 +351,11 @@ TEST(SelectionDocumentTest, SaveReportsWhatTheNumberFormChanged) {
     EXPECT_EQ(plain.changes.changed, 2u);
     EXPECT_NEAR(plain.changes.largest, 3.43, 1e-6);
 
-    CNumberChanges total;
+    NumberChanges total;
     total.changed = 5;
     std::vector<unsigned char> lossless;
     const CSelectionDocumentResult exact = SaveSelectionDocument(
-        set, lossless, u"Selection", CWriteOptions{NumberForm::Lossless, &total});
+        set, lossless, u"Selection", WriteOptions{NumberForm::Lossless, &total});
     ASSERT_TRUE(exact.Succeeded()) << exact.reason;
     EXPECT_EQ(exact.changes.changed, 0u);
     EXPECT_EQ(total.changed, 5u) << "added to, not replaced";
@@ -365,7 +365,7 @@ TEST(SelectionDocumentTest, SaveReportsWhatTheNumberFormChanged) {
     EXPECT_TRUE(loaded.Has(CGeometryCircle(500796.542984, 5400183.43, 2.5)));
 
     const CSelectionDocumentResult counted =
-        SaveSelectionDocument(set, compact, nullptr, CWriteOptions{NumberForm::Compact, &total});
+        SaveSelectionDocument(set, compact, nullptr, WriteOptions{NumberForm::Compact, &total});
     EXPECT_EQ(counted.changes.changed, 2u);
     EXPECT_EQ(total.changed, 7u);
 }
@@ -374,7 +374,7 @@ TEST(SelectionDocumentTest, SaveToAStreamWritesAsItGoes) {
     CGeometrySet set;
     ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
     ASSERT_TRUE(set.Add(std::make_unique<CGeometryRectangle>(0, 0, 10, 5)));
-    const CWriteOptions compact{NumberForm::Compact, nullptr};
+    const WriteOptions compact{NumberForm::Compact, nullptr};
     std::vector<unsigned char> whole;
     ASSERT_TRUE(SaveSelectionDocument(set, whole).Succeeded());
 

@@ -20,8 +20,8 @@
 namespace zeph {
 namespace {
 
-constexpr CWriteOptions kCompact{NumberForm::Compact, nullptr};
-constexpr CWriteOptions kLossless{NumberForm::Lossless, nullptr};
+constexpr WriteOptions kCompact{NumberForm::Compact, nullptr};
+constexpr WriteOptions kLossless{NumberForm::Lossless, nullptr};
 
 // A set of every kind, with values that six digits keep and values they do not.
 void AddEveryKind(CGeometrySet& set) {
@@ -35,7 +35,7 @@ void AddEveryKind(CGeometrySet& set) {
     ASSERT_TRUE(set.Add(std::make_unique<CGeometryCircle>(1.5, -2, 0.25)));
 }
 
-std::u16string Written(const CGeometrySet& set, const CWriteOptions* options) {
+std::u16string Written(const CGeometrySet& set, const WriteOptions* options) {
     CMemoryStream stream;
     const HRESULT status = options != nullptr ? set.Serialize(&stream, nullptr, *options)
                                               : set.Serialize(&stream, nullptr);
@@ -108,13 +108,13 @@ TEST(WriteOptionsTest, CompactOptionsWriteExactlyWhatTheWritersWithoutOptionsWri
 TEST(WriteOptionsTest, LosslessFormWritesLongerTextOnlyWhereSixDigitsFallShort) {
     const CGeometryCircle circle(500796.542984, 5400183.43, 2.5);
     CMemoryStream stream;
-    CNumberChanges changes;
-    ASSERT_EQ(circle.Serialize(&stream, CWriteOptions{NumberForm::Lossless, &changes}), S_OK);
+    NumberChanges changes;
+    ASSERT_EQ(circle.Serialize(&stream, WriteOptions{NumberForm::Lossless, &changes}), S_OK);
     EXPECT_EQ(stream.Text(), u"<c><x>500796.542984</x><y>5400183.43</y><radius>2.5</radius></c>");
     EXPECT_EQ(changes.changed, 0u);
 
     stream.Clear();
-    ASSERT_EQ(circle.Serialize(&stream, CWriteOptions{NumberForm::Compact, &changes}), S_OK);
+    ASSERT_EQ(circle.Serialize(&stream, WriteOptions{NumberForm::Compact, &changes}), S_OK);
     EXPECT_EQ(stream.Text(), u"<c><x>500797</x><y>5.40018e+06</y><radius>2.5</radius></c>");
     EXPECT_EQ(changes.changed, 2u);
     EXPECT_NEAR(changes.largest, 3.43, 1e-6);
@@ -145,14 +145,14 @@ TEST(WriteOptionsTest, MapCoordinatesReadBackAsWrittenOnlyInTheLosslessForm) {
             coordinates += 6;
         }
     }
-    CNumberChanges lossless;
-    const CWriteOptions exactOptions{NumberForm::Lossless, &lossless};
+    NumberChanges lossless;
+    const WriteOptions exactOptions{NumberForm::Lossless, &lossless};
     const std::u16string exact = Written(set, &exactOptions);
     EXPECT_EQ(lossless.changed, 0u);
     EXPECT_EQ(SameMembers(*ReadBack(exact), set), 2000);
 
-    CNumberChanges compact;
-    const CWriteOptions counted{NumberForm::Compact, &compact};
+    NumberChanges compact;
+    const WriteOptions counted{NumberForm::Compact, &compact};
     const std::u16string rounded = Written(set, &counted);
     EXPECT_GT(compact.changed, static_cast<std::size_t>(coordinates) * 9 / 10);
     EXPECT_LE(compact.largest, 5.0);

@@ -42,7 +42,7 @@ TEST(PointLocationTest, RelationshipToPointNamesTheDecidingSegment) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const CRayLocation location = RelationshipToPoint(row.outline, row.x, row.y);
+        const RayLocation location = RelationshipToPoint(row.outline, row.x, row.y);
         EXPECT_EQ(location.relationship, row.relationship);
         EXPECT_EQ(location.segment, row.segment);
     }
@@ -78,7 +78,7 @@ TEST(PointLocationTest, IntersectsSegmentGivesTheIntersectionBeforeTruncation) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const CSegmentHit hit =
+        const SegmentHit hit =
             IntersectsSegment(kTriangle, row.x1, row.y1, row.x2, row.y2, row.start);
         EXPECT_EQ(hit.segment, row.segment);
         if (hit.Hit()) {
@@ -104,7 +104,7 @@ TEST(PointLocationTest, TheStripForwardsToTheWalks) {
     double x = 0;
     double y = 0;
     ASSERT_TRUE(strip.IntersectsSegment(0, 2.5, 20, 2.5, &segment, &x, &y, 1));
-    const CSegmentHit hit = IntersectsSegment(strip.Points(), 0, 2.5, 20, 2.5, 1);
+    const SegmentHit hit = IntersectsSegment(strip.Points(), 0, 2.5, 20, 2.5, 1);
     EXPECT_EQ(segment, hit.segment);
     EXPECT_EQ(x, 17.0);
     EXPECT_EQ(y, 2.0);
@@ -175,7 +175,7 @@ TEST(PointLocationTest, NearestSegmentFindsTheFirstOfTheNearest) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const CNearestSegment nearest = NearestSegment(row.outline, row.x, row.y, row.form);
+        const SegmentDistance nearest = NearestSegment(row.outline, row.x, row.y, row.form);
         EXPECT_EQ(nearest.segment, row.segment);
         EXPECT_DOUBLE_EQ(nearest.distance, row.distance);
         EXPECT_DOUBLE_EQ(nearest.x, row.nearX);
@@ -210,7 +210,7 @@ TEST(PointLocationTest, FirstIntersectionMeetsExactly) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const CSegmentHit hit =
+        const SegmentHit hit =
             FirstIntersection(kTriangle, row.x1, row.y1, row.x2, row.y2, row.start);
         EXPECT_EQ(hit.segment, row.segment);
         if (hit.Hit()) {

@@ -215,14 +215,14 @@ TEST_P(PreparedOutlineTest, AnswersExactlyAsTheWalk) {
     const double tolerances[] = {0, 0.5, 3};
     for (std::size_t k = 0; k < queries.size(); ++k) {
         const CStripPoint t = queries[k];
-        const CRayLocation walked = RelationshipToPoint(outline, t.x, t.y);
-        const CRayLocation answered = prepared.Relate(t.x, t.y);
+        const RayLocation walked = RelationshipToPoint(outline, t.x, t.y);
+        const RayLocation answered = prepared.Relate(t.x, t.y);
         ASSERT_EQ(answered.relationship, walked.relationship)
             << "at (" << t.x << ", " << t.y << ")";
         ASSERT_EQ(answered.segment, walked.segment) << "at (" << t.x << ", " << t.y << ")";
 
-        const CNearestSegment nearest = NearestSegment(outline, t.x, t.y);
-        const CNearestSegment found = prepared.NearestSegment(t.x, t.y);
+        const SegmentDistance nearest = NearestSegment(outline, t.x, t.y);
+        const SegmentDistance found = prepared.NearestSegment(t.x, t.y);
         ASSERT_EQ(found.segment, nearest.segment) << "at (" << t.x << ", " << t.y << ")";
         ASSERT_TRUE(found.distance == nearest.distance ||
                     (std::isnan(found.distance) && std::isnan(nearest.distance)));
@@ -241,9 +241,9 @@ TEST_P(PreparedOutlineTest, AnswersExactlyAsTheWalk) {
         std::ptrdiff_t start = static_cast<std::ptrdiff_t>(k % 7) * 3;
         for (int hits = 0; hits < 4 && start < static_cast<std::ptrdiff_t>(outline.size()) - 1;
              ++hits) {
-            const CSegmentHit expected =
+            const SegmentHit expected =
                 IntersectsSegment(outline, query[0].x, query[0].y, query[1].x, query[1].y, start);
-            const CSegmentHit hit =
+            const SegmentHit hit =
                 prepared.TouchedSegment(query[0].x, query[0].y, query[1].x, query[1].y, start);
             ASSERT_EQ(hit.segment, expected.segment)
                 << "(" << query[0].x << ", " << query[0].y << ")-(" << query[1].x << ", "

@@ -229,7 +229,7 @@ TEST(NumberTextTest, FormatDoubleLosslessReadsBackAndKeepsPrintfWhereItSuffices)
         const bool compactSuffices = SameDouble(ReadBack(compact), value);
         kept += compactSuffices ? 1 : 0;
         const std::u16string expected = compactSuffices ? compact : Shortest(value);
-        CNumberChanges changes;
+        NumberChanges changes;
         char16_t buffer[kNumberTextCapacity];
         FormatNumber(value, NumberForm::Compact, &changes, buffer);
         const bool fault = lossless != expected || !SameDouble(ReadBack(lossless), value) ||
@@ -290,7 +290,7 @@ TEST(NumberTextTest, FormatNumberCountsWhatTheCompactFormChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CNumberChanges changes;
+        NumberChanges changes;
         changes.largest = 0.0;
         char16_t buffer[kNumberTextCapacity];
         const std::size_t n = FormatNumber(c.value, c.form, &changes, buffer);
@@ -301,7 +301,7 @@ TEST(NumberTextTest, FormatNumberCountsWhatTheCompactFormChanges) {
         EXPECT_NEAR(changes.largest, c.largest, 1e-6);
     }
     // The largest change is the largest of all, not the last.
-    CNumberChanges changes;
+    NumberChanges changes;
     char16_t buffer[kNumberTextCapacity];
     for (const double value : {5400183.43, 1.0000001, 0.5}) {
         FormatNumber(value, NumberForm::Compact, &changes, buffer);

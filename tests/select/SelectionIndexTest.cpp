@@ -182,7 +182,7 @@ TEST_F(SelectionIndexTest, EditedItemByItemAnswersAsATestOfEveryItem) {
     // at random: insertions with and without positions, removals, replacements, moves in
     // the stacking order, a clear.
     std::vector<ShapePointer> shapes;
-    std::vector<CSelectionItem> items;
+    std::vector<SelectionItem> items;
     for (int i = 0; i < 1000; ++i) {
         shapes.push_back(scene.Shape());
         items.push_back({static_cast<Key>(i) * 7919 % 100003, shapes.back().get()});
@@ -327,10 +327,10 @@ TEST_F(SelectionIndexTest, BuildRefusesNullShapesAndRepeatedKeysLeavingTheIndexA
     CSelectionIndex index;
     index.Build(MakeSet({Rectangle(0, 0, 10, 10)}));
     const CGeometryCircle circle(0, 0, 1);
-    const CSelectionItem repeated[] = {{4, &circle}, {4, &circle}};
-    const CSelectionItem null[] = {{4, &circle}, {5, nullptr}};
+    const SelectionItem repeated[] = {{4, &circle}, {4, &circle}};
+    const SelectionItem null[] = {{4, &circle}, {5, nullptr}};
     for (const auto& items :
-         {std::span<const CSelectionItem>(repeated), std::span<const CSelectionItem>(null)}) {
+         {std::span<const SelectionItem>(repeated), std::span<const SelectionItem>(null)}) {
         try {
             index.Build(items);
             ADD_FAILURE() << "no exception";

@@ -118,13 +118,13 @@ std::u16string LoadGeometrySet(const std::string& path, zeph::CGeometrySet& set,
 
 void SaveGeometrySet(const zeph::CGeometrySet& set, const std::u16string& name,
                      const std::string& path, const CSaveOptions& options) {
-    const zeph::CWriteOptions form{options.compact ? zeph::NumberForm::Compact
-                                                   : zeph::NumberForm::Lossless};
+    const zeph::WriteOptions form{options.compact ? zeph::NumberForm::Compact
+                                                  : zeph::NumberForm::Lossless};
     const auto refusal = [](const zeph::CSelectionDocumentResult& result) {
         return DocumentError("the library could not write the document: " +
                              StatusText(result.status) + ", " + result.reason);
     };
-    const auto summary = [](const zeph::CNumberChanges& changes) {
+    const auto summary = [](const zeph::NumberChanges& changes) {
         return "the compact form (six significant digits) changes " +
                Counted(static_cast<long long>(changes.changed), "value") + ", by up to " +
                ChangeText(changes.largest);

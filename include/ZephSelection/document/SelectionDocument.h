@@ -59,7 +59,7 @@ struct CSelectionDocumentResult {
     std::size_t dropped = 0;
     /// After a save, the values that the number form wrote as text reading back as another
     /// double, and the largest difference; nothing for the lossless form.
-    CNumberChanges changes;
+    NumberChanges changes;
 
     /// True when `status` is a success.
     bool Succeeded() const noexcept { return SUCCEEDED(status); }
@@ -117,13 +117,13 @@ LoadSelectionDocument(std::span<const unsigned char> bytes, CGeometrySet& set);
 /// when not null, receives the same counts added to what it holds.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 SaveSelectionDocument(const CGeometrySet& set, const std::filesystem::path& path,
-                      const char16_t* name, const CWriteOptions& options);
+                      const char16_t* name, const WriteOptions& options);
 
 /// Saves `set` into `bytes` as the overload without options does, its numbers spelt as
 /// `options` say; on failure `bytes` is left empty.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult
 SaveSelectionDocument(const CGeometrySet& set, std::vector<unsigned char>& bytes,
-                      const char16_t* name, const CWriteOptions& options);
+                      const char16_t* name, const WriteOptions& options);
 
 /// Writes `set` as a selection document with the set element `name` ("GeometrySet" when null)
 /// to `stream` as it goes, its numbers spelt as `options` say, so that no copy of the document
@@ -132,6 +132,6 @@ SaveSelectionDocument(const CGeometrySet& set, std::vector<unsigned char>& bytes
 /// E_POINTER. When the stream refuses a write, the writer's status is returned and what was
 /// written before stays in the stream. `options.changes` is treated as the other overloads do.
 [[nodiscard]] ZEPH_EXPORT CSelectionDocumentResult SaveSelectionDocument(
-    const CGeometrySet& set, IStream* stream, const char16_t* name, const CWriteOptions& options);
+    const CGeometrySet& set, IStream* stream, const char16_t* name, const WriteOptions& options);
 
 } // namespace zeph

@@ -14,7 +14,7 @@
 namespace zeph {
 
 /// What the upward-ray walk of `RelationshipToPoint` finds for a point.
-struct CRayLocation {
+struct RayLocation {
     /// The classification, as `CPointStrip::RelationshipToPoint` gives it.
     CPointStrip::PointRelationship relationship = CPointStrip::PointOutside;
     /// The segment that decided `PointOnVertex` or `PointOnEdge` (the first in order on
@@ -23,7 +23,7 @@ struct CRayLocation {
 };
 
 /// What the walk of `IntersectsSegment` finds for a query segment.
-struct CSegmentHit {
+struct SegmentHit {
     /// The first segment touched, -1 when none is.
     std::ptrdiff_t segment = -1;
     /// The intersection point, not truncated: the query point itself for a zero-length
@@ -41,15 +41,15 @@ struct CSegmentHit {
 /// increasing y crosses, exactly as `CPointStrip::RelationshipToPoint` does, and names the
 /// segment that decided an on-vertex or on-edge answer. Fewer than two points, or a NaN
 /// coordinate in the query, give `PointOutside`.
-ZEPH_EXPORT CRayLocation RelationshipToPoint(std::span<const CStripPoint> points, double x,
-                                             double y) noexcept;
+ZEPH_EXPORT RayLocation RelationshipToPoint(std::span<const CStripPoint> points, double x,
+                                            double y) noexcept;
 
 /// Looks for the first segment of `points` numbered `start` or later that the segment
 /// (`x1`, `y1`)-(`x2`, `y2`) touches, by the tests of `CPointStrip::IntersectsSegment`, and
 /// gives the intersection point before truncation. No hit for fewer than two points, a
 /// `start` outside 0 .. size - 2, or a NaN coordinate in the query.
-ZEPH_EXPORT CSegmentHit IntersectsSegment(std::span<const CStripPoint> points, double x1, double y1,
-                                          double x2, double y2, std::ptrdiff_t start = 0) noexcept;
+ZEPH_EXPORT SegmentHit IntersectsSegment(std::span<const CStripPoint> points, double x1, double y1,
+                                         double x2, double y2, std::ptrdiff_t start = 0) noexcept;
 
 /// Where a point lies against an outline by its Euclidean distance, as `Locate` answers.
 enum class OutlineLocation {
@@ -76,7 +76,7 @@ enum class OutlineForm {
 };
 
 /// The segment of an outline nearest a point, as `NearestSegment` finds it.
-struct CNearestSegment {
+struct SegmentDistance {
     /// The nearest segment (the first of equally near ones); -1 when the outline has no
     /// segment without a NaN coordinate.
     std::ptrdiff_t segment = -1;
@@ -91,7 +91,7 @@ struct CNearestSegment {
 /// The segment of `points`, read as `form` says, nearest (`x`, `y`) by Euclidean distance,
 /// and the nearest point on it, for snapping and hover feedback. Segments with a NaN
 /// coordinate are passed over; a NaN query finds no segment.
-ZEPH_EXPORT CNearestSegment NearestSegment(std::span<const CStripPoint> points, double x, double y,
+ZEPH_EXPORT SegmentDistance NearestSegment(std::span<const CStripPoint> points, double x, double y,
                                            OutlineForm form = OutlineForm::Strip) noexcept;
 
 /// Locates (`x`, `y`) against the outline `points`, read as `form` says, by true Euclidean
@@ -111,7 +111,7 @@ ZEPH_EXPORT OutlineLocation Locate(std::span<const CStripPoint> points, double x
 /// point, a shared end itself, or for overlapping collinear segments the point of the overlap
 /// nearest (`x1`, `y1`). No hit for fewer than two points, a `start` outside 0 .. size - 2, or
 /// a NaN coordinate in the query; segments with a NaN coordinate are never met.
-ZEPH_EXPORT CSegmentHit FirstIntersection(std::span<const CStripPoint> points, double x1, double y1,
-                                          double x2, double y2, std::ptrdiff_t start = 0) noexcept;
+ZEPH_EXPORT SegmentHit FirstIntersection(std::span<const CStripPoint> points, double x1, double y1,
+                                         double x2, double y2, std::ptrdiff_t start = 0) noexcept;
 
 } // namespace zeph

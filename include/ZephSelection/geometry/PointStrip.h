@@ -259,7 +259,7 @@ public:
     /// Writes the strip as `Serialize(stream, name)` does, its numbers spelt as `options` say
     /// and counted in `options.changes`.
     [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name,
-                                    const CWriteOptions& options) const;
+                                    const WriteOptions& options) const;
 
     /// Reads the element `name` (null: "points") at the parser's current node and appends its
     /// points: as many pairs of "x" and "y" number elements as its "xy" attribute announces

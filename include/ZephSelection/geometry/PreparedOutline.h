@@ -34,7 +34,7 @@ public:
 
     /// Exactly `zeph::RelationshipToPoint` over the points: the same classification and the
     /// same deciding segment.
-    CRayLocation Relate(double x, double y) const noexcept;
+    RayLocation Relate(double x, double y) const noexcept;
 
     /// Exactly `CPointStrip::RelationshipToPoint` over the points.
     CPointStrip::PointRelationship RelationshipToPoint(double x, double y) const noexcept {
@@ -43,8 +43,8 @@ public:
 
     /// Exactly `zeph::IntersectsSegment` over the points: the same first segment numbered
     /// `start` or later and the same intersection point before truncation.
-    CSegmentHit TouchedSegment(double x1, double y1, double x2, double y2,
-                               std::ptrdiff_t start = 0) const noexcept;
+    SegmentHit TouchedSegment(double x1, double y1, double x2, double y2,
+                              std::ptrdiff_t start = 0) const noexcept;
 
     /// Exactly `CPointStrip::IntersectsSegment` over the points, outputs and truncation
     /// included.
@@ -58,7 +58,7 @@ public:
     /// Exactly `zeph::NearestSegment` over the points read as a strip: the same segment (the
     /// first of equally near ones), distance and nearest point, found from the query's cell
     /// outward.
-    CNearestSegment NearestSegment(double x, double y) const noexcept;
+    SegmentDistance NearestSegment(double x, double y) const noexcept;
 
     /// Whether the questions use the grid (false: they walk the points).
     bool IsIndexed() const noexcept { return columns > 0; }

@@ -1,7 +1,7 @@
 #pragma once
 
 // How a document writer spells its numbers (`NumberForm`), the options that choose it
-// (`CWriteOptions`) and what that spelling changed (`CNumberChanges`).
+// (`WriteOptions`) and what that spelling changed (`NumberChanges`).
 
 #include <cstddef>
 
@@ -20,7 +20,7 @@ enum class NumberForm {
 /// What the chosen form did to the numbers a writer wrote: how many read back as another double
 /// than the one given, and the largest absolute difference between a value and its reading.
 /// A NaN reads back as a NaN and counts as kept.
-struct CNumberChanges {
+struct NumberChanges {
     /// Values that read back as another double.
     std::size_t changed = 0;
     /// The largest |read back - value| among them, in the values' own units; 0 when none.
@@ -29,12 +29,12 @@ struct CNumberChanges {
 
 /// How a document writer writes what it is given. The writers that take no options write the
 /// compact form and count nothing.
-struct CWriteOptions {
+struct WriteOptions {
     /// The spelling of every number.
     NumberForm numbers = NumberForm::Lossless;
     /// When not null, receives what that spelling changed, added to what it already holds. Not
     /// owned; it must outlive the write.
-    CNumberChanges* changes = nullptr;
+    NumberChanges* changes = nullptr;
 };
 
 } // namespace zeph

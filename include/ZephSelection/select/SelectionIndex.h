@@ -26,7 +26,7 @@ class CSelectionIndexState;
 } // namespace detail
 
 /// One item handed to `CSelectionIndex::Build`: the host's key and the shape to copy.
-struct CSelectionItem {
+struct SelectionItem {
     std::uint64_t key;
     /// The shape; must not be null. The index copies it and keeps no reference.
     const CGeometryMemberObject* shape;
@@ -98,7 +98,7 @@ public:
     /// Replaces every item by copies of `items`, the i-th at stacking position i. Raises
     /// `CStatusException(E_INVALIDARG)`, with the index unchanged, for a null shape, a key
     /// given twice or 2^31 items or more.
-    void Build(std::span<const CSelectionItem> items);
+    void Build(std::span<const SelectionItem> items);
 
     /// Files a copy of `shape` under `key`, above every item filed before. False, with the
     /// index unchanged, when `key` is filed already or the index is full (2^31 - 1 items).

@@ -115,7 +115,7 @@ public:
     /// shapes spelt as `options` say and counted in `options.changes`; a shape of a class a
     /// host derived writes itself through its `Serialize(stream)`.
     [[nodiscard]] HRESULT Serialize(IStream* stream, const char16_t* name,
-                                    const CWriteOptions& options) const;
+                                    const WriteOptions& options) const;
 
     /// Reads a set element named `name` ("GeometrySet" when null) at the parser's current
     /// node and adds its shapes after the members already held. Returns S_OK; E_FAIL when the

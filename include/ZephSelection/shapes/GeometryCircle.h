@@ -43,7 +43,7 @@ public:
 
     /// Writes the "c" element as `Serialize(stream)` does, its numbers spelt as `options`
     /// say and counted in `options.changes`.
-    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const WriteOptions& options) const;
 
     /// Reads a "c" element at the parser's current node into this circle. Returns S_OK;
     /// E_FAIL when the current node is not "c" (parser unmoved) or its content is not

@@ -106,7 +106,7 @@ public:
 
     /// Writes the "p" element as `Serialize(stream)` does, its numbers spelt as `options`
     /// say and counted in `options.changes`.
-    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const WriteOptions& options) const;
 
     /// Reads a "p" element at the parser's current node and appends its points to the
     /// vertices. Returns S_OK; E_FAIL when the current node is not "p" (parser unmoved) or its

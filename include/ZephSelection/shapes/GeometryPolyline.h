@@ -94,7 +94,7 @@ public:
 
     /// Writes the "l" element as `Serialize(stream)` does, its numbers spelt as `options`
     /// say and counted in `options.changes`.
-    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const WriteOptions& options) const;
 
     /// Reads an "l" element at the parser's current node and appends its points to the
     /// vertices. Returns S_OK; E_FAIL when the current node is not "l" (parser unmoved) or its

@@ -45,7 +45,7 @@ public:
 
     /// Writes the "r" element as `Serialize(stream)` does, its numbers spelt as `options`
     /// say and counted in `options.changes`.
-    [[nodiscard]] HRESULT Serialize(IStream* stream, const CWriteOptions& options) const;
+    [[nodiscard]] HRESULT Serialize(IStream* stream, const WriteOptions& options) const;
 
     /// Reads an "r" element at the parser's current node into this rectangle. Returns S_OK;
     /// E_FAIL when the current node is not "r" (parser unmoved) or its content is not "x1",
