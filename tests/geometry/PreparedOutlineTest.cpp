@@ -195,9 +195,9 @@ std::vector<CStripPoint> Queries(const Outline& outline, std::mt19937_64& random
     queries.push_back({-0.0, 5.0});
     queries.push_back({kNaN, 0});
     const double infinity = std::numeric_limits<double>::infinity();
-    for (const double far : {infinity, -infinity, 1e300, -1e300}) {
-        queries.push_back({far, (minY + maxY) / 2});
-        queries.push_back({(minX + maxX) / 2, far});
+    for (const double distant : {infinity, -infinity, 1e300, -1e300}) {
+        queries.push_back({distant, (minY + maxY) / 2});
+        queries.push_back({(minX + maxX) / 2, distant});
     }
     return queries;
 }
