@@ -275,6 +275,18 @@ void NearestSegmentWalk(benchmark::State& state) {
 }
 BENCHMARK(NearestSegmentWalk)->Apply(zeph::bench::Sizes<1000, 100000>);
 
+void PreparedNearestSegment(benchmark::State& state) {
+    const CPointStrip strip = MakeOutline(Shape::Star, static_cast<int>(state.range(0)));
+    const CPreparedOutline prepared(strip);
+    TimeQueries(
+        state, QueryPoints(strip),
+        [&](CStripPoint q) { return static_cast<int>(prepared.NearestSegment(q.x, q.y).segment); },
+        [&](CStripPoint q) {
+            return static_cast<int>(zeph::NearestSegment(strip.Points(), q.x, q.y).segment);
+        });
+}
+BENCHMARK(PreparedNearestSegment)->Apply(zeph::bench::Sizes<1000, 100000>);
+
 #ifdef ZEPH_BENCH_BOOST
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;

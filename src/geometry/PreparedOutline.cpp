@@ -12,6 +12,8 @@
 namespace zeph {
 
 using detail::CBox;
+using detail::CClosestPoint;
+using detail::ClosestOnSegment;
 using detail::HasNaN;
 using detail::LineCrossing;
 using detail::RightwardCrossing;
@@ -510,6 +512,77 @@ OutlineLocation CPreparedOutline::Locate(double x, double y, double tolerance) c
         odd ^= RightwardCrossing(x, y, p, p + 2);
     }
     return odd ? OutlineLocation::Inside : OutlineLocation::Outside;
+}
+
+CNearestSegment CPreparedOutline::NearestSegment(double x, double y) const noexcept {
+    if (!IsIndexed() || std::isnan(x) || std::isnan(y)) {
+        return zeph::NearestSegment(points, x, y);
+    }
+    // Rings of cells around the query's cell, nearest first. A segment listed in no cell of
+    // the rings so far lies a whole ring width away on some axis, give or take the rounding
+    // of the cell map and of the distances, which `slack` covers; once that is farther than
+    // the nearest segment found, no other can be as near.
+    const int column = ColumnOf(x);
+    const int row = RowOf(y);
+    const double slack = 8 * DBL_EPSILON * (magnitude + std::fabs(x) + std::fabs(y));
+    const double ringWidth =
+        std::min(scaleX > 0 ? 1 / scaleX : std::numeric_limits<double>::infinity(),
+                 scaleY > 0 ? 1 / scaleY : std::numeric_limits<double>::infinity());
+    const std::size_t mostCells = std::max<std::size_t>(64, points.size() / 8);
+    std::size_t visited = 0;
+    CClosestPoint best{std::numeric_limits<double>::infinity(), 0, 0};
+    std::uint32_t bestSegment = std::numeric_limits<std::uint32_t>::max();
+    const auto visit = [&](int c, int r) {
+        const std::size_t cell = static_cast<std::size_t>(r) * columns + c;
+        for (std::uint32_t k = segmentStart[cell]; k < segmentStart[cell + 1]; ++k) {
+            const std::uint32_t i = segments[k];
+            const CClosestPoint closest = ClosestOnSegment(x, y, Point(i), Point(i) + 2);
+            if (closest.squared < best.squared ||
+                (closest.squared == best.squared && i < bestSegment)) {
+                best = closest;
+                bestSegment = i;
+            }
+        }
+        ++visited;
+    };
+    for (int ring = 0;; ++ring) {
+        const int c0 = column - ring;
+        const int c1 = column + ring;
+        const int r0 = row - ring;
+        const int r1 = row + ring;
+        if (c0 < 0 && r0 < 0 && c1 >= columns && r1 >= rows) {
+            break;
+        }
+        for (int c = std::max(c0, 0); c <= std::min(c1, columns - 1); ++c) {
+            if (r0 >= 0) {
+                visit(c, r0);
+            }
+            if (r1 < rows && r1 != r0) {
+                visit(c, r1);
+            }
+        }
+        for (int r = std::max(r0 + 1, 0); r <= std::min(r1 - 1, rows - 1); ++r) {
+            if (c0 >= 0) {
+                visit(c0, r);
+            }
+            if (c1 < columns && c1 != c0) {
+                visit(c1, r);
+            }
+        }
+        const double reach = ring * ringWidth - slack;
+        if (bestSegment != std::numeric_limits<std::uint32_t>::max() && reach > 0 &&
+            reach * reach > best.squared * (1 + 8 * DBL_EPSILON)) {
+            break;
+        }
+        if (visited > mostCells) {
+            return zeph::NearestSegment(points, x, y);
+        }
+    }
+    if (bestSegment == std::numeric_limits<std::uint32_t>::max() || std::isinf(best.squared)) {
+        return zeph::NearestSegment(points, x, y);
+    }
+    return {static_cast<std::ptrdiff_t>(bestSegment), std::hypot(x - best.x, y - best.y), best.x,
+            best.y};
 }
 
 } // namespace zeph

@@ -221,6 +221,14 @@ TEST_P(PreparedOutlineTest, AnswersExactlyAsTheWalk) {
             << "at (" << t.x << ", " << t.y << ")";
         ASSERT_EQ(answered.segment, walked.segment) << "at (" << t.x << ", " << t.y << ")";
 
+        const CNearestSegment nearest = NearestSegment(outline, t.x, t.y);
+        const CNearestSegment found = prepared.NearestSegment(t.x, t.y);
+        ASSERT_EQ(found.segment, nearest.segment) << "at (" << t.x << ", " << t.y << ")";
+        ASSERT_TRUE(found.distance == nearest.distance ||
+                    (std::isnan(found.distance) && std::isnan(nearest.distance)));
+        ASSERT_TRUE(found.x == nearest.x || (std::isnan(found.x) && std::isnan(nearest.x)));
+        ASSERT_TRUE(found.y == nearest.y || (std::isnan(found.y) && std::isnan(nearest.y)));
+
         const double tolerance = tolerances[k % std::size(tolerances)];
         ASSERT_EQ(prepared.Locate(t.x, t.y, tolerance), Locate(outline, t.x, t.y, tolerance))
             << "at (" << t.x << ", " << t.y << ") within " << tolerance;

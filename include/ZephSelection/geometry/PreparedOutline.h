@@ -55,6 +55,11 @@ public:
     /// Exactly `zeph::Locate` over the points read as a strip.
     OutlineLocation Locate(double x, double y, double tolerance) const noexcept;
 
+    /// Exactly `zeph::NearestSegment` over the points read as a strip: the same segment (the
+    /// first of equally near ones), distance and nearest point, found from the query's cell
+    /// outward.
+    CNearestSegment NearestSegment(double x, double y) const noexcept;
+
     /// Whether the questions use the grid (false: they walk the points).
     bool IsIndexed() const noexcept { return columns > 0; }
 

@@ -1,5 +1,6 @@
 #include "JsonReader.h"
 
+#include "DocumentFile.h"
 #include "ToolError.h"
 
 #include <ZephSelection/platform/Utf8.h>

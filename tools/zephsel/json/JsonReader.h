@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,7 +22,7 @@ public:
     /// read from it, on, `chunkBytes` at a time: the reader keeps only a window of the text,
     /// from the token being read to about a chunk beyond, however long the stream is, so it
     /// moves forward only (`Seek` serves a reader over a whole text). A text longer than
-    /// `kInputLimit` is refused.
+    /// the tool's `kInputLimit` is refused.
     CJsonReader(std::FILE* file, std::string_view lead, std::string source,
                 std::size_t chunkBytes = kChunk);
 
@@ -68,9 +67,6 @@ public:
 
     /// Throws a document error with `message`, placed at the start of the current token.
     [[noreturn]] void Fail(const std::string& message);
-
-    /// The most bytes a reader over a stream reads: 4 GiB.
-    static constexpr std::uint64_t kInputLimit = std::uint64_t{1} << 32;
 
     /// How many bytes a reader over a stream reads at a time unless told otherwise.
     static constexpr std::size_t kChunk = 1 << 16;
