@@ -3,6 +3,7 @@
 #include "runtime/registry/RegistryText.h"
 
 #include "support/HeapCounter.h"
+#include "support/LockHolder.h"
 #include "support/ModuleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,10 @@
 #include <string>
 #include <thread>
 
-#include <csignal>
-
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zeph::detail {
@@ -193,22 +190,8 @@ TEST_F(RegistryStoreFolderTest, NamedPipesInTheStoreAreRefusedWithoutWaiting) {
 TEST_F(RegistryStoreFolderTest, WaitForAHeldLockIsBounded) {
     ASSERT_EQ(store.Update([](CRegistryTree& t) { return Set(t, u"A", u"1"); }), S_OK);
     const std::string lockPath = folder + "/registry.lock";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const int lock = ::open(lockPath.c_str(), O_RDWR);
-        if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::write(ready[1], "L", 1) != 1) {
-            ::_exit(1);
-        }
-        ::pause();
-        ::_exit(0);
-    }
-    ASSERT_GT(holder, 0);
-    ::close(ready[1]);
-    char signal = 0;
-    ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "the holder could not take the lock";
-    ::close(ready[0]);
+    test::CLockHolder holder(lockPath);
+    ASSERT_TRUE(holder.IsHolding()) << "the holder could not take the lock";
 
     EXPECT_EQ(CRegistryStore::LockWait(), std::chrono::seconds(30)) << "the default wait";
     ASSERT_EQ(::setenv("ZEPH_REGISTRY_LOCK_TIMEOUT", "0.2", 1), 0);
@@ -216,9 +199,7 @@ TEST_F(RegistryStoreFolderTest, WaitForAHeldLockIsBounded) {
     const HRESULT status = store.Update([](CRegistryTree& t) { return Set(t, u"B", u"2"); });
     const std::string failure = LastRegistryStoreFailure();
 
-    ::kill(holder, SIGKILL);
-    int exit = 0;
-    ::waitpid(holder, &exit, 0);
+    holder.Release();
     EXPECT_EQ(status, HRESULT_REGISTRY_LOCK_TIMEOUT);
     EXPECT_EQ(failure.rfind("registry store " + folder +
                                 ": registry.lock: another process has "

@@ -1,6 +1,8 @@
 // zephsel register, unregister and typelib: the module's entry points and its type library.
 #include "ZephselTest.h"
 
+#include "support/LockHolder.h"
+
 #include <dlfcn.h>
 
 #include <cmath>
@@ -8,13 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 namespace {
 
@@ -55,27 +51,12 @@ TEST_F(ZephselTest, RegisterLoadsABareNameFromTheWorkingFolder) {
 TEST_F(ZephselTest, RegisterGivesUpOnALockHeldTooLong) {
     fs::create_directories(Here("registry"));
     const std::string lockPath = Here("registry") + "/registry.lock";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
-        if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::write(ready[1], "L", 1) != 1) {
-            ::_exit(1);
-        }
-        ::pause();
-        ::_exit(0);
-    }
-    ASSERT_GT(holder, 0);
-    ::close(ready[1]);
-    char signal = 0;
-    ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "the holder could not take the lock";
-    ::close(ready[0]);
+    zeph::test::CLockHolder holder(lockPath);
+    ASSERT_TRUE(holder.IsHolding()) << "the holder could not take the lock";
     ASSERT_EQ(::setenv("ZEPH_REGISTRY_LOCK_TIMEOUT", "0.1", 1), 0);
     const RunResult result = Run({"register"});
     ::unsetenv("ZEPH_REGISTRY_LOCK_TIMEOUT");
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    holder.Release();
     EXPECT_EQ(result.exitCode, 1);
     for (const std::string& piece :
          {std::string("HRESULT_FROM_WIN32(ERROR_TIMEOUT)"),
