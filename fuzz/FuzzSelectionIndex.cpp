@@ -11,6 +11,8 @@
 #include <ZephSelection/shapes/GeometryPolyline.h>
 #include <ZephSelection/shapes/GeometryRectangle.h>
 
+#include "support/KeysTopmostFirst.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,7 @@
 namespace {
 
 using namespace zeph;
+using zeph::test::KeysTopmostFirst;
 using Key = CSelectionIndex::Key;
 
 void Require(bool condition) {
@@ -94,25 +97,6 @@ struct CItem {
     std::int64_t position;
 };
 
-template <class Matches>
-std::vector<Key> Expected(const std::map<Key, CItem>& items, bool topmostOnly, Matches&& matches) {
-    std::vector<std::pair<std::int64_t, Key>> found;
-    for (const auto& [key, item] : items) {
-        if (matches(*item.shape)) {
-            found.emplace_back(item.position, key);
-        }
-    }
-    std::sort(found.rbegin(), found.rend());
-    std::vector<Key> keys;
-    for (const auto& entry : found) {
-        keys.push_back(entry.second);
-        if (topmostOnly) {
-            break;
-        }
-    }
-    return keys;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -174,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const double tolerance = input.Coordinate() / 8;
             const bool topmostOnly = (op & 8) != 0;
             Require(index.Pick(x, y, tolerance, topmostOnly) ==
-                    Expected(items, topmostOnly, [&](const CGeometryMemberObject& shape) {
+                    KeysTopmostFirst(items, topmostOnly, [&](const CGeometryMemberObject& shape) {
                         return ShapeHoldsPoint(shape, x, y, tolerance);
                     }));
             break;
@@ -187,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto mode = static_cast<SelectionMode>(key % 4);
             const bool topmostOnly = (op & 8) != 0;
             Require(index.Select(region, mode, topmostOnly) ==
-                    Expected(items, topmostOnly, [&](const CGeometryMemberObject& shape) {
+                    KeysTopmostFirst(items, topmostOnly, [&](const CGeometryMemberObject& shape) {
                         return ShapeMatchesRegion(shape, region, mode);
                     }));
             break;

@@ -4,6 +4,7 @@
 
 #include "SelectTestSupport.h"
 #include "support/HeapCounter.h"
+#include "support/KeysTopmostFirst.h"
 
 #include <gtest/gtest.h>
 
@@ -35,39 +36,19 @@ public:
     }
 
     std::vector<Key> Pick(double x, double y, double tolerance, bool topmostOnly) const {
-        return Answer(topmostOnly, [&](const CGeometryMemberObject& shape) {
+        return KeysTopmostFirst(items, topmostOnly, [&](const CGeometryMemberObject& shape) {
             return ShapeHoldsPoint(shape, x, y, tolerance);
         });
     }
 
     std::vector<Key> Select(const CGeometrySet& region, SelectionMode mode,
                             bool topmostOnly) const {
-        return Answer(topmostOnly, [&](const CGeometryMemberObject& shape) {
+        return KeysTopmostFirst(items, topmostOnly, [&](const CGeometryMemberObject& shape) {
             return ShapeMatchesRegion(shape, region, mode);
         });
     }
 
     std::map<Key, CItem> items;
-
-private:
-    template <class Matches>
-    std::vector<Key> Answer(bool topmostOnly, Matches&& matches) const {
-        std::vector<std::pair<std::int64_t, Key>> found;
-        for (const auto& [key, item] : items) {
-            if (matches(*item.shape)) {
-                found.emplace_back(item.position, key);
-            }
-        }
-        std::sort(found.rbegin(), found.rend());
-        std::vector<Key> keys;
-        for (const auto& entry : found) {
-            keys.push_back(entry.second);
-            if (topmostOnly) {
-                break;
-            }
-        }
-        return keys;
-    }
 };
 
 // Random queries of every kind: points with and without a tolerance, rubber bands, lassos,
