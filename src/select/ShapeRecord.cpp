@@ -52,6 +52,14 @@ CLocation Locate(const double* xy, std::uint32_t count, double px, double py) no
     return inside ? CLocation::Inside : CLocation::Outside;
 }
 
+// One edge, from (ax, ay) to (bx, by).
+struct Segment {
+    double ax;
+    double ay;
+    double bx;
+    double by;
+};
+
 // The edges of a ring (the last vertex joined back to the first; one vertex gives one edge
 // of length zero) or of a chain (a single vertex gives one edge of length zero).
 struct CEdges {
@@ -64,13 +72,10 @@ struct CEdges {
           ring(record.Form() == CShapeForm::Ring) {}
 
     std::uint32_t Size() const noexcept { return ring || count == 1 ? count : count - 1; }
-    // Edge `i` from (`ax`, `ay`) to (`bx`, `by`).
-    void Get(std::uint32_t i, double& ax, double& ay, double& bx, double& by) const noexcept {
+    // Edge `i`, from its first vertex to its second.
+    Segment Edge(std::uint32_t i) const noexcept {
         const std::uint32_t j = i + 1 == count ? (ring ? 0 : i) : i + 1;
-        ax = xy[2 * i];
-        ay = xy[2 * i + 1];
-        bx = xy[2 * j];
-        by = xy[2 * j + 1];
+        return Segment{xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]};
     }
 };
 
@@ -100,11 +105,7 @@ bool DiskCrossesVertices(double cx, double cy, double radius, const CShapeRecord
     const double minY = cy - radius;
     const double maxY = cy + radius;
     for (std::uint32_t i = 0; i < edges.Size(); ++i) {
-        double ax = 0.0;
-        double ay = 0.0;
-        double bx = 0.0;
-        double by = 0.0;
-        edges.Get(i, ax, ay, bx, by);
+        const auto [ax, ay, bx, by] = edges.Edge(i);
         if (std::max(ax, bx) < minX || std::min(ax, bx) > maxX || std::max(ay, by) < minY ||
             std::min(ay, by) > maxY) {
             continue;
@@ -133,21 +134,13 @@ bool VerticesCross(const CShapeRecord& item, const CShapeRecord& region) noexcep
     const CEdges b(region);
     // Only the region's edges that reach the item's bounds are paired with the item's.
     for (std::uint32_t j = 0; j < b.Size(); ++j) {
-        double cx = 0.0;
-        double cy = 0.0;
-        double dx = 0.0;
-        double dy = 0.0;
-        b.Get(j, cx, cy, dx, dy);
+        const auto [cx, cy, dx, dy] = b.Edge(j);
         if (std::max(cx, dx) < item.MinX() || std::min(cx, dx) > item.MaxX() ||
             std::max(cy, dy) < item.MinY() || std::min(cy, dy) > item.MaxY()) {
             continue;
         }
         for (std::uint32_t i = 0; i < a.Size(); ++i) {
-            double ax = 0.0;
-            double ay = 0.0;
-            double bx = 0.0;
-            double by = 0.0;
-            a.Get(i, ax, ay, bx, by);
+            const auto [ax, ay, bx, by] = a.Edge(i);
             if (SegmentsMeet(ax, ay, bx, by, cx, cy, dx, dy)) {
                 return true;
             }
@@ -165,11 +158,7 @@ bool VerticesHoldPoint(const CEdges& region, double px, double py) noexcept {
         return Locate(region.xy, region.count, px, py) != CLocation::Outside;
     }
     for (std::uint32_t j = 0; j < region.Size(); ++j) {
-        double cx = 0.0;
-        double cy = 0.0;
-        double dx = 0.0;
-        double dy = 0.0;
-        region.Get(j, cx, cy, dx, dy);
+        const auto [cx, cy, dx, dy] = region.Edge(j);
         if (PointOnSegment(px, py, cx, cy, dx, dy)) {
             return true;
         }
@@ -182,11 +171,7 @@ bool VerticesHoldPoint(const CEdges& region, double px, double py) noexcept {
 // face that holds its midpoint.
 bool PieceWithin(const CEdges& region, double ux, double uy, double wx, double wy) noexcept {
     for (std::uint32_t j = 0; j < region.Size(); ++j) {
-        double cx = 0.0;
-        double cy = 0.0;
-        double dx = 0.0;
-        double dy = 0.0;
-        region.Get(j, cx, cy, dx, dy);
+        const auto [cx, cy, dx, dy] = region.Edge(j);
         if (PointOnSegment(ux, uy, cx, cy, dx, dy) && PointOnSegment(wx, wy, cx, cy, dx, dy)) {
             return true;
         }
@@ -207,20 +192,12 @@ bool VerticesWithin(const CShapeRecord& item, const CShapeRecord& region) noexce
         }
     }
     for (std::uint32_t i = 0; i < a.Size(); ++i) {
-        double ax = 0.0;
-        double ay = 0.0;
-        double bx = 0.0;
-        double by = 0.0;
-        a.Get(i, ax, ay, bx, by);
+        const auto [ax, ay, bx, by] = a.Edge(i);
         if (ax == bx && ay == by) {
             continue;
         }
         for (std::uint32_t j = 0; j < b.Size(); ++j) {
-            double cx = 0.0;
-            double cy = 0.0;
-            double dx = 0.0;
-            double dy = 0.0;
-            b.Get(j, cx, cy, dx, dy);
+            const auto [cx, cy, dx, dy] = b.Edge(j);
             if (std::max(cx, dx) > std::min(ax, bx) && std::min(cx, dx) < std::max(ax, bx) &&
                 std::max(cy, dy) > std::min(ay, by) && std::min(cy, dy) < std::max(ay, by) &&
                 SegmentsCrossProperly(ax, ay, bx, by, cx, cy, dx, dy)) {
@@ -280,11 +257,7 @@ bool DiskWithinVertices(double cx, double cy, double radius, const CShapeRecord&
         return false;
     }
     for (std::uint32_t j = 0; j < b.Size(); ++j) {
-        double ax = 0.0;
-        double ay = 0.0;
-        double bx = 0.0;
-        double by = 0.0;
-        b.Get(j, ax, ay, bx, by);
+        const auto [ax, ay, bx, by] = b.Edge(j);
         if (SquaredDistanceToSegment(cx, cy, ax, ay, bx, by) < radius * radius) {
             return false;
         }
@@ -336,11 +309,7 @@ bool CrossesBox(const CShapeRecord& shape, const CShapeRecord& box) noexcept {
         return true;
     }
     for (std::uint32_t i = 0; i < edges.Size(); ++i) {
-        double ax = 0.0;
-        double ay = 0.0;
-        double bx = 0.0;
-        double by = 0.0;
-        edges.Get(i, ax, ay, bx, by);
+        const auto [ax, ay, bx, by] = edges.Edge(i);
         if (std::max(ax, bx) >= box.MinX() && std::min(ax, bx) <= box.MaxX() &&
             std::max(ay, by) >= box.MinY() && std::min(ay, by) <= box.MaxY() &&
             SegmentMeetsBox(ax, ay, bx, by, box)) {
