@@ -25,6 +25,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -314,45 +315,79 @@ void RegionBenchmark(benchmark::State& state, CRegionQuery query, Region&& regio
     ReportRate(state, 1, "query");
 }
 
-// ----- ours and the brute-force scan
-
-void BM_Pick_Index(benchmark::State& state) {
+// Times `pick(x, y)`, which gives the number of items it found, over the cursors.
+template <class Pick>
+void PickBenchmark(benchmark::State& state, Pick&& pick) {
     const CScene& scene = Scene(state.range(0));
-    const CSelectionIndex& index = Index(state.range(0));
     std::size_t q = 0;
     std::int64_t found = 0;
     for (auto _ : state) {
         const auto [x, y] = scene.cursors[q++ % kQueries];
-        index.Pick(x, y, 0, false, [&found](CSelectionIndex::Key key) { found += key != 0; });
+        found += static_cast<std::int64_t>(pick(x, y));
     }
     Keep(found);
     ReportRate(state, 1, "pick");
 }
 
-void BM_Pick_IndexTopmostWithTolerance(benchmark::State& state) {
-    const CScene& scene = Scene(state.range(0));
-    const CSelectionIndex& index = Index(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.cursors[q++ % kQueries];
-        index.Pick(x, y, 3, true, [&found](CSelectionIndex::Key key) { found += key != 0; });
+// A peer library's pick and region benchmarks. `Made(size)` gives its form of the scene of
+// `size` items, built once; `PeerPick(scene, x, y)` and `PeerRegion(scene, query, x, y)` count
+// its answers, which are checked against ours once per size before anything is timed.
+template <class PeerScene, PeerScene& (*Made)(std::int64_t),
+          std::size_t (*PeerPick)(PeerScene&, double, double),
+          std::size_t (*PeerRegion)(PeerScene&, CRegionQuery, double, double)>
+struct CPeerBenchmarks {
+    static PeerScene& Checked(std::int64_t size) {
+        static std::set<std::int64_t> checked;
+        PeerScene& peer = Made(size);
+        if (checked.insert(size).second) {
+            CheckPeerCounts(size, CountAnswers(
+                                      Scene(size),
+                                      [&](double x, double y) { return PeerPick(peer, x, y); },
+                                      [&](CRegionQuery query, double x, double y) {
+                                          return PeerRegion(peer, query, x, y);
+                                      }));
+        }
+        return peer;
     }
-    Keep(found);
-    ReportRate(state, 1, "pick");
+
+    static void Pick(benchmark::State& state) {
+        PeerScene& peer = Checked(state.range(0));
+        PickBenchmark(state, [&](double x, double y) { return PeerPick(peer, x, y); });
+    }
+
+    static void Region(benchmark::State& state, CRegionQuery query) {
+        PeerScene& peer = Checked(state.range(0));
+        RegionBenchmark(state, query, [&](CRegionQuery kind, double x, double y) {
+            return PeerRegion(peer, kind, x, y);
+        });
+    }
+};
+
+// ----- ours and the brute-force scan
+
+// Times the index's picks with `tolerance` and `topmostOnly`, counted through its callback.
+void IndexPickBenchmark(benchmark::State& state, double tolerance, bool topmostOnly) {
+    const CSelectionIndex& index = Index(state.range(0));
+    PickBenchmark(state, [&](double x, double y) {
+        std::int64_t found = 0;
+        index.Pick(x, y, tolerance, topmostOnly,
+                   [&found](CSelectionIndex::Key key) { found += key != 0; });
+        return found;
+    });
+}
+
+void BM_Pick_Index(benchmark::State& state) {
+    IndexPickBenchmark(state, 0, false);
+}
+
+void BM_Pick_IndexTopmostWithTolerance(benchmark::State& state) {
+    IndexPickBenchmark(state, 3, true);
 }
 
 void BM_Pick_BruteForce(benchmark::State& state) {
     const CScene& scene = Scene(state.range(0));
     (void)Index(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.cursors[q++ % kQueries];
-        found += static_cast<std::int64_t>(BrutePick(scene, x, y).size());
-    }
-    Keep(found);
-    ReportRate(state, 1, "pick");
+    PickBenchmark(state, [&](double x, double y) { return BrutePick(scene, x, y).size(); });
 }
 
 void BandBenchmark(benchmark::State& state, SelectionMode mode, bool lasso) {
@@ -573,45 +608,19 @@ std::size_t BoostRegion(const CBoostScene& scene, CRegionQuery query, double x, 
     return found;
 }
 
-void CheckBoost(std::int64_t size) {
-    const CBoostScene& boost = BoostScene(size);
-    CheckPeerCounts(size,
-                    CountAnswers(
-                        Scene(size), [&](double x, double y) { return BoostPick(boost, x, y); },
-                        [&](CRegionQuery query, double x, double y) {
-                            return BoostRegion(boost, query, x, y);
-                        }));
-}
+using CBoostBenchmarks = CPeerBenchmarks<const CBoostScene, BoostScene, BoostPick, BoostRegion>;
 
 void BM_Pick_BoostRtree(benchmark::State& state) {
-    const CScene& scene = Scene(state.range(0));
-    const CBoostScene& boost = BoostScene(state.range(0));
-    CheckBoost(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.cursors[q++ % kQueries];
-        found += static_cast<std::int64_t>(BoostPick(boost, x, y));
-    }
-    Keep(found);
-    ReportRate(state, 1, "pick");
-}
-
-void BoostRegionBenchmark(benchmark::State& state, CRegionQuery query) {
-    const CBoostScene& boost = BoostScene(state.range(0));
-    CheckBoost(state.range(0));
-    RegionBenchmark(state, query, [&](CRegionQuery kind, double x, double y) {
-        return BoostRegion(boost, kind, x, y);
-    });
+    CBoostBenchmarks::Pick(state);
 }
 void BM_Band_BoostRtreeCrossing(benchmark::State& state) {
-    BoostRegionBenchmark(state, CRegionQuery::BandCrossing);
+    CBoostBenchmarks::Region(state, CRegionQuery::BandCrossing);
 }
 void BM_Band_BoostRtreeWithin(benchmark::State& state) {
-    BoostRegionBenchmark(state, CRegionQuery::BandWithin);
+    CBoostBenchmarks::Region(state, CRegionQuery::BandWithin);
 }
 void BM_Lasso_BoostRtreeCrossing(benchmark::State& state) {
-    BoostRegionBenchmark(state, CRegionQuery::LassoCrossing);
+    CBoostBenchmarks::Region(state, CRegionQuery::LassoCrossing);
 }
 
 void BM_Build_BoostRtree(benchmark::State& state) {
@@ -747,44 +756,19 @@ std::size_t GeosRegion(const CGeosScene& scene, CRegionQuery query, double x, do
     return found.found;
 }
 
-void CheckGeos(std::int64_t size) {
-    const CGeosScene& geos = GeosScene(size);
-    CheckPeerCounts(size, CountAnswers(
-                              Scene(size), [&](double x, double y) { return GeosPick(geos, x, y); },
-                              [&](CRegionQuery query, double x, double y) {
-                                  return GeosRegion(geos, query, x, y);
-                              }));
-}
+using CGeosBenchmarks = CPeerBenchmarks<const CGeosScene, GeosScene, GeosPick, GeosRegion>;
 
 void BM_Pick_GeosStrtreePrepared(benchmark::State& state) {
-    const CScene& scene = Scene(state.range(0));
-    const CGeosScene& geos = GeosScene(state.range(0));
-    CheckGeos(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.cursors[q++ % kQueries];
-        found += static_cast<std::int64_t>(GeosPick(geos, x, y));
-    }
-    Keep(found);
-    ReportRate(state, 1, "pick");
-}
-
-void GeosRegionBenchmark(benchmark::State& state, CRegionQuery query) {
-    const CGeosScene& geos = GeosScene(state.range(0));
-    CheckGeos(state.range(0));
-    RegionBenchmark(state, query, [&](CRegionQuery kind, double x, double y) {
-        return GeosRegion(geos, kind, x, y);
-    });
+    CGeosBenchmarks::Pick(state);
 }
 void BM_Band_GeosStrtreePreparedCrossing(benchmark::State& state) {
-    GeosRegionBenchmark(state, CRegionQuery::BandCrossing);
+    CGeosBenchmarks::Region(state, CRegionQuery::BandCrossing);
 }
 void BM_Band_GeosStrtreePreparedWithin(benchmark::State& state) {
-    GeosRegionBenchmark(state, CRegionQuery::BandWithin);
+    CGeosBenchmarks::Region(state, CRegionQuery::BandWithin);
 }
 void BM_Lasso_GeosStrtreePreparedCrossing(benchmark::State& state) {
-    GeosRegionBenchmark(state, CRegionQuery::LassoCrossing);
+    CGeosBenchmarks::Region(state, CRegionQuery::LassoCrossing);
 }
 
 void BM_Build_GeosStrtree(benchmark::State& state) {
@@ -876,50 +860,28 @@ QGraphicsScene& QtScene(std::int64_t size) {
     if (!made) {
         Application();
         made = MakeQtScene(Scene(size), nullptr);
-        QGraphicsScene& scene = *made;
-        CheckPeerCounts(
-            size,
-            CountAnswers(
-                Scene(size),
-                [&](double x, double y) {
-                    return static_cast<std::size_t>(
-                        scene.items(QPointF(x, y), Qt::IntersectsItemShape, Qt::DescendingOrder)
-                            .size());
-                },
-                [&](CRegionQuery query, double x, double y) {
-                    return QtRegion(scene, query, x, y);
-                }));
     }
     return *made;
 }
 
-void BM_Pick_QtGraphicsScene(benchmark::State& state) {
-    const CScene& scene = Scene(state.range(0));
-    QGraphicsScene& qtScene = QtScene(state.range(0));
-    std::size_t q = 0;
-    std::int64_t found = 0;
-    for (auto _ : state) {
-        const auto [x, y] = scene.cursors[q++ % kQueries];
-        found += qtScene.items(QPointF(x, y), Qt::IntersectsItemShape, Qt::DescendingOrder).size();
-    }
-    Keep(found);
-    ReportRate(state, 1, "pick");
+std::size_t QtPick(QGraphicsScene& scene, double x, double y) {
+    return static_cast<std::size_t>(
+        scene.items(QPointF(x, y), Qt::IntersectsItemShape, Qt::DescendingOrder).size());
 }
 
-void QtRegionBenchmark(benchmark::State& state, CRegionQuery query) {
-    QGraphicsScene& qtScene = QtScene(state.range(0));
-    RegionBenchmark(state, query, [&](CRegionQuery kind, double x, double y) {
-        return QtRegion(qtScene, kind, x, y);
-    });
+using CQtBenchmarks = CPeerBenchmarks<QGraphicsScene, QtScene, QtPick, QtRegion>;
+
+void BM_Pick_QtGraphicsScene(benchmark::State& state) {
+    CQtBenchmarks::Pick(state);
 }
 void BM_Band_QtGraphicsSceneCrossing(benchmark::State& state) {
-    QtRegionBenchmark(state, CRegionQuery::BandCrossing);
+    CQtBenchmarks::Region(state, CRegionQuery::BandCrossing);
 }
 void BM_Band_QtGraphicsSceneWithin(benchmark::State& state) {
-    QtRegionBenchmark(state, CRegionQuery::BandWithin);
+    CQtBenchmarks::Region(state, CRegionQuery::BandWithin);
 }
 void BM_Lasso_QtGraphicsSceneCrossing(benchmark::State& state) {
-    QtRegionBenchmark(state, CRegionQuery::LassoCrossing);
+    CQtBenchmarks::Region(state, CRegionQuery::LassoCrossing);
 }
 
 void BM_Build_QtGraphicsScene(benchmark::State& state) {
