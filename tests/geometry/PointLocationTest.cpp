@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace zeph {
@@ -17,6 +18,30 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const std::vector<CStripPoint> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 // The closed triangle (0, 0), (10, 10), (20, 0), (0, 0).
 const std::vector<CStripPoint> kTriangle = {{0, 0}, {10, 10}, {20, 0}, {0, 0}};
+
+// A segment query from (x1, y1) to (x2, y2) starting at segment `start`, and what it should
+// meet: the segment (-1 for none) and, on a hit, the point (x, y).
+struct SegmentQueryRow {
+    const char* name;
+    double x1, y1, x2, y2;
+    std::ptrdiff_t start;
+    std::ptrdiff_t segment;
+    double x, y;
+};
+
+// Each row's query through `walk` gives the row's segment and, on a hit, its point.
+template <class Walk>
+void ExpectSegmentHits(std::span<const SegmentQueryRow> rows, Walk&& walk) {
+    for (const SegmentQueryRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SegmentHit hit = walk(row);
+        EXPECT_EQ(hit.segment, row.segment);
+        if (hit.Hit()) {
+            EXPECT_DOUBLE_EQ(hit.x, row.x);
+            EXPECT_DOUBLE_EQ(hit.y, row.y);
+        }
+    }
+}
 
 TEST(PointLocationTest, RelationshipToPointNamesTheDecidingSegment) {
     const std::vector<CStripPoint> openSquare(kSquare.begin(), kSquare.end() - 1);
@@ -58,14 +83,7 @@ TEST(PointLocationTest, FewerThanTwoPointsHoldNothing) {
 }
 
 TEST(PointLocationTest, IntersectsSegmentGivesTheIntersectionBeforeTruncation) {
-    struct Row {
-        const char* name;
-        double x1, y1, x2, y2;
-        std::ptrdiff_t start;
-        std::ptrdiff_t segment;
-        double x, y;
-    };
-    const Row rows[] = {
+    const SegmentQueryRow rows[] = {
         {"crossing the first segment", 0, 2.5, 20, 2.5, 0, 0, 2.5, 2.5},
         {"from segment 1 on", 0, 2.5, 20, 2.5, 1, 1, 17.5, 2.5},
         {"a point query gives the point", 3, 3.9, 3, 3.9, 0, 0, 3, 3.9},
@@ -76,16 +94,9 @@ TEST(PointLocationTest, IntersectsSegmentGivesTheIntersectionBeforeTruncation) {
         {"negative start", 0, 2.5, 20, 2.5, -1, -1, 0, 0},
         {"NaN query", 0, kNaN, 20, 2.5, 0, -1, 0, 0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const SegmentHit hit =
-            IntersectsSegment(kTriangle, row.x1, row.y1, row.x2, row.y2, row.start);
-        EXPECT_EQ(hit.segment, row.segment);
-        if (hit.Hit()) {
-            EXPECT_DOUBLE_EQ(hit.x, row.x);
-            EXPECT_DOUBLE_EQ(hit.y, row.y);
-        }
-    }
+    ExpectSegmentHits(rows, [](const SegmentQueryRow& row) {
+        return IntersectsSegment(kTriangle, row.x1, row.y1, row.x2, row.y2, row.start);
+    });
 }
 
 // The strip answers through the same walk over its own points, truncating the intersection.
@@ -187,14 +198,7 @@ TEST(PointLocationTest, NearestSegmentFindsTheFirstOfTheNearest) {
 }
 
 TEST(PointLocationTest, FirstIntersectionMeetsExactly) {
-    struct Row {
-        const char* name;
-        double x1, y1, x2, y2;
-        std::ptrdiff_t start;
-        std::ptrdiff_t segment;
-        double x, y;
-    };
-    const Row rows[] = {
+    const SegmentQueryRow rows[] = {
         {"crossing the first segment", 0, 2.5, 20, 2.5, 0, 0, 2.5, 2.5},
         {"from segment 1 on", 0, 2.5, 20, 2.5, 1, 1, 17.5, 2.5},
         {"a crossing between whole numbers", 0, 10, 10, 0, 0, 0, 5, 5},
@@ -208,16 +212,9 @@ TEST(PointLocationTest, FirstIntersectionMeetsExactly) {
         {"a NaN query", kNaN, 0, 1, 1, 0, -1, 0, 0},
         {"start beyond the segments", 0, 2.5, 20, 2.5, 3, -1, 0, 0},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const SegmentHit hit =
-            FirstIntersection(kTriangle, row.x1, row.y1, row.x2, row.y2, row.start);
-        EXPECT_EQ(hit.segment, row.segment);
-        if (hit.Hit()) {
-            EXPECT_DOUBLE_EQ(hit.x, row.x);
-            EXPECT_DOUBLE_EQ(hit.y, row.y);
-        }
-    }
+    ExpectSegmentHits(rows, [](const SegmentQueryRow& row) {
+        return FirstIntersection(kTriangle, row.x1, row.y1, row.x2, row.y2, row.start);
+    });
 }
 
 // Against a straightforward reference: every vertex and segment measured, and the crossing
